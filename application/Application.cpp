@@ -1,0 +1,218 @@
+#include "application/Application.h"
+
+#include "foundation/DisplayModes.h"
+#include "foundation/LogWriter.h"
+#include "foundation/MessageBox.h"
+#include "foundation/StringTable.h"
+#include "host/window/DisplaySource.h"
+#include "platform/PGE_Impl.h"
+
+#include <FreeImage.h>
+
+#include <charconv>
+
+namespace PelorinEngine {
+
+// Marks a display fix-up as running; a nested one (through a mode-change notification)
+// then does nothing.
+class FixupGuard {
+public:
+    explicit FixupGuard(CApplication& app) : app_(app), entered_(!app.fixupRunning_) {
+        if (entered_)
+            app_.fixupRunning_ = true;
+    }
+    ~FixupGuard() {
+        if (entered_)
+            app_.fixupRunning_ = false;
+    }
+    bool Entered() const { return entered_; }
+
+private:
+    CApplication& app_;
+    bool entered_;
+};
+
+namespace {
+
+std::string Text(const char* key) { return CStringTable::GetInstance().GetString(key); }
+
+// Numbers in their shortest decimal form (1366, 768, 0.5).
+std::string Shortest(float value) {
+    char buffer[32];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+    return std::string(buffer, result.ptr);
+}
+
+CApplication* App() { return dynamic_cast<CApplication*>(GetEngine()); }
+
+} // namespace
+
+CApplication::~CApplication() {
+    if (imageLibraryStarted_)
+        FreeImage_DeInitialise();
+}
+
+bool CApplication::Init() {
+    FreeImage_Initialise(FALSE);
+    imageLibraryStarted_ = true;
+    ReadWorkArea();
+    pge_->System_SetStateFunc(PGE_AFTERTOGGLEFUNC, [] {
+        if (CApplication* app = App())
+            app->OnFullScreenChanged();
+        return false;
+    });
+    pge_->System_SetStateFunc(PGE_BEFORETOGGLEFUNC, [] {
+        CApplication* app = App();
+        return app ? app->CanToggleWindowed() : false;
+    });
+    ConfigurePge();
+    if (!CheckResolution()) {
+        CLogWriter::GetInstance().Error("Resolution is not supported.");
+        ShowMessageBox(Text("ERRORS"), Text("RESOLUTION_NOT_SUPPORTED"));
+        return false;
+    }
+    EnsureFullScreenFits();
+    UseAlternativeSizeIfNeeded();
+    DropAlternativeSizeIfNeeded();
+    ForceWindowIfNoMode();
+    if (!Start())
+        return false;
+    CLogWriter::GetInstance().Info("Resolution for widescreen selected: " + Shortest(fullScreenWidth_) + " x " +
+                                   Shortest(fullScreenHeight_));
+    pge_->System_SetStateBool(PGE_ZBUFFER, false);
+    return true;
+}
+
+void CApplication::ReadWorkArea() {
+    const host::DisplaySize area = host::Display().WorkArea();
+    workAreaWidth_ = area.width;
+    workAreaHeight_ = area.height;
+}
+
+bool CApplication::HasFullScreenMode() const {
+    return IsDisplayModeAvailable(static_cast<int>(designWidth_), static_cast<int>(designHeight_)) ||
+           IsDisplayModeAvailable(static_cast<int>(fullScreenWidth_), static_cast<int>(fullScreenHeight_));
+}
+
+bool CApplication::CheckResolution() {
+    if (designWidth_ <= workAreaWidth_ && designHeight_ <= workAreaHeight_)
+        return true;
+    return HasFullScreenMode();
+}
+
+void CApplication::EnsureFullScreenFits() {
+    FixupGuard guard(*this);
+    if (!guard.Entered())
+        return;
+    forcedFullScreen_ = !(designWidth_ <= workAreaWidth_ && designHeight_ <= workAreaHeight_);
+    if (forcedFullScreen_ && pge_->System_GetStateBool(PGE_WINDOWED)) {
+        ShowMessageBox(Text("WARNING"), Text("FORCING_FULLSCREEN"));
+        SetFullScreenMode(true, false);
+    }
+}
+
+void CApplication::UseAlternativeSizeIfNeeded() {
+    FixupGuard guard(*this);
+    if (!guard.Entered() || pge_->System_GetStateBool(PGE_WINDOWED))
+        return;
+    if (!IsDisplayModeAvailable(static_cast<int>(designWidth_), static_cast<int>(designHeight_))) {
+        pge_->System_SetStateBool(PGE_ALTERNATIVESIZE, true);
+        OnWideScreenChanged();
+    }
+}
+
+void CApplication::DropAlternativeSizeIfNeeded() {
+    FixupGuard guard(*this);
+    if (!guard.Entered() || pge_->System_GetStateBool(PGE_WINDOWED))
+        return;
+    if (!IsDisplayModeAvailable(static_cast<int>(fullScreenWidth_), static_cast<int>(fullScreenHeight_))) {
+        pge_->System_SetStateBool(PGE_ALTERNATIVESIZE, false);
+        OnWideScreenChanged();
+    }
+}
+
+void CApplication::ForceWindowIfNoMode() {
+    FixupGuard guard(*this);
+    if (!guard.Entered() || pge_->System_GetStateBool(PGE_WINDOWED))
+        return;
+    if (!HasFullScreenMode()) {
+        ShowMessageBox(Text("WARNING"), Text("FORCING_WINDOW"));
+        SetFullScreenMode(false, false);
+    }
+}
+
+void CApplication::SetFullScreenMode(bool full, bool silent) {
+    if (full == !pge_->System_GetStateBool(PGE_WINDOWED))
+        return;
+    if (full && !HasFullScreenMode()) {
+        if (!silent)
+            DisplayMessage(Text("WARNING"), Text("FULLSCREEN_NOT_SUPPORTED"));
+        return;
+    }
+    if (!full && forcedFullScreen_) {
+        if (!silent)
+            DisplayMessage(Text("WARNING"), Text("CANNOT_SWITCH_WINDOWED"));
+        return;
+    }
+    // The same check the platform runs before its own toggle; the after-toggle
+    // notification is not sent on this path.
+    if (CanToggleWindowed())
+        pge_->System_SetStateBool(PGE_WINDOWED, !full);
+}
+
+bool CApplication::CanToggleWindowed() {
+    if (pge_->System_GetStateBool(PGE_WINDOWED) || !forcedFullScreen_)
+        return true;
+    DisplayMessage(Text("WARNING"), Text("CANNOT_SWITCH_WINDOWED"));
+    return false;
+}
+
+void CApplication::DisplayMessage(const std::string& title, const std::string& text) {
+    ShowMessageBox(title, text);
+}
+
+void CApplication::ShowMessageBox(const std::string& title, const std::string& text) {
+    PGE_Impl* impl = PGE_Impl::Instance();
+    host::Window* owner = impl && impl->GetWindow().IsOpen() ? &impl->GetWindow() : nullptr;
+    PelorinEngine::ShowMessageBox(title, text, false, owner);
+}
+
+bool CApplication::OnFrame(float) {
+    constexpr int kAlt = 18;
+    constexpr int kEnter = 13;
+    if (pge_->Input_GetKeyState(kAlt) && pge_->Input_KeyDown(kEnter))
+        pge_->System_ToggleWindowed();
+    return false;
+}
+
+bool CApplication::OnRender() { return false; }
+
+bool CApplication::OnFocusLost() {
+    drawCustomCursor_ = false;
+    deviceLostAtFocusLoss_ = pge_->Gfx_CheckDeviceLost();
+    return false;
+}
+
+bool CApplication::OnFocusGain() {
+    drawCustomCursor_ = true;
+    if (skipNextResolutionCheck_) {
+        skipNextResolutionCheck_ = false;
+    } else if (!deviceLostAtFocusLoss_ && !quit_) {
+        ReadWorkArea();
+        if (CheckResolution()) {
+            EnsureFullScreenFits();
+            ForceWindowIfNoMode();
+        } else {
+            OnExit();
+            ShowMessageBox(Text("ERRORS"), Text("RESOLUTION_NOT_SUPPORTED"));
+        }
+    }
+    return false;
+}
+
+bool CApplication::OnSessionUnlock() {
+    skipNextResolutionCheck_ = true;
+    return false;
+}
+
+} // namespace PelorinEngine

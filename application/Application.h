@@ -1,0 +1,63 @@
+#pragma once
+// The engine plus what every game shares: display checks and fix-ups, window-mode
+// switching, focus handling and messages.
+
+#include "application/Engine.h"
+
+#include <string>
+
+namespace PelorinEngine {
+
+class CApplication : public CEngine {
+public:
+    CApplication() = default;
+    ~CApplication() override;
+
+    bool OnFrame(float dt) override;
+    bool OnRender() override;
+    bool OnFocusLost() override;
+    bool OnFocusGain() override;
+    bool OnSessionUnlock() override;
+
+    virtual bool Init();
+    virtual void OnHook() {}
+    virtual void OnExit() {}
+    virtual void DisplayMessage(const std::string& title, const std::string& text);
+    virtual void OnFullScreenChanged() {}
+    virtual void OnWideScreenChanged() {}
+
+    // Switches between full screen and a window, refusing what the display cannot do.
+    void SetFullScreenMode(bool full, bool silent);
+    bool IsForcedFullScreen() const { return forcedFullScreen_; }
+
+protected:
+    // True when the design size fits the work area or a matching full-screen mode exists.
+    bool CheckResolution();
+    bool HasFullScreenMode() const;
+    void EnsureFullScreenFits();
+    void UseAlternativeSizeIfNeeded();
+    void DropAlternativeSizeIfNeeded();
+    void ForceWindowIfNoMode();
+    void ReadWorkArea();
+    // A native message box owned by the window, with the warning icon.
+    void ShowMessageBox(const std::string& title, const std::string& text);
+    // The before-toggle check: leaving full screen is refused while it is forced.
+    bool CanToggleWindowed();
+
+    bool forcedFullScreen_ = false;
+    bool fixupRunning_ = false;
+    bool drawCustomCursor_ = true;
+    bool trackMouseOutside_ = true;
+    int workAreaWidth_ = 0;
+    int workAreaHeight_ = 0;
+    bool skipNextResolutionCheck_ = false;
+    int cursorDisplayMode_ = 2;
+    bool deviceLostAtFocusLoss_ = true;
+
+private:
+    bool imageLibraryStarted_ = false;
+
+    friend class FixupGuard;
+};
+
+} // namespace PelorinEngine

@@ -1,0 +1,155 @@
+#include "application/Engine.h"
+
+#include "foundation/LogWriter.h"
+#include "foundation/SystemReport.h"
+#include "foundation/TextConvert.h"
+#include "host/desktop/FileCopy.h"
+#include "host/desktop/Process.h"
+#include "host/gpu/GpuDevice.h"
+
+#include <exception>
+
+namespace PelorinEngine {
+namespace {
+
+CEngine* g_engine = nullptr;
+
+// Runs one engine callback; an exception is logged and the frame goes on.
+template <typename Call>
+bool Guarded(const char* where, Call call, bool fallback) {
+    if (!g_engine)
+        return fallback;
+    try {
+        return call(*g_engine);
+    } catch (const std::exception& e) {
+        CLogWriter::GetInstance().Error(std::string(where) + ": " + e.what());
+    } catch (...) {
+        CLogWriter::GetInstance().Error(std::string(where) + ": unknown exception");
+    }
+    return fallback;
+}
+
+} // namespace
+
+CEngine* GetEngine() { return g_engine; }
+
+CEngine::CEngine() : pge_(pgeCreate()) { g_engine = this; }
+
+CEngine::~CEngine() {
+    if (pge_) {
+        pge_->System_Shutdown();
+        CLogWriter::GetInstance().Info("Graphic engine is shutdown.");
+        pge_->Resource_RemoveAllPacks();
+        pge_->Release();
+        pge_ = nullptr;
+    }
+    if (g_engine == this)
+        g_engine = nullptr;
+}
+
+bool CEngine::OnFrame(float) { return false; }
+bool CEngine::OnRender() { return false; }
+bool CEngine::OnGfxRestore() { return true; }
+bool CEngine::OnFocusLost() { return false; }
+bool CEngine::OnFocusGain() { return false; }
+bool CEngine::OnExitRequest() { return true; }
+bool CEngine::OnSessionLock() { return true; }
+bool CEngine::OnSessionUnlock() { return true; }
+
+void CEngine::Run() {
+    pge_->Random_Seed(0);
+    pge_->System_Start();
+}
+
+bool CEngine::OnPgeFrame() {
+    return Guarded("Frame", [](CEngine& engine) {
+        PGE* pge = engine.pge_;
+        const float dt = pge->Timer_GetDelta() * engine.timeScale_;
+        pge->Input_GetMousePos(&engine.mouseX_, &engine.mouseY_);
+        engine.OnFrame(dt);
+        return engine.quit_;
+    }, true);
+}
+
+bool CEngine::OnPgeRender() {
+    return Guarded("Render", [](CEngine& engine) {
+        PGE* pge = engine.pge_;
+        if (pge->Gfx_BeginScene()) {
+            pge->Gfx_Clear(0xFF000000);
+            engine.OnRender();
+            pge->Gfx_EndScene();
+        }
+        return false;
+    }, false);
+}
+
+void CEngine::ConfigurePge() {
+    pge_->System_SetStateFunc(PGE_FRAMEFUNC, &CEngine::OnPgeFrame);
+    pge_->System_SetStateFunc(PGE_RENDERFUNC, &CEngine::OnPgeRender);
+    pge_->System_SetStateFunc(PGE_GFXRESTOREFUNC,
+                              [] { return Guarded("GfxRestore", [](CEngine& e) { return e.OnGfxRestore(); }, true); });
+    pge_->System_SetStateFunc(PGE_FOCUSLOSTFUNC,
+                              [] { return Guarded("FocusLost", [](CEngine& e) { return e.OnFocusLost(); }, false); });
+    pge_->System_SetStateFunc(PGE_FOCUSGAINFUNC,
+                              [] { return Guarded("FocusGain", [](CEngine& e) { return e.OnFocusGain(); }, false); });
+    pge_->System_SetStateFunc(PGE_EXITFUNC,
+                              [] { return Guarded("Exit", [](CEngine& e) { return e.OnExitRequest(); }, false); });
+    pge_->System_SetStateFunc(PGE_SESSIONLOCKFUNC,
+                              [] { return Guarded("SessionLock", [](CEngine& e) { return e.OnSessionLock(); }, true); });
+    pge_->System_SetStateFunc(PGE_SESSIONUNLOCKFUNC, [] {
+        return Guarded("SessionUnlock", [](CEngine& e) { return e.OnSessionUnlock(); }, true);
+    });
+
+    // The player's own copy of the settings is made once and never replaced.
+    host::CopyFileIfAbsent(settingsFile_, userDataFolder_ + "application.cfg");
+
+    const std::string iniPath = userDataFolder_ + settingsFile_;
+    pge_->System_SetStateString(PGE_INIFILE, iniPath.c_str());
+    // No platform log of its own: an empty name touches nothing on disk.
+    pge_->System_SetStateString(PGE_LOGFILE,
+                                platformLogFile_.empty() ? nullptr : (userDataFolder_ + platformLogFile_).c_str());
+    pge_->System_SetStateString(PGE_ICON, std::to_string(iconId_).c_str());
+    pge_->System_SetStateString(PGE_TITLE, WideToUtf8(title_).c_str());
+
+    pge_->System_SetStateInt(PGE_SCREENWIDTH, static_cast<int>(designWidth_));
+    pge_->System_SetStateInt(PGE_SCREENHEIGHT, static_cast<int>(designHeight_));
+    pge_->System_SetStateInt(PGE_ALTSCREENWIDTH, static_cast<int>(fullScreenWidth_));
+    pge_->System_SetStateInt(PGE_ALTSCREENHEIGHT, static_cast<int>(fullScreenHeight_));
+    pge_->System_SetStateInt(PGE_WIDEVIEWWIDTH, static_cast<int>(wideViewWidth_));
+    pge_->System_SetStateInt(PGE_WIDEVIEWHEIGHT, static_cast<int>(wideViewHeight_));
+    pge_->System_SetStateInt(PGE_FPS, static_cast<int>(frameRate_));
+
+    pge_->System_SetStateBool(PGE_WINDOWED, pge_->Ini_GetInt("SYSTEM", "Windowed", 0) != 0);
+    pge_->System_SetStateBool(PGE_ALTERNATIVESIZE, pge_->Ini_GetInt("SYSTEM", "Widescreen", 0) != 0);
+    pge_->System_SetStateBool(PGE_HIDEMOUSE, pge_->Ini_GetInt("SYSTEM", "SysCursor", 0) == 0);
+
+    pge_->System_SetStateBool(static_cast<pgeBoolState>(7), false);
+    pge_->System_SetStateBool(PGE_USESOUND, false);
+    pge_->System_SetStateBool(PGE_ZBUFFER, true);
+}
+
+bool CEngine::Start() {
+    CLogWriter& log = CLogWriter::GetInstance();
+    log.SetSystemReport([] { return CollectSystemReport(host::DescribeVideoDevice()); });
+    log.SetPath(userDataFolder_ + "Log.txt");
+    log.WriteHeader();
+
+    std::string exe;
+    int error = 0;
+    if (host::ExecutablePath(exe, error))
+        log.Info("Executable file: " + exe);
+    else
+        log.Info("Error checking filename. Returns " + std::to_string(error));
+    log.Info("Application name: " + WideToUtf8(title_) + " ( version: " + WideToUtf8(version_) + " Release )");
+
+    if (!pge_->System_Initiate()) {
+        log.Error("Error while creating grapchic engine.");
+        return false;
+    }
+    log.Info("Graphic engine init complete.");
+    log.Info("Audiosystem is initialised.");
+    log.Info("Initialization completed.");
+    return true;
+}
+
+} // namespace PelorinEngine

@@ -1,0 +1,72 @@
+#pragma once
+// The root engine object: owns the platform interface and, once started, the managers.
+// Exactly one exists; every subsystem reaches it through GetEngine().
+
+#include "platform/PGE.h"
+
+#include <string>
+
+namespace PelorinEngine {
+
+class CEngine {
+public:
+    CEngine();
+    virtual ~CEngine();
+    CEngine(const CEngine&) = delete;
+    CEngine& operator=(const CEngine&) = delete;
+
+    virtual bool OnFrame(float dt);
+    virtual bool OnRender();
+    virtual bool OnGfxRestore();
+    virtual bool OnFocusLost();
+    virtual bool OnFocusGain();
+    virtual bool OnExitRequest();
+    virtual bool OnSessionLock();
+    virtual bool OnSessionUnlock();
+
+    // Seeds the random generator from the clock and runs the frame loop until it ends.
+    void Run();
+
+    PGE* GetPge() const { return pge_; }
+    const std::string& GetUserDataFolder() const { return userDataFolder_; }
+    bool IsQuitting() const { return quit_; }
+    float GetMouseX() const { return mouseX_; }
+    float GetMouseY() const { return mouseY_; }
+    float GetTimeScale() const { return timeScale_; }
+    void SetTimeScale(float scale) { timeScale_ = scale; }
+    const std::string& GetCursorSpriteName() const { return cursorSpriteName_; }
+    void SetCursorSpriteName(const std::string& name) { cursorSpriteName_ = name; }
+
+protected:
+    // Applies the engine's settings to the platform before its window exists.
+    void ConfigurePge();
+    // Opens the log, the window and the managers; false when the game cannot run.
+    bool Start();
+
+    // The platform's callbacks; each forwards to the global engine object and keeps
+    // exceptions from crossing the frame.
+    static bool OnPgeFrame();
+    static bool OnPgeRender();
+
+    int iconId_ = 0;
+    std::string settingsFile_ = "application.cfg";
+    std::string platformLogFile_;
+    std::string dataPack_ = "data.pak";
+    std::string cursorSpriteName_ = "Cursor";
+    std::u16string title_ = u"Pelorin Application";
+    std::u16string version_;
+    std::string userDataFolder_;
+    bool quit_ = false;
+    PGE* pge_ = nullptr;
+    float frameRate_ = 400.0f;
+    float wideViewWidth_ = -1.0f, wideViewHeight_ = -1.0f;
+    float designWidth_ = 1024.0f, designHeight_ = 768.0f;
+    float fullScreenWidth_ = 1024.0f, fullScreenHeight_ = 768.0f;
+    float mouseX_ = 0.0f, mouseY_ = 0.0f;
+    float timeScale_ = 1.0f;
+};
+
+// The one engine object, or null outside its lifetime.
+CEngine* GetEngine();
+
+} // namespace PelorinEngine

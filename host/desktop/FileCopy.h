@@ -1,0 +1,10 @@
+#pragma once
+#include <string>
+
+namespace host {
+
+// Copies a file unless the destination exists; never follows a link at the destination.
+// True when a copy was made.
+bool CopyFileIfAbsent(const std::string& from, const std::string& to);
+
+} // namespace host

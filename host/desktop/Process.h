@@ -1,0 +1,14 @@
+#pragma once
+#include <string>
+
+namespace host {
+
+// The running executable's full path; on failure false with the system error number.
+bool ExecutablePath(std::string& path, int& error);
+
+// Opens a document or address with the desktop's default handler ("xdg-open"), started
+// directly with an argument vector, never through a shell. Refuses an empty text and one
+// starting with '-' (it would be read as an option). True when the handler was started.
+bool OpenWithDefaultHandler(const std::string& target);
+
+} // namespace host

@@ -1,0 +1,150 @@
+#include "host/gpu/GpuDevice.h"
+#include "host/window/DisplaySource.h"
+#include "host/window/Window.h"
+
+#include <SDL2/SDL.h>
+#include <epoxy/gl.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+
+namespace host {
+namespace {
+
+void RequestCoreContext(bool depthStencil) {
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, depthStencil ? 24 : 0);
+    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, depthStencil ? 8 : 0);
+}
+
+const char* GlText(GLenum name) {
+    const auto* text = reinterpret_cast<const char*>(glGetString(name));
+    return text ? text : "";
+}
+
+// The driver's own version: the first dotted number after the API version, e.g. the
+// "22.3.6" of "4.5 (Core Profile) Mesa 22.3.6"; up to four parts.
+void DriverVersion(const std::string& text, int parts[4]) {
+    parts[0] = parts[1] = parts[2] = parts[3] = 0;
+    size_t start = text.find(' ');
+    while (start != std::string::npos && start < text.size() && !std::isdigit(static_cast<unsigned char>(text[start])))
+        ++start;
+    if (start == std::string::npos || start >= text.size())
+        start = 0;
+    int index = 0;
+    for (size_t i = start; i < text.size() && index < 4; ++i) {
+        const char c = text[i];
+        if (std::isdigit(static_cast<unsigned char>(c)))
+            parts[index] = parts[index] * 10 + (c - '0');
+        else if (c == '.')
+            ++index;
+        else
+            break;
+    }
+}
+
+} // namespace
+
+GpuDevice::~GpuDevice() { Destroy(); }
+
+bool GpuDevice::Create(Window& window, bool depthStencil, bool vsync) {
+    Destroy();
+    RequestCoreContext(depthStencil);
+    SDL_GLContext context = SDL_GL_CreateContext(window.Native());
+    if (!context) {
+        error_ = SDL_GetError();
+        return false;
+    }
+    window_ = &window;
+    context_ = context;
+    SetVsync(vsync);
+    return true;
+}
+
+void GpuDevice::Destroy() {
+    if (context_) {
+        SDL_GL_DeleteContext(static_cast<SDL_GLContext>(context_));
+        context_ = nullptr;
+    }
+    window_ = nullptr;
+}
+
+void GpuDevice::SetVsync(bool vsync) {
+    if (context_)
+        SDL_GL_SetSwapInterval(vsync ? 1 : 0);
+}
+
+void GpuDevice::SetDepthTest(bool on) {
+    if (!context_)
+        return;
+    if (on)
+        glEnable(GL_DEPTH_TEST);
+    else
+        glDisable(GL_DEPTH_TEST);
+}
+
+void GpuDevice::Clear(uint32_t argb) {
+    if (!context_)
+        return;
+    glClearColor(((argb >> 16) & 0xFF) / 255.0f, ((argb >> 8) & 0xFF) / 255.0f, (argb & 0xFF) / 255.0f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
+}
+
+void GpuDevice::Present() {
+    if (context_ && window_)
+        SDL_GL_SwapWindow(window_->Native());
+}
+
+bool GpuDevice::ReadBackBuffer(int& width, int& height, std::vector<uint8_t>& bgr) {
+    if (!context_ || !window_)
+        return false;
+    SDL_GL_GetDrawableSize(window_->Native(), &width, &height);
+    if (width <= 0 || height <= 0)
+        return false;
+    std::vector<uint8_t> rows(static_cast<size_t>(width) * height * 3);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadBuffer(GL_BACK);
+    glReadPixels(0, 0, width, height, GL_BGR, GL_UNSIGNED_BYTE, rows.data());
+    // OpenGL reads bottom row first.
+    bgr.resize(rows.size());
+    const size_t stride = static_cast<size_t>(width) * 3;
+    for (int y = 0; y < height; ++y)
+        std::copy_n(rows.data() + (height - 1 - y) * stride, stride, bgr.data() + y * stride);
+    return true;
+}
+
+std::string DescribeVideoDevice() {
+    if (!EnsureVideo())
+        return "Unknown";
+    RequestCoreContext(false);
+    SDL_Window* window = SDL_CreateWindow("", 0, 0, 16, 16, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+    if (!window)
+        return "Unknown";
+    SDL_GLContext previous = SDL_GL_GetCurrentContext();
+    SDL_Window* previousWindow = SDL_GL_GetCurrentWindow();
+    SDL_GLContext context = SDL_GL_CreateContext(window);
+    std::string description = "Unknown";
+    if (context) {
+        GLint maxTexture = 0;
+        glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxTexture);
+        const std::string version = GlText(GL_VERSION);
+        int parts[4];
+        DriverVersion(version, parts);
+        char buffer[1024];
+        std::snprintf(buffer, sizeof buffer, "%s\nD3D Driver: %s\nVersion: %d.%d.%d.%d\nMax texture size: %d x %d",
+                      GlText(GL_RENDERER), GlText(GL_VENDOR), parts[0], parts[1], parts[2], parts[3],
+                      static_cast<int>(maxTexture), static_cast<int>(maxTexture));
+        description = buffer;
+        SDL_GL_DeleteContext(context);
+    }
+    SDL_DestroyWindow(window);
+    if (previous && previousWindow)
+        SDL_GL_MakeCurrent(previousWindow, previous);
+    return description;
+}
+
+} // namespace host

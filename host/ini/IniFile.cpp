@@ -1,0 +1,261 @@
+#include "host/ini/IniFile.h"
+
+#include <atomic>
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <fcntl.h>
+#include <string_view>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+namespace host {
+namespace {
+
+// A settings file is tiny; anything this large is not one and is not worth the memory.
+constexpr size_t kMaxFileBytes = size_t{16} << 20;
+constexpr std::string_view kBom = "\xEF\xBB\xBF";
+
+bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+
+std::string_view Trim(std::string_view s) {
+    while (!s.empty() && IsBlank(s.front())) s.remove_prefix(1);
+    while (!s.empty() && IsBlank(s.back())) s.remove_suffix(1);
+    return s;
+}
+
+char LowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+
+bool EqualsNoCase(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (LowerAscii(a[i]) != LowerAscii(b[i])) return false;
+    return true;
+}
+
+bool IsQuote(char c) { return c == '"' || c == '\''; }
+
+std::string_view Unquote(std::string_view v) {
+    if (v.size() >= 2 && IsQuote(v.front()) && v.front() == v.back()) return v.substr(1, v.size() - 2);
+    return v;
+}
+
+// Quotes a value exactly when reading it back would otherwise trim or unquote it.
+std::string Encode(const std::string& value) {
+    if (value.empty()) return value;
+    bool padded = IsBlank(value.front()) || IsBlank(value.back());
+    bool looksQuoted = value.size() >= 2 && IsQuote(value.front()) && value.front() == value.back();
+    return (padded || looksQuoted) ? '"' + value + '"' : value;
+}
+
+enum class Load { Ok, Missing, Failed };
+
+// Only regular files count; O_NONBLOCK keeps a FIFO at the path from hanging the open.
+Load LoadFile(const std::string& path, std::string& text, mode_t* mode = nullptr) {
+    text.clear();
+    int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) return (errno == ENOENT) ? Load::Missing : Load::Failed;
+    struct stat st{};
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || static_cast<size_t>(st.st_size) > kMaxFileBytes) {
+        close(fd);
+        return Load::Failed;
+    }
+    if (mode) *mode = st.st_mode & 07777;
+    char buf[8192];
+    for (;;) {
+        ssize_t n = read(fd, buf, sizeof buf);
+        if (n == 0) break;
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            close(fd);
+            return Load::Failed;
+        }
+        if (text.size() + static_cast<size_t>(n) > kMaxFileBytes) {
+            close(fd);
+            return Load::Failed;
+        }
+        text.append(buf, static_cast<size_t>(n));
+    }
+    close(fd);
+    return Load::Ok;
+}
+
+struct Line {
+    size_t begin = 0;
+    size_t end = 0;  // content end, before any "\r\n" or "\n"
+    size_t next = 0; // start of the following line
+    bool terminated = false;
+};
+
+std::vector<Line> SplitLines(const std::string& text) {
+    std::vector<Line> lines;
+    size_t pos = text.compare(0, kBom.size(), kBom) == 0 ? kBom.size() : 0;
+    while (pos < text.size()) {
+        Line line;
+        line.begin = pos;
+        size_t nl = text.find('\n', pos);
+        line.terminated = nl != std::string::npos;
+        line.end = line.terminated ? nl : text.size();
+        line.next = line.terminated ? nl + 1 : text.size();
+        if (line.end > line.begin && text[line.end - 1] == '\r') --line.end;
+        lines.push_back(line);
+        pos = line.next;
+    }
+    return lines;
+}
+
+struct Entry {
+    enum Kind { Other, Section, Key } kind = Other;
+    std::string_view name;
+    std::string_view value; // raw text after '='
+};
+
+Entry Classify(std::string_view line) {
+    Entry e;
+    std::string_view t = Trim(line);
+    if (t.empty() || t.front() == ';') return e;
+    if (t.front() == '[') {
+        size_t close = t.find(']', 1);
+        e.kind = Entry::Section;
+        e.name = Trim(t.substr(1, close == std::string_view::npos ? std::string_view::npos : close - 1));
+        return e;
+    }
+    size_t eq = t.find('=');
+    if (eq == std::string_view::npos) return e;
+    e.name = Trim(t.substr(0, eq));
+    if (e.name.empty()) return e;
+    e.kind = Entry::Key;
+    e.value = t.substr(eq + 1);
+    return e;
+}
+
+std::string_view LineText(const std::string& text, const Line& line) {
+    return std::string_view(text).substr(line.begin, line.end - line.begin);
+}
+
+bool HasAny(const std::string& s, std::string_view chars) { return s.find_first_of(chars) != std::string::npos; }
+
+bool ValidName(const std::string& name) {
+    return !name.empty() && !IsBlank(name.front()) && !IsBlank(name.back()) && !HasAny(name, "\r\n");
+}
+
+bool WriteAll(int fd, const std::string& data) {
+    size_t done = 0;
+    while (done < data.size()) {
+        ssize_t n = write(fd, data.data() + done, data.size() - done);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        done += static_cast<size_t>(n);
+    }
+    return true;
+}
+
+std::string FolderOf(const std::string& path) {
+    size_t slash = path.rfind('/');
+    if (slash == std::string::npos) return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+// Write-then-rename so readers and crashes only ever see the old or the new file.
+bool ReplaceFile(const std::string& path, const std::string& content, std::optional<mode_t> mode) {
+    static std::atomic<unsigned> counter{0};
+    std::string tmp;
+    int fd = -1;
+    for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
+        tmp = path + ".tmp." + std::to_string(getpid()) + "." + std::to_string(counter++);
+        fd = open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+        if (fd < 0 && errno != EEXIST) return false;
+    }
+    if (fd < 0) return false;
+    if (mode) (void)fchmod(fd, *mode);
+    bool ok = WriteAll(fd, content) && fsync(fd) == 0;
+    ok = (close(fd) == 0) && ok;
+    if (!ok || rename(tmp.c_str(), path.c_str()) != 0) {
+        unlink(tmp.c_str());
+        return false;
+    }
+    int dir = open(FolderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir >= 0) {
+        (void)fsync(dir);
+        close(dir);
+    }
+    return true;
+}
+
+// A symlinked settings file stays a symlink: the write goes to what it points at.
+std::string ResolveTarget(const std::string& path) {
+    struct stat st{};
+    if (lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return path;
+    char resolved[PATH_MAX];
+    return realpath(path.c_str(), resolved) ? std::string(resolved) : path;
+}
+
+} // namespace
+
+std::optional<std::string> IniFile::Read(const std::string& path, const std::string& section,
+                                         const std::string& key) {
+    std::string text;
+    if (LoadFile(path, text) != Load::Ok) return std::nullopt;
+    bool inSection = false;
+    for (const Line& line : SplitLines(text)) {
+        Entry e = Classify(LineText(text, line));
+        if (e.kind == Entry::Section) {
+            inSection = EqualsNoCase(e.name, section);
+        } else if (e.kind == Entry::Key && inSection && EqualsNoCase(e.name, key)) {
+            return std::string(Unquote(Trim(e.value)));
+        }
+    }
+    return std::nullopt;
+}
+
+bool IniFile::Write(const std::string& path, const std::string& section, const std::string& key,
+                    const std::string& value) {
+    if (!ValidName(section) || HasAny(section, "]") || !ValidName(key) || HasAny(key, "=") ||
+        key.front() == ';' || key.front() == '[' || HasAny(value, "\r\n"))
+        return false;
+
+    const std::string target = ResolveTarget(path);
+    std::string text;
+    mode_t mode = 0;
+    std::optional<mode_t> keepMode;
+    switch (LoadFile(target, text, &mode)) {
+    case Load::Failed: return false;
+    case Load::Ok: keepMode = mode; break;
+    case Load::Missing: break;
+    }
+
+    size_t firstNl = text.find('\n');
+    const std::string eol = (firstNl != std::string::npos && firstNl > 0 && text[firstNl - 1] == '\r') ? "\r\n" : "\n";
+    const std::string entry = key + "=" + Encode(value);
+
+    bool inMatch = false, inFirstMatch = false, sectionSeen = false;
+    const Line* insertAfter = nullptr; // last non-blank line of the first matching section
+    const std::vector<Line> lines = SplitLines(text);
+    for (const Line& line : lines) {
+        std::string_view content = LineText(text, line);
+        Entry e = Classify(content);
+        if (e.kind == Entry::Section) {
+            inMatch = EqualsNoCase(e.name, section);
+            inFirstMatch = inMatch && !sectionSeen;
+            sectionSeen = sectionSeen || inMatch;
+        } else if (e.kind == Entry::Key && inMatch && EqualsNoCase(e.name, key)) {
+            text.replace(line.begin, line.end - line.begin, entry);
+            return ReplaceFile(target, text, keepMode);
+        }
+        if (inFirstMatch && !Trim(content).empty()) insertAfter = &line;
+    }
+
+    if (insertAfter) {
+        text.insert(insertAfter->next, (insertAfter->terminated ? "" : eol) + entry + eol);
+    } else {
+        size_t bom = text.compare(0, kBom.size(), kBom) == 0 ? kBom.size() : 0;
+        if (text.size() > bom && text.back() != '\n') text += eol;
+        text += "[" + section + "]" + eol + entry + eol;
+    }
+    return ReplaceFile(target, text, keepMode);
+}
+
+} // namespace host

@@ -1,0 +1,28 @@
+#pragma once
+#include <optional>
+#include <string>
+
+namespace host {
+
+// Section/key settings file in the classic "[Section]" / "Key=Value" form. Every call
+// reads the file afresh and every write rewrites it, so there is no state to keep in sync.
+// Section and key names match ASCII case-insensitively.
+class IniFile {
+public:
+    // The value of the first matching key, trimmed of blanks and of one pair of
+    // surrounding quotes; "Key=" gives "". nullopt when the file, section or key is
+    // missing, or the file is unreadable or not a regular file.
+    static std::optional<std::string> Read(const std::string& path, const std::string& section,
+                                           const std::string& key);
+
+    // Sets the key, replacing its first line in place, else adding it to the end of the
+    // section, else adding the section to the end of the file; creates the file but not its
+    // folder. The new content replaces the old atomically. Values that Read would alter
+    // are quoted so they read back unchanged. False on I/O failure, or when a name or value
+    // would not read back as given (empty or padded names, '=' or a leading ';' or '[' in a
+    // key, ']' in a section, line breaks anywhere).
+    static bool Write(const std::string& path, const std::string& section, const std::string& key,
+                      const std::string& value);
+};
+
+} // namespace host

@@ -1,0 +1,9 @@
+#pragma once
+
+namespace host {
+
+// −1 on mains power (or no battery), −2 when unknown, else the battery percentage
+// (255 when the system cannot tell).
+int PowerStatus();
+
+} // namespace host

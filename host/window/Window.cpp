@@ -1,0 +1,228 @@
+#include "host/window/Window.h"
+#include "host/window/DisplaySource.h"
+
+#include <FreeImage.h>
+#include <SDL2/SDL.h>
+
+#include <cstdlib>
+#include <cstring>
+
+namespace host {
+namespace {
+
+int ButtonKey(uint8_t button) {
+    switch (button) {
+    case SDL_BUTTON_LEFT: return 1;
+    case SDL_BUTTON_RIGHT: return 2;
+    case SDL_BUTTON_MIDDLE: return 4;
+    default: return 0;
+    }
+}
+
+// Decodes one UTF-8 sequence; malformed input yields U+FFFD and consumes one byte.
+char32_t NextCodePoint(const char*& p) {
+    const auto* s = reinterpret_cast<const unsigned char*>(p);
+    int length = 0;
+    char32_t cp = 0;
+    if (s[0] < 0x80) { length = 1; cp = s[0]; }
+    else if ((s[0] & 0xE0) == 0xC0) { length = 2; cp = s[0] & 0x1F; }
+    else if ((s[0] & 0xF0) == 0xE0) { length = 3; cp = s[0] & 0x0F; }
+    else if ((s[0] & 0xF8) == 0xF0) { length = 4; cp = s[0] & 0x07; }
+    else { ++p; return 0xFFFD; }
+    for (int i = 1; i < length; ++i) {
+        if ((s[i] & 0xC0) != 0x80) { ++p; return 0xFFFD; }
+        cp = (cp << 6) | (s[i] & 0x3F);
+    }
+    p += length;
+    return cp;
+}
+
+bool DisplayCanShowBoxes() {
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0))
+        return false;
+    return std::getenv("DISPLAY") != nullptr || std::getenv("WAYLAND_DISPLAY") != nullptr;
+}
+
+} // namespace
+
+Window::~Window() { Destroy(); }
+
+bool Window::Create(const std::string& titleUtf8, int width, int height, bool fullScreen) {
+    Destroy();
+    if (!EnsureVideo()) {
+        error_ = SDL_GetError();
+        return false;
+    }
+    uint32_t flags = SDL_WINDOW_OPENGL;
+    if (fullScreen)
+        flags |= SDL_WINDOW_FULLSCREEN;
+    const int position = fullScreen ? 0 : SDL_WINDOWPOS_CENTERED;
+    window_ = SDL_CreateWindow(titleUtf8.c_str(), position, position, width, height, flags);
+    if (!window_) {
+        error_ = SDL_GetError();
+        return false;
+    }
+    SDL_StartTextInput();
+    return true;
+}
+
+void Window::Destroy() {
+    if (window_) {
+        SDL_StopTextInput();
+        SDL_DestroyWindow(window_);
+        window_ = nullptr;
+    }
+}
+
+void Window::SetTitle(const std::string& titleUtf8) {
+    if (window_)
+        SDL_SetWindowTitle(window_, titleUtf8.c_str());
+}
+
+bool Window::SetIconFromFile(const std::string& path) {
+    if (!window_)
+        return false;
+    const FREE_IMAGE_FORMAT format = FreeImage_GetFileType(path.c_str(), 0);
+    if (format == FIF_UNKNOWN)
+        return false;
+    FIBITMAP* loaded = FreeImage_Load(format, path.c_str(), 0);
+    if (!loaded)
+        return false;
+    FIBITMAP* image = FreeImage_ConvertTo32Bits(loaded);
+    FreeImage_Unload(loaded);
+    if (!image)
+        return false;
+    const int width = static_cast<int>(FreeImage_GetWidth(image));
+    const int height = static_cast<int>(FreeImage_GetHeight(image));
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (surface) {
+        // FreeImage stores rows bottom-up in B,G,R,A byte order, which is ARGB8888 little-endian.
+        for (int y = 0; y < height; ++y)
+            std::memcpy(static_cast<uint8_t*>(surface->pixels) + y * surface->pitch,
+                        FreeImage_GetScanLine(image, height - 1 - y), static_cast<size_t>(width) * 4);
+        SDL_SetWindowIcon(window_, surface);
+        SDL_FreeSurface(surface);
+    }
+    FreeImage_Unload(image);
+    return surface != nullptr;
+}
+
+bool Window::SetMode(int width, int height, bool fullScreen) {
+    if (!window_)
+        return false;
+    if (fullScreen) {
+        // The caller chose an existing mode from the display list; SDL applies it exactly.
+        SDL_DisplayMode mode{};
+        mode.w = width;
+        mode.h = height;
+        if (SDL_SetWindowDisplayMode(window_, &mode) != 0)
+            return false;
+        return SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN) == 0;
+    }
+    if (SDL_SetWindowFullscreen(window_, 0) != 0)
+        return false;
+    SDL_SetWindowSize(window_, width, height);
+    SDL_SetWindowPosition(window_, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+    return true;
+}
+
+void Window::Minimize() {
+    if (window_)
+        SDL_MinimizeWindow(window_);
+}
+
+void Window::Hide() {
+    if (window_)
+        SDL_HideWindow(window_);
+}
+
+void Window::Raise() {
+    if (window_)
+        SDL_RaiseWindow(window_);
+}
+
+void Window::ShowSystemCursor(bool show) { SDL_ShowCursor(show ? SDL_ENABLE : SDL_DISABLE); }
+
+uint32_t Window::Id() const { return window_ ? SDL_GetWindowID(window_) : 0; }
+
+bool Window::PollEvent(WindowEvent& event) {
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+        event = WindowEvent{};
+        switch (e.type) {
+        case SDL_QUIT:
+            event.kind = WindowEvent::Kind::Close;
+            return true;
+        case SDL_WINDOWEVENT:
+            switch (e.window.event) {
+            case SDL_WINDOWEVENT_CLOSE: event.kind = WindowEvent::Kind::Close; return true;
+            case SDL_WINDOWEVENT_FOCUS_GAINED: event.kind = WindowEvent::Kind::FocusGained; return true;
+            case SDL_WINDOWEVENT_FOCUS_LOST: event.kind = WindowEvent::Kind::FocusLost; return true;
+            case SDL_WINDOWEVENT_MINIMIZED: event.kind = WindowEvent::Kind::Minimized; return true;
+            case SDL_WINDOWEVENT_RESTORED: event.kind = WindowEvent::Kind::Restored; return true;
+            case SDL_WINDOWEVENT_EXPOSED: event.kind = WindowEvent::Kind::Exposed; return true;
+            default: break;
+            }
+            break;
+        case SDL_KEYDOWN:
+        case SDL_KEYUP:
+            event.kind = e.type == SDL_KEYDOWN ? WindowEvent::Kind::KeyDown : WindowEvent::Kind::KeyUp;
+            event.scanCode = e.key.keysym.scancode;
+            event.key = VirtualKeyFromScancode(e.key.keysym.scancode);
+            event.repeat = e.key.repeat != 0;
+            event.alt = (e.key.keysym.mod & KMOD_ALT) != 0;
+            return true;
+        case SDL_TEXTINPUT: {
+            // Characters come one event each; the rest of the text waits in SDL's copy.
+            const char* p = e.text.text;
+            if (*p == 0)
+                break;
+            event.kind = WindowEvent::Kind::Text;
+            event.character = NextCodePoint(p);
+            if (*p) {
+                SDL_Event rest = e;
+                std::memmove(rest.text.text, p, std::strlen(p) + 1);
+                SDL_PushEvent(&rest);
+            }
+            return true;
+        }
+        case SDL_MOUSEMOTION:
+            event.kind = WindowEvent::Kind::MouseMove;
+            event.x = e.motion.x;
+            event.y = e.motion.y;
+            return true;
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP:
+            event.key = ButtonKey(e.button.button);
+            if (event.key == 0)
+                break;
+            event.kind = e.type == SDL_MOUSEBUTTONDOWN ? WindowEvent::Kind::ButtonDown : WindowEvent::Kind::ButtonUp;
+            event.repeat = e.type == SDL_MOUSEBUTTONDOWN && e.button.clicks >= 2;
+            event.x = e.button.x;
+            event.y = e.button.y;
+            return true;
+        case SDL_MOUSEWHEEL:
+            event.kind = WindowEvent::Kind::Wheel;
+            event.wheel = e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -e.wheel.y : e.wheel.y;
+            SDL_GetMouseState(&event.x, &event.y);
+            return true;
+        default:
+            break;
+        }
+    }
+    return false;
+}
+
+bool ShowMessageBox(const std::string& titleUtf8, const std::string& textUtf8, bool error, Window* owner) {
+    const char* off = std::getenv("PELORIN_NO_MESSAGE_BOXES");
+    if (off && std::strcmp(off, "1") == 0)
+        return false;
+    if (!EnsureVideo() || !DisplayCanShowBoxes())
+        return false;
+    const uint32_t flags = error ? SDL_MESSAGEBOX_ERROR : SDL_MESSAGEBOX_WARNING;
+    return SDL_ShowSimpleMessageBox(flags, titleUtf8.c_str(), textUtf8.c_str(),
+                                    owner ? owner->Native() : nullptr) == 0;
+}
+
+} // namespace host

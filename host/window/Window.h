@@ -1,0 +1,82 @@
+#pragma once
+#include <cstdint>
+#include <string>
+
+struct SDL_Window;
+
+namespace host {
+
+// One native event, already reduced to what the engine's window procedure reacts to.
+struct WindowEvent {
+    enum class Kind {
+        None,
+        Close,        // close button, Alt+F4 from the window manager, SIGTERM/SIGINT
+        FocusGained,
+        FocusLost,
+        Minimized,
+        Restored,
+        Exposed,
+        KeyDown,
+        KeyUp,
+        Text,         // characters typed, attached to the key-down before them
+        MouseMove,
+        ButtonDown,
+        ButtonUp,
+        Wheel,
+    };
+    Kind kind = Kind::None;
+    int key = 0;          // virtual-key code 0-255 for keys; 1/2/4 for buttons
+    int scanCode = 0;
+    bool repeat = false;  // key auto-repeat or double click
+    bool alt = false;     // Alt held with the key (a "system key")
+    int x = 0, y = 0;     // client pixels
+    int wheel = 0;        // notches, signed
+    char32_t character = 0;
+};
+
+// The game's one window. Created with an OpenGL drawable; the GPU layer makes its context.
+class Window {
+public:
+    Window() = default;
+    ~Window();
+    Window(const Window&) = delete;
+    Window& operator=(const Window&) = delete;
+
+    // Opens the window centred on the primary display (windowed) or at the display's
+    // origin (full screen at exactly width×height). False with `Error()` set on failure.
+    bool Create(const std::string& titleUtf8, int width, int height, bool fullScreen);
+    void Destroy();
+    bool IsOpen() const { return window_ != nullptr; }
+
+    void SetTitle(const std::string& titleUtf8);
+    // Loads a PNG as the window icon; false when it cannot be read.
+    bool SetIconFromFile(const std::string& path);
+    // Full screen at exactly width×height, or windowed at width×height centred.
+    bool SetMode(int width, int height, bool fullScreen);
+    void Minimize();
+    void Hide();
+    void Raise();
+    void ShowSystemCursor(bool show);
+
+    // Removes the next waiting event; false when none waits.
+    bool PollEvent(WindowEvent& event);
+
+    SDL_Window* Native() const { return window_; }
+    uint32_t Id() const;
+    const std::string& Error() const { return error_; }
+
+private:
+    SDL_Window* window_ = nullptr;
+    std::string error_;
+};
+
+// Maps an SDL scancode to the virtual-key code (0-255) at that key's US-layout position.
+int VirtualKeyFromScancode(int scancode);
+
+// Shows a modal message box with a warning or error icon. Answers false without showing
+// anything when no display can show it or PELORIN_NO_MESSAGE_BOXES=1 is set, so the
+// caller can log the text instead.
+bool ShowMessageBox(const std::string& titleUtf8, const std::string& textUtf8, bool error,
+                    Window* owner);
+
+} // namespace host

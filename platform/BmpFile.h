@@ -1,0 +1,7 @@
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// Writes a 24-bit BMP; pixels are rows top first, 3 bytes B,G,R each.
+bool WriteBmp24(const std::string& path, int width, int height, const std::vector<uint8_t>& bgr);

@@ -1,0 +1,260 @@
+// Instance life cycle and the state tables.
+#include "platform/PGE_Impl.h"
+
+#include "foundation/TextConvert.h"
+#include "host/desktop/Process.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace {
+
+PGE_Impl* g_instance = nullptr;
+int g_references = 0;
+
+bool IsListedFuncState(int state) {
+    return (state >= 8 && state <= 14) || (state >= 53 && state <= 55);
+}
+
+} // namespace
+
+PGE* pgeCreate() {
+    if (!g_instance)
+        g_instance = new PGE_Impl();
+    ++g_references;
+    return g_instance;
+}
+
+PGE_Impl* PGE_Impl::Instance() { return g_instance; }
+
+PGE_Impl::PGE_Impl() : clock_(&host::SystemClock()), title_(u"PLN"), titleUtf8_("PLN") {
+    std::string exe;
+    int error = 0;
+    if (host::ExecutablePath(exe, error))
+        appPath_ = exe.substr(0, exe.find_last_of('/') + 1);
+    else
+        appPath_ = "./";
+}
+
+PGE_Impl::~PGE_Impl() = default;
+
+void PGE_Impl::Release() {
+    if (--g_references > 0)
+        return;
+    if (window_.IsOpen())
+        System_Shutdown();
+    Resource_RemoveAllPacks();
+    g_instance = nullptr;
+    g_references = 0;
+    delete this;
+}
+
+// --- Boolean states ------------------------------------------------------------------
+
+void PGE_Impl::System_SetStateBool(pgeBoolState state, bool value) {
+    const bool device = gpu_.IsReady();
+    switch (state) {
+    case PGE_WINDOWED: {
+        if (sceneOpen_ || parent_)
+            return;
+        if (!device) {
+            windowed_ = value;
+            return;
+        }
+        if (value == windowed_ || !Gfx_IsModeAvailable(value, alternativeSize_))
+            return;
+        const bool old = windowed_;
+        windowed_ = value;
+        if (!ApplyModeRecord())
+            windowed_ = old;
+        screenBpp_ = FormatDepth(CurrentRecord().format);
+        return;
+    }
+    case PGE_ALTERNATIVESIZE: {
+        if (!device || windowed_) {
+            alternativeSize_ = value;
+            return;
+        }
+        if (value == alternativeSize_ || !Gfx_IsModeAvailable(false, value))
+            return;
+        const bool old = alternativeSize_;
+        alternativeSize_ = value;
+        if (!ApplyModeRecord())
+            alternativeSize_ = old;
+        screenBpp_ = FormatDepth(CurrentRecord().format);
+        return;
+    }
+    case PGE_ZBUFFER:
+        zbuffer_ = value;
+        gpu_.SetDepthTest(value);
+        return;
+    case PGE_TEXTUREFILTER: textureFilter_ = value; return;
+    case PGE_USESOUND: useSound_ = value; return;
+    case PGE_DONTSUSPEND: dontSuspend_ = value; return;
+    case PGE_HIDEMOUSE:
+        hideMouse_ = value;
+        if (window_.IsOpen() && active_)
+            window_.ShowSystemCursor(!hideMouse_);
+        return;
+    case PGE_TEXTURECLAMP: textureClamp_ = value; return;
+    case PGE_FRAMEGOVERNOR:
+        governorOn_ = value;
+        if (!value)
+            governorWait_ = 0;
+        return;
+    case PGE_STENCIL: stencil_ = value; return;
+    default: return;
+    }
+}
+
+bool PGE_Impl::System_GetStateBool(pgeBoolState state) {
+    switch (state) {
+    case PGE_WINDOWED: return windowed_;
+    case PGE_ZBUFFER: return zbuffer_;
+    case PGE_TEXTUREFILTER: return textureFilter_;
+    case PGE_USESOUND: return useSound_;
+    case PGE_DONTSUSPEND: return dontSuspend_;
+    case PGE_HIDEMOUSE: return hideMouse_;
+    case PGE_ALTERNATIVESIZE: return alternativeSize_;
+    case PGE_TEXTURECLAMP: return textureClamp_;
+    case PGE_STENCIL: return stencil_;
+    default: return false;  // the governor and every unnamed state read as off
+    }
+}
+
+// --- Function and window-handle states -----------------------------------------------
+
+void PGE_Impl::System_SetStateFunc(pgeFuncState state, pgeCallback value) {
+    if (IsListedFuncState(state))
+        funcs_[state] = value;
+}
+
+pgeCallback PGE_Impl::System_GetStateFunc(pgeFuncState state) {
+    switch (state) {
+    case PGE_FRAMEFUNC:
+    case PGE_RENDERFUNC:
+    case PGE_FOCUSLOSTFUNC:
+    case PGE_FOCUSGAINFUNC:
+    case PGE_EXITFUNC:
+        return funcs_[state];
+    default:
+        return nullptr;
+    }
+}
+
+void PGE_Impl::System_SetStateHwnd(pgeHwndState state, pgeHwnd value) {
+    if (state == PGE_HWNDPARENT && !window_.IsOpen())
+        parent_ = value;
+}
+
+pgeHwnd PGE_Impl::System_GetStateHwnd(pgeHwndState state) {
+    switch (state) {
+    case PGE_HWND: return window_.Native();
+    case PGE_HWNDPARENT: return parent_;
+    default: return nullptr;
+    }
+}
+
+// --- Integer states --------------------------------------------------------------------
+
+void PGE_Impl::System_SetStateInt(pgeIntState state, int value) {
+    const bool device = gpu_.IsReady();
+    switch (state) {
+    case PGE_SCREENWIDTH: if (!device) screenWidth_ = value; return;
+    case PGE_SCREENHEIGHT: if (!device) screenHeight_ = value; return;
+    case PGE_SCREENBPP: if (!device) screenBpp_ = value; return;
+    case PGE_SAMPLERATE: sampleRate_ = value; return;  // the sample player is never loaded
+    case PGE_FXVOLUME: fxVolume_ = value; return;
+    case PGE_MUSVOLUME: musicVolume_ = value; return;
+    case PGE_STREAMVOLUME: streamVolume_ = value; return;
+    case PGE_FPS:
+        if (sceneOpen_)
+            return;
+        if (device && ((fps_ < 0) != (value < 0))) {
+            gpu_.SetVsync(value == -1);
+            if (funcs_[PGE_GFXRESTOREFUNC])
+                funcs_[PGE_GFXRESTOREFUNC]();
+        }
+        fps_ = value;
+        frameTime_ = value >= 1 ? static_cast<uint32_t>(1000 / value) : 0;
+        return;
+    case PGE_ALTSCREENWIDTH: if (!device) altScreenWidth_ = value; return;
+    case PGE_ALTSCREENHEIGHT: if (!device) altScreenHeight_ = value; return;
+    case PGE_WIDEVIEWWIDTH: if (!device) wideViewWidth_ = value; return;
+    case PGE_WIDEVIEWHEIGHT: if (!device) wideViewHeight_ = value; return;
+    case PGE_STENCILMODE:
+        // Modes 0-4 reach the renderer only with a device and when they change.
+        if (device && value != stencilModeApplied_)
+            stencilModeApplied_ = value;
+        return;
+    default: return;  // power status is read only
+    }
+}
+
+int PGE_Impl::System_GetStateInt(pgeIntState state) {
+    switch (state) {
+    case PGE_SCREENWIDTH: return screenWidth_;
+    case PGE_SCREENHEIGHT: return screenHeight_;
+    case PGE_SCREENBPP: return screenBpp_;
+    case PGE_SAMPLERATE: return sampleRate_;
+    case PGE_FXVOLUME: return fxVolume_;
+    case PGE_MUSVOLUME: return musicVolume_;
+    case PGE_STREAMVOLUME: return streamVolume_;
+    case PGE_FPS: return fps_;
+    case PGE_POWERSTATUS: return powerStatus_;
+    case PGE_ALTSCREENWIDTH: return altScreenWidth_;
+    case PGE_ALTSCREENHEIGHT: return altScreenHeight_;
+    case PGE_WIDEVIEWWIDTH: return wideViewWidth_;
+    case PGE_WIDEVIEWHEIGHT: return wideViewHeight_;
+    default: return 0;  // the stencil mode reads 0
+    }
+}
+
+// --- String states ---------------------------------------------------------------------
+
+void PGE_Impl::System_SetStateString(pgeStringState state, const char* value) {
+    switch (state) {
+    case PGE_ICON:
+        icon_ = value ? value : "";
+        if (window_.IsOpen() && !icon_.empty())
+            window_.SetIconFromFile(IconPath());
+        return;
+    case PGE_TITLE:
+        titleUtf8_ = value ? value : "";
+        title_ = PelorinEngine::Utf8ToWide(titleUtf8_);
+        window_.SetTitle(titleUtf8_);
+        return;
+    case PGE_INIFILE:
+        iniFile_ = (value && *value) ? Resource_MakePath(value) : "";
+        return;
+    case PGE_LOGFILE: {
+        // An empty name is "no log file": nothing on disk is touched.
+        if (!value || !*value) {
+            logFile_.clear();
+            return;
+        }
+        logFile_ = Resource_MakePath(value);
+        const int fd = open(logFile_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0644);
+        if (fd < 0)
+            logFile_.clear();
+        else
+            close(fd);
+        return;
+    }
+    default: return;
+    }
+}
+
+const char* PGE_Impl::System_GetStateString(pgeStringState state) {
+    switch (state) {
+    case PGE_ICON: return icon_.empty() ? nullptr : icon_.c_str();
+    case PGE_TITLE: return titleUtf8_.c_str();
+    case PGE_INIFILE: return iniFile_.empty() ? nullptr : iniFile_.c_str();
+    case PGE_LOGFILE: return logFile_.empty() ? nullptr : logFile_.c_str();
+    default: return nullptr;
+    }
+}
+
+// Executable resources (the icon, the cursors) are PNG files named by their identifier
+// in the "Resources" folder beside the executable.
+std::string PGE_Impl::IconPath() const { return appPath_ + "Resources/" + icon_ + ".png"; }

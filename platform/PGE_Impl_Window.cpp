@@ -1,0 +1,291 @@
+// The window, its events, the frame loop, mode switching and the power status.
+#include "platform/PGE_Impl.h"
+
+#include "foundation/MessageBox.h"
+#include "host/window/DisplaySource.h"
+#include "host/window/Power.h"
+
+#include <cstdio>
+
+namespace {
+
+constexpr int kVkF4 = 115;
+constexpr int kVkLeftWin = 91;
+constexpr int kVkRightWin = 92;
+
+const char* FormatName(host::PixelFormat format) {
+    switch (format) {
+    case host::PixelFormat::R5G6B5: return "R5G6B5";
+    case host::PixelFormat::X1R5G5B5: return "X1R5G5B5";
+    case host::PixelFormat::A1R5G5B5: return "A1R5G5B5";
+    case host::PixelFormat::X8R8G8B8: return "X8R8G8B8";
+    case host::PixelFormat::A8R8G8B8: return "A8R8G8B8";
+    default: return "UNKNOWN";
+    }
+}
+
+} // namespace
+
+bool PGE_Impl::System_Initiate() {
+    System_Log("Start init graphic engine.");
+    if (!host::EnsureVideo()) {
+        PostError("Can't register window class");
+        return false;
+    }
+    // Running inside another program's window has no equivalent here.
+    if (parent_) {
+        PostError("Can't create window");
+        return false;
+    }
+    // The window opens at the design size; a full-screen mode is applied once the drawing
+    // device has chosen it.
+    closed_ = false;
+    if (!window_.Create(titleUtf8_, screenWidth_, screenHeight_, false)) {
+        PostError("Can't create window");
+        return false;
+    }
+    if (!icon_.empty())
+        window_.SetIconFromFile(IconPath());
+    Random_Seed(0);
+    UpdatePowerStatus();
+    ClearInputQueue();
+    keysHeld_.fill(false);
+
+    if (!GraphicsInitiate()) {
+        PelorinEngine::ShowMessageBox("Error", "Can't initialize graphic engine.\nThe game will be shutdown.", true,
+                                      nullptr);
+        System_Shutdown();
+        return false;
+    }
+    // The sample player stays off unless switched on; nothing to start here.
+    gpu_.Clear(0xFF000000);
+    gpu_.Present();
+    ResetTimer();
+    nesting_ = 0;
+    return true;
+}
+
+void PGE_Impl::ResetTimer() {
+    time_ = 0.0f;
+    fpsMeasured_ = 0.0f;
+    frameStart_ = windowStart_ = clock_->NowMs();
+    frames_ = 0;
+    elapsed_ = 0;
+}
+
+bool PGE_Impl::GraphicsInitiate() {
+    const host::DisplayMode desktop = host::Display().Desktop();
+    if (desktop.format == host::PixelFormat::Unknown) {
+        PostError("Can't determine desktop video mode");
+        if (windowed_)
+            return false;
+    }
+    windowedRecord_ = {desktop.format, screenWidth_, screenHeight_, true};
+
+    const auto modes = host::Display().Modes();
+    const bool only16 = screenBpp_ == 16;
+    char message[96];
+    if (!SearchDisplayMode(modes, screenWidth_, screenHeight_, only16, fullRecord_)) {
+        std::snprintf(message, sizeof message, "SetParametrs: %d, %d, %d, 0.", 1, screenWidth_, screenHeight_);
+        PostError(message);
+    }
+    if (!SearchDisplayMode(modes, altScreenWidth_, altScreenHeight_, only16, altRecord_)) {
+        std::snprintf(message, sizeof message, "SetParametrs: %d, %d, %d, 0.", 2, altScreenWidth_, altScreenHeight_);
+        PostError(message);
+    }
+    if (fullRecord_.format == host::PixelFormat::Unknown && altRecord_.format == host::PixelFormat::Unknown) {
+        System_Log("Can't find appropriate full screen video mode");
+        windowed_ = true;
+    }
+    if (!windowed_ && !Gfx_IsModeAvailable(false, alternativeSize_))
+        alternativeSize_ = !alternativeSize_;
+    if (wideViewWidth_ < 0 || wideViewHeight_ < 0) {
+        wideViewWidth_ = screenWidth_;
+        wideViewHeight_ = screenHeight_;
+    }
+    screenBpp_ = FormatDepth(CurrentRecord().format);
+
+    if (!gpu_.Create(window_, zbuffer_, fps_ == -1)) {
+        PostError("Can't create D3D device");
+        return false;
+    }
+    gpu_.SetDepthTest(zbuffer_);
+    if (!windowed_ && !window_.SetMode(CurrentRecord().width, CurrentRecord().height, true)) {
+        gpu_.Destroy();
+        PostError("Can't create D3D device");
+        return false;
+    }
+    const ModeRecord& mode = CurrentRecord();
+    System_Log("Mode: %d x %d x %s", mode.width, mode.height, FormatName(mode.format));
+    stencilModeApplied_ = -1;
+    return true;
+}
+
+void PGE_Impl::GraphicsShutdown() { gpu_.Destroy(); }
+
+const ModeRecord& PGE_Impl::CurrentRecord() const {
+    if (windowed_)
+        return windowedRecord_;
+    return alternativeSize_ ? altRecord_ : fullRecord_;
+}
+
+bool PGE_Impl::Gfx_IsModeAvailable(bool windowed, bool alternativeSize) {
+    const ModeRecord& record = windowed ? windowedRecord_ : (alternativeSize ? altRecord_ : fullRecord_);
+    return record.format != host::PixelFormat::Unknown;
+}
+
+bool PGE_Impl::ApplyModeRecord() {
+    const ModeRecord& record = CurrentRecord();
+    if (!window_.SetMode(record.width, record.height, !record.windowed))
+        return false;
+    if (funcs_[PGE_GFXRESTOREFUNC] && !funcs_[PGE_GFXRESTOREFUNC]())
+        return false;
+    return true;
+}
+
+void PGE_Impl::System_Shutdown() {
+    System_Log("Finishing starting.");
+    ClearInputQueue();
+    GraphicsShutdown();
+    window_.Destroy();
+    closed_ = false;
+    System_Log("Finishing complete.");
+}
+
+bool PGE_Impl::System_Start() {
+    if (!window_.IsOpen() || closed_) {
+        PostError("System_Start: System_Initiate wasn't called");
+        return false;
+    }
+    if (!funcs_[PGE_FRAMEFUNC]) {
+        PostError("System_Start: No frame function defined");
+        return false;
+    }
+    ++nesting_;
+    active_ = true;
+    for (;;) {
+        host::WindowEvent event;
+        if (window_.PollEvent(event)) {
+            HandleEvent(event);
+            if (closed_)
+                break;
+            continue;
+        }
+        if (!active_ && !dontSuspend_) {
+            clock_->SleepMs(1);
+            continue;
+        }
+        uint32_t now;
+        do {
+            now = clock_->NowMs();
+            elapsed_ = now - frameStart_;
+        } while (elapsed_ < 1);
+
+        if (elapsed_ >= frameTime_ + governorWait_) {
+            float delta = static_cast<float>(elapsed_) / 1000.0f;
+            if (delta > 0.2f)
+                delta = frameTime_ ? static_cast<float>(frameTime_) / 1000.0f : 0.01f;
+            delta_ = delta;
+            ++frames_;
+            time_ += delta;
+            frameStart_ = clock_->NowMs();
+            if (frameStart_ - windowStart_ >= 500) {
+                fpsMeasured_ = static_cast<float>(frames_) * 1000.0f / static_cast<float>(frameStart_ - windowStart_);
+                frames_ = 0;
+                windowStart_ = frameStart_;
+                UpdatePowerStatus();
+            }
+            if (funcs_[PGE_FRAMEFUNC]())
+                break;
+            if (funcs_[PGE_RENDERFUNC])
+                funcs_[PGE_RENDERFUNC]();
+            if (governorOn_) {
+                if (!governor_)
+                    governor_ = std::make_unique<FrameRateGovernor>();
+                governorWait_ = governor_->Update(clock_->NowMs() - frameStart_, frameTime_);
+            }
+            ClearInputQueue();
+        } else if (frameTime_ && elapsed_ + 3 < frameTime_) {
+            clock_->SleepMs(1);
+        }
+    }
+    ClearInputQueue();
+    if (--nesting_ == 0)
+        active_ = false;
+    return true;
+}
+
+bool PGE_Impl::System_ToggleWindowed() {
+    if (funcs_[PGE_BEFORETOGGLEFUNC] && !funcs_[PGE_BEFORETOGGLEFUNC]())
+        return false;
+    System_SetStateBool(PGE_WINDOWED, !windowed_);
+    if (funcs_[PGE_AFTERTOGGLEFUNC])
+        funcs_[PGE_AFTERTOGGLEFUNC]();
+    return true;
+}
+
+void PGE_Impl::UpdatePowerStatus() { powerStatus_ = host::PowerStatus(); }
+
+void PGE_Impl::SetActive(bool active) {
+    if (!gpu_.IsReady() || active == active_)
+        return;
+    active_ = active;
+    window_.ShowSystemCursor(!(active_ && hideMouse_));
+    const pgeCallback callback = funcs_[active ? PGE_FOCUSGAINFUNC : PGE_FOCUSLOSTFUNC];
+    if (callback)
+        callback();
+}
+
+void PGE_Impl::HandleEvent(const host::WindowEvent& event) {
+    using Kind = host::WindowEvent::Kind;
+    switch (event.kind) {
+    case Kind::Close:
+        // The exit function may veto; otherwise the window goes and the loop ends.
+        if (funcs_[PGE_EXITFUNC] && !funcs_[PGE_EXITFUNC]())
+            return;
+        active_ = false;
+        window_.Hide();
+        closed_ = true;
+        return;
+    case Kind::FocusGained: hasFocus_ = true; SetActive(hasFocus_ && !minimized_); return;
+    case Kind::FocusLost: hasFocus_ = false; SetActive(false); return;
+    case Kind::Minimized: minimized_ = true; SetActive(false); return;
+    case Kind::Restored: minimized_ = false; SetActive(hasFocus_); return;
+    case Kind::Exposed:
+        if (gpu_.IsReady() && windowed_ && funcs_[PGE_RENDERFUNC])
+            funcs_[PGE_RENDERFUNC]();
+        return;
+    case Kind::KeyDown:
+        if (event.key == kVkLeftWin || event.key == kVkRightWin)
+            return;
+        if (event.alt && event.key == kVkF4) {
+            HandleEvent({Kind::Close});
+            return;
+        }
+        QueueInputEvent(PGE_INPUT_KEYDOWN, event.key, event.repeat ? PGE_INPFLAG_REPEAT : 0, 0, 0, 0);
+        return;
+    case Kind::KeyUp:
+        QueueInputEvent(PGE_INPUT_KEYUP, event.key, 0, 0, 0, 0);
+        return;
+    case Kind::Text:
+        lastChar_ = static_cast<int>(event.character);
+        if (nextEvent_ < events_.size() && events_.back().type == PGE_INPUT_KEYDOWN && events_.back().chr == 0)
+            events_.back().chr = lastChar_;
+        return;
+    case Kind::MouseMove:
+        QueueInputEvent(PGE_INPUT_MOUSEMOVE, 0, 0, event.x, event.y, 0);
+        return;
+    case Kind::ButtonDown:
+        window_.Raise();
+        QueueInputEvent(PGE_INPUT_MBUTTONDOWN, event.key, event.repeat ? PGE_INPFLAG_REPEAT : 0, event.x, event.y, 0);
+        return;
+    case Kind::ButtonUp:
+        QueueInputEvent(PGE_INPUT_MBUTTONUP, event.key, 0, event.x, event.y, 0);
+        return;
+    case Kind::Wheel:
+        QueueInputEvent(PGE_INPUT_MOUSEWHEEL, 0, 0, event.x, event.y, event.wheel);
+        return;
+    default:
+        return;
+    }
+}
