@@ -33,7 +33,17 @@ bool Guarded(const char* where, Call call, bool fallback) {
 
 CEngine* GetEngine() { return g_engine; }
 
-CEngine::CEngine() : pge_(pgeCreate()) { g_engine = this; }
+CEngine::CEngine() : pge_(pgeCreate()) {
+    g_engine = this;
+    // Entries made before the engine opens its log land in the player's folder as soon
+    // as that folder is known.
+    CLogWriter& log = CLogWriter::GetInstance();
+    log.SetSystemReport([] { return CollectSystemReport(host::DescribeVideoDevice()); });
+    log.SetDefaultFolder([] {
+        const CEngine* engine = GetEngine();
+        return engine ? engine->GetUserDataFolder() : std::string();
+    });
+}
 
 CEngine::~CEngine() {
     if (pge_) {
@@ -62,13 +72,15 @@ void CEngine::Run() {
 }
 
 bool CEngine::OnPgeFrame() {
-    return Guarded("Frame", [](CEngine& engine) {
+    Guarded("Frame", [](CEngine& engine) {
         PGE* pge = engine.pge_;
         const float dt = pge->Timer_GetDelta() * engine.timeScale_;
         pge->Input_GetMousePos(&engine.mouseX_, &engine.mouseY_);
         engine.OnFrame(dt);
-        return engine.quit_;
-    }, true);
+        return false;
+    }, false);
+    // A frame that failed still ends the loop only when the game asked to quit.
+    return g_engine ? g_engine->quit_ : true;
 }
 
 bool CEngine::OnPgeRender() {
@@ -130,7 +142,6 @@ void CEngine::ConfigurePge() {
 
 bool CEngine::Start() {
     CLogWriter& log = CLogWriter::GetInstance();
-    log.SetSystemReport([] { return CollectSystemReport(host::DescribeVideoDevice()); });
     log.SetPath(userDataFolder_ + "Log.txt");
     log.WriteHeader();
 

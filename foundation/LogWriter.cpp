@@ -182,6 +182,11 @@ CLogWriter& CLogWriter::GetInstance() {
 
 CLogWriter::CLogWriter() : clock_(DefaultClock), report_(DefaultReport) {}
 
+void CLogWriter::SetDefaultFolder(std::function<std::string()> folder) {
+    std::lock_guard<std::recursive_mutex> lock(mutex_);
+    defaultFolder_ = std::move(folder);
+}
+
 void CLogWriter::SetPath(const std::string& path) {
     std::lock_guard<std::recursive_mutex> lock(mutex_);
     path_ = path;
@@ -231,6 +236,15 @@ void CLogWriter::WriteHeader() {
 void CLogWriter::Write(const std::string& text) {
     std::lock_guard<std::recursive_mutex> lock(mutex_);
     std::string entry = FormatEntry(clock_(), text);
+    if (path_.empty() && defaultFolder_ && !writingHeader_) {
+        const std::string folder = defaultFolder_();
+        if (!folder.empty()) {
+            path_ = folder + "Log.txt";
+            Keep(std::move(entry));
+            WriteHeader();
+            return;
+        }
+    }
     if (path_.empty() || headerPath_ != path_) {
         Keep(std::move(entry));
         return;

@@ -30,6 +30,10 @@ public:
     void SetPath(const std::string& path);
     std::string GetPath() const;
 
+    // Where the log goes when an entry arrives before any path was set: the folder's
+    // "Log.txt", once the folder is known (non-empty); until then entries wait in memory.
+    void SetDefaultFolder(std::function<std::string()> folder);
+
     // An empty function restores the default (local time; this machine without video).
     void SetClock(ClockSource clock);
     void SetSystemReport(ReportSource report);
@@ -57,6 +61,7 @@ private:
     std::string pending_;
     ClockSource clock_;
     ReportSource report_;
+    std::function<std::string()> defaultFolder_;
 };
 
 } // namespace PelorinEngine

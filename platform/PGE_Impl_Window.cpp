@@ -163,6 +163,7 @@ bool PGE_Impl::System_Start() {
     }
     ++nesting_;
     active_ = true;
+    window_.ShowSystemCursor(!hideMouse_);
     for (;;) {
         host::WindowEvent event;
         if (window_.PollEvent(event)) {

@@ -157,6 +157,29 @@ TEST_F(LogWriterTest, EntriesBeforeThePathFollowTheHeaderWithTheirOwnStamps) {
     EXPECT_TRUE(Entries(dir_ / "cwd").empty());
 }
 
+TEST_F(LogWriterTest, EntriesFindTheDefaultFolderOnceItIsKnown) {
+    EnterEmptyWorkingDirectory();
+    std::string folder;
+    log_.SetDefaultFolder([&folder] { return folder; });
+    now_ = At(8, 0, 0, 1);
+    log_.Warning("no folder yet");
+    EXPECT_FALSE(fs::exists(LogFile()));
+
+    folder = dir_.string() + "/";
+    now_ = At(14, 7, 9, 0);
+    log_.Error("refused");
+    EXPECT_EQ(log_.GetPath(), LogFile().string());
+    EXPECT_EQ(ReadFile(LogFile()),
+              kHeader + "\n08:00:00:001\tWarning: no folder yet\n14:07:09:000\tError: refused");
+
+    // The engine's own start then names the same file: no second header.
+    log_.SetPath(LogFile().string());
+    log_.WriteHeader();
+    log_.Info("started");
+    EXPECT_EQ(ReadFile(LogFile()).find(kDashes + "\nLog entry:", 1), std::string::npos);
+    EXPECT_TRUE(Entries(dir_ / "cwd").empty());
+}
+
 TEST_F(LogWriterTest, SecondHeaderInOneRunDoesNothing) {
     WriteFile(LogFile(), OldRuns(1, 1));
     StartRun();

@@ -1,0 +1,151 @@
+#pragma once
+// A private home, working directory and display for one in-process GameApplication.
+
+#include "foundation/LogWriter.h"
+#include "host/window/DisplaySource.h"
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <initializer_list>
+#include <iterator>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace apptest {
+
+struct Size {
+    int width;
+    int height;
+};
+
+class FakeDisplay final : public host::DisplaySource {
+public:
+    host::DisplayMode desktop{1024, 768, host::PixelFormat::X8R8G8B8};
+    host::DisplaySize workArea{1024, 768};
+    std::vector<host::DisplayMode> modes;
+    std::vector<uint8_t> edid;
+
+    std::vector<host::DisplayMode> Modes() override { return modes; }
+    host::DisplayMode Desktop() override { return desktop; }
+    host::DisplaySize WorkArea() override { return workArea; }
+    std::vector<uint8_t> MonitorEdid() override { return edid; }
+
+    void SetModes(const std::vector<Size>& sizes) {
+        modes.clear();
+        for (const Size& s : sizes)
+            modes.push_back({s.width, s.height, host::PixelFormat::X8R8G8B8});
+    }
+};
+
+// A base EDID block whose first detailed timing is width x height.
+inline std::vector<uint8_t> Edid(int width, int height) {
+    std::vector<uint8_t> block(128, 0);
+    const uint8_t header[8] = {0x00, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x00};
+    std::copy(header, header + 8, block.begin());
+    block[54] = 0x3A;
+    block[55] = 0x02;
+    block[56] = static_cast<uint8_t>(width & 0xFF);
+    block[58] = static_cast<uint8_t>((width >> 8) << 4);
+    block[59] = static_cast<uint8_t>(height & 0xFF);
+    block[61] = static_cast<uint8_t>((height >> 8) << 4);
+    return block;
+}
+
+inline std::string ReadFile(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+inline void WriteFile(const std::filesystem::path& path, const std::string& text) {
+    std::filesystem::create_directories(path.parent_path());
+    std::ofstream(path, std::ios::binary) << text;
+}
+
+// The first of `entries` (log texts after the time stamp) that is missing or out of order;
+// empty when all appear in this order.
+inline std::string FirstOutOfOrder(const std::string& log, const std::vector<std::string>& entries) {
+    std::size_t at = 0;
+    for (const std::string& entry : entries) {
+        const std::size_t found = log.find("\t" + entry, at);
+        if (found == std::string::npos)
+            return entry;
+        at = found + 1;
+    }
+    return {};
+}
+
+inline std::size_t Count(const std::string& text, const std::string& what) {
+    std::size_t n = 0;
+    for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
+        ++n;
+    return n;
+}
+
+// Home folders, working directory and display for one test; everything is put back after.
+class AppSandbox {
+public:
+    AppSandbox() {
+        std::string pattern = (std::filesystem::temp_directory_path() / "pelorin-app-XXXXXX").string();
+        if (!mkdtemp(pattern.data()))
+            throw std::runtime_error("cannot create a temporary folder");
+        root_ = pattern;
+        for (const char* name : {"HOME", "XDG_DATA_HOME", "XDG_STATE_HOME"}) {
+            const char* old = std::getenv(name);
+            saved_.emplace_back(name, old ? std::optional<std::string>(old) : std::nullopt);
+        }
+        // XDG_DATA_HOME is searched first, so it wins even where /var/lib is writable.
+        setenv("HOME", root_.c_str(), 1);
+        setenv("XDG_DATA_HOME", (root_ / "data").c_str(), 1);
+        setenv("XDG_STATE_HOME", (root_ / "state").c_str(), 1);
+        setenv("SDL_VIDEODRIVER", "offscreen", 0);
+        setenv("PELORIN_NO_MESSAGE_BOXES", "1", 0);
+
+        oldCwd_ = std::filesystem::current_path();
+        std::filesystem::create_directories(WorkDir());
+        std::filesystem::current_path(WorkDir());
+
+        // One engine per process normally; a fresh log path makes this test a fresh run.
+        PelorinEngine::CLogWriter::GetInstance().SetPath("");
+        host::SetDisplay(&display);
+    }
+
+    ~AppSandbox() {
+        host::SetDisplay(nullptr);
+        PelorinEngine::CLogWriter::GetInstance().SetPath("");
+        std::filesystem::current_path(oldCwd_);
+        for (const auto& [name, value] : saved_) {
+            if (value)
+                setenv(name.c_str(), value->c_str(), 1);
+            else
+                unsetenv(name.c_str());
+        }
+        std::error_code ignored;
+        std::filesystem::remove_all(root_, ignored);
+    }
+
+    AppSandbox(const AppSandbox&) = delete;
+    AppSandbox& operator=(const AppSandbox&) = delete;
+
+    std::filesystem::path WorkDir() const { return root_ / "cwd"; }
+    std::string UserData() const { return (root_ / "data" / "Pelorin" / "Wyldmere_Grimhallow").string() + "/"; }
+    std::string Log() const { return ReadFile(UserData() + "Log.txt"); }
+    void WriteWorkingCfg(const std::string& text) const { WriteFile(WorkDir() / "application.cfg", text); }
+
+    FakeDisplay display;
+
+private:
+    std::filesystem::path root_;
+    std::filesystem::path oldCwd_;
+    std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
+};
+
+} // namespace apptest

@@ -1,0 +1,162 @@
+#include "AppSandbox.h"
+
+#include "application/GameApplication.h"
+#include "host/ini/IniFile.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <ostream>
+#include <regex>
+#include <stdexcept>
+#include <string>
+
+using namespace apptest;
+
+namespace {
+
+// A display where the design size fits and has its own full-screen mode, so no fix-up
+// changes what the settings asked for.
+class StartupTest : public ::testing::Test {
+protected:
+    void SetUp() override { sandbox.display.SetModes({{1024, 768}}); }
+
+    AppSandbox sandbox;
+};
+
+TEST_F(StartupTest, ExistingUserSettingsAreNeverReplaced) {
+    const std::string userCfg = "; the player's own\n[SYSTEM]\nWindowed=0\nWidescreen=0\n";
+    WriteFile(sandbox.UserData() + "application.cfg", userCfg);
+    sandbox.WriteWorkingCfg("[SYSTEM]\nWindowed=1\nWidescreen=1\n");
+
+    auto app = std::make_unique<GameApplication>();
+    EXPECT_EQ(app->GetUserDataFolder(), sandbox.UserData());
+    ASSERT_TRUE(app->Init());
+    EXPECT_EQ(ReadFile(sandbox.UserData() + "application.cfg"), userCfg);
+    EXPECT_FALSE(app->GetPge()->System_GetStateBool(PGE_WINDOWED));
+    app.reset();
+}
+
+TEST_F(StartupTest, WorkingCopyIsCopiedOnFirstRun) {
+    const std::string cfg = "; shipped\n[SYSTEM]\nWindowed=1\nWidescreen=0\nSysCursor=1\n";
+    sandbox.WriteWorkingCfg(cfg);
+
+    auto app = std::make_unique<GameApplication>();
+    ASSERT_TRUE(app->Init());
+    EXPECT_EQ(ReadFile(sandbox.UserData() + "application.cfg"), cfg);
+    PGE* pge = app->GetPge();
+    EXPECT_TRUE(pge->System_GetStateBool(PGE_WINDOWED));
+    EXPECT_FALSE(pge->System_GetStateBool(PGE_HIDEMOUSE));
+    app.reset();
+}
+
+TEST_F(StartupTest, WithoutAnySettingsFileKeysReadDefaults) {
+    auto app = std::make_unique<GameApplication>();
+    ASSERT_TRUE(app->Init());
+    EXPECT_FALSE(std::filesystem::exists(sandbox.UserData() + "application.cfg"));
+    PGE* pge = app->GetPge();
+    EXPECT_FALSE(pge->System_GetStateBool(PGE_WINDOWED));
+    EXPECT_FALSE(pge->System_GetStateBool(PGE_ALTERNATIVESIZE));
+    EXPECT_TRUE(pge->System_GetStateBool(PGE_HIDEMOUSE));
+    app.reset();
+}
+
+struct ExitCase {
+    const char* name;
+    int windowedSetting;
+    bool fullScreenBeforeExit;
+    const char* written;
+};
+
+void PrintTo(const ExitCase& c, std::ostream* os) { *os << c.name; }
+
+class ExitTest : public StartupTest, public ::testing::WithParamInterface<ExitCase> {};
+
+// The mode is switched after start so the written value differs from the file's.
+TEST_P(ExitTest, ExitRequestQuitsAndStoresCurrentMode) {
+    const ExitCase& c = GetParam();
+    sandbox.WriteWorkingCfg("[SYSTEM]\nWindowed=" + std::to_string(c.windowedSetting) + "\nWidescreen=0\n");
+
+    auto app = std::make_unique<GameApplication>();
+    ASSERT_TRUE(app->Init());
+    app->SetFullScreenMode(c.fullScreenBeforeExit, true);
+    ASSERT_EQ(app->GetPge()->System_GetStateBool(PGE_WINDOWED), !c.fullScreenBeforeExit);
+    EXPECT_FALSE(app->IsQuitting());
+
+    EXPECT_FALSE(app->OnExitRequest());
+    EXPECT_TRUE(app->IsQuitting());
+    const std::string ini = sandbox.UserData() + "application.cfg";
+    EXPECT_EQ(host::IniFile::Read(ini, "SYSTEM", "Windowed"), std::optional<std::string>(c.written));
+    EXPECT_EQ(host::IniFile::Read(ini, "SYSTEM", "Widescreen"), std::optional<std::string>("0"));
+    app.reset();
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, ExitTest,
+                         ::testing::Values(ExitCase{"Windowed", 0, false, "1"}, ExitCase{"FullScreen", 1, true, "0"}),
+                         [](const ::testing::TestParamInfo<ExitCase>& info) { return std::string(info.param.name); });
+
+TEST_F(StartupTest, NormalStartLogsInOrderUnderOneHeader) {
+    sandbox.WriteWorkingCfg("[SYSTEM]\nWindowed=1\n");
+    auto app = std::make_unique<GameApplication>();
+    ASSERT_TRUE(app->Init());
+    const std::string log = sandbox.Log();
+
+    const std::string exe = std::filesystem::canonical("/proc/self/exe").string();
+    EXPECT_EQ(FirstOutOfOrder(log, {"Info: Executable file: " + exe, "Info: Application name: ",
+                                    "Info: Start init graphic engine.", "Info: Graphic engine init complete.",
+                                    "Info: Audiosystem is initialised.", "Info: Initialization completed.",
+                                    "Info: Resolution for widescreen selected: 1024 x 768"}),
+              "")
+        << log;
+    const std::regex name(
+        "\tInfo: Application name: Wyldmere: Grimhallow \\( version: [1-9][0-9]? "
+        "(January|February|March|April|May|June|July|August|September|October|November|December) "
+        "[0-9]{4} Release \\)\n");
+    EXPECT_TRUE(std::regex_search(log, name)) << log;
+
+    EXPECT_EQ(Count(log, "Log entry:\n"), 1u) << log;
+    EXPECT_EQ(log.rfind(std::string(70, '-') + "\nLog entry:\n", 0), 0u) << log;
+    EXPECT_EQ(Count(log, "Error: "), 0u) << log;
+    app.reset();
+}
+
+TEST(BuildDateText, CompilerDateBecomesEnglishDate) {
+    const struct {
+        const char* compiler;
+        const char* text;
+    } cases[] = {
+        {"Dec  6 2025", "6 December 2025"},
+        {"Feb 16 2026", "16 February 2026"},
+        {"Jan  1 2024", "1 January 2024"},
+        {"Sep 30 1999", "30 September 1999"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(GameApplication::BuildDateText(c.compiler), c.text) << c.compiler;
+}
+
+class ThrowingApp : public GameApplication {
+public:
+    bool throwStd = true;
+    bool OnFrame(float) override {
+        if (throwStd)
+            throw std::runtime_error("frame fault");
+        throw 42;
+    }
+};
+
+TEST_F(StartupTest, FrameExceptionsStayInsideTheFrameCallback) {
+    auto app = std::make_unique<ThrowingApp>();
+    ASSERT_TRUE(app->Init());
+    const pgeCallback frame = app->GetPge()->System_GetStateFunc(PGE_FRAMEFUNC);
+    ASSERT_NE(frame, nullptr);
+
+    EXPECT_NO_THROW(frame());
+    app->throwStd = false;
+    EXPECT_NO_THROW(frame());
+    const std::string log = sandbox.Log();
+    EXPECT_EQ(FirstOutOfOrder(log, {"Error: Frame: frame fault", "Error: Frame: unknown exception"}), "") << log;
+    app.reset();
+}
+
+} // namespace

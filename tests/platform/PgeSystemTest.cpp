@@ -1,0 +1,117 @@
+// Instance life cycle, the log hook, error texts and snapshots.
+#include "PgeTestSupport.h"
+
+#include <string>
+
+namespace {
+
+using pgetest::LogCapture;
+using pgetest::ReadFile;
+using pgetest::TempDir;
+using pgetest::WriteFile;
+namespace fs = std::filesystem;
+
+TEST(PgeLifetime, ReferencesKeepTheOneInstanceAlive) {
+    ASSERT_EQ(PGE_Impl::Instance(), nullptr);
+    PGE* first = pgeCreate();
+    PGE* second = pgeCreate();
+    EXPECT_EQ(first, second);
+    first->System_SetStateString(PGE_TITLE, "Changed");
+    first->System_SetStateInt(PGE_SCREENWIDTH, 1024);
+
+    first->Release();
+    ASSERT_EQ(PGE_Impl::Instance(), second);
+    EXPECT_STREQ(second->System_GetStateString(PGE_TITLE), "Changed");
+
+    second->Release();
+    EXPECT_EQ(PGE_Impl::Instance(), nullptr);
+
+    PGE* fresh = pgeCreate();
+    EXPECT_STREQ(fresh->System_GetStateString(PGE_TITLE), "PLN");
+    EXPECT_EQ(fresh->System_GetStateInt(PGE_SCREENWIDTH), 800);
+    fresh->Release();
+    EXPECT_EQ(PGE_Impl::Instance(), nullptr);
+}
+
+class PgeLog : public pgetest::PgeFixture {
+protected:
+    TempDir dir_;
+    LogCapture log_{dir_};
+};
+
+TEST_F(PgeLog, LinesAreCutAt255AndArgumentsStayLiteral) {
+    pge_->System_Log("%s", std::string(300, 'x').c_str());
+    pge_->System_Log("%s", "100%d done");
+    pge_->System_Log("%d-%s", 7, "seven");
+    const std::string text = log_.Text();
+    EXPECT_NE(text.find("\tInfo: " + std::string(255, 'x') + "\n"), std::string::npos);
+    EXPECT_EQ(text.find(std::string(256, 'x')), std::string::npos);
+    EXPECT_NE(text.find("\tInfo: 100%d done\n"), std::string::npos);
+    EXPECT_NE(text.find("\tInfo: 7-seven"), std::string::npos);
+}
+
+bool Frame() { return true; }
+
+TEST_F(PgeLog, StartRefusesWithoutInitiateOrFrameFunction) {
+    pge_->System_SetStateFunc(PGE_FRAMEFUNC, Frame);
+    EXPECT_FALSE(pge_->System_Start());
+    EXPECT_STREQ(pge_->System_GetErrorMessage(), "System_Start: System_Initiate wasn't called");
+
+    pge_->System_SetStateFunc(PGE_FRAMEFUNC, nullptr);
+    Initiate();
+    EXPECT_FALSE(pge_->System_Start());
+    EXPECT_STREQ(pge_->System_GetErrorMessage(), "System_Start: No frame function defined");
+
+    const std::string text = log_.Text();
+    EXPECT_NE(text.find("Info: System_Start: System_Initiate wasn't called"), std::string::npos);
+    EXPECT_NE(text.find("Info: System_Start: No frame function defined"), std::string::npos);
+    EXPECT_NE(text.find("Info: Start init graphic engine."), std::string::npos);
+}
+
+TEST_F(PgeLog, LastReleaseShutsTheWindowDown) {
+    Initiate();
+    pge_->Release();
+    pge_ = nullptr;
+    EXPECT_EQ(PGE_Impl::Instance(), nullptr);
+    const std::string text = log_.Text();
+    const auto starting = text.find("Info: Finishing starting.");
+    ASSERT_NE(starting, std::string::npos);
+    EXPECT_NE(text.find("Info: Finishing complete.", starting), std::string::npos);
+}
+
+// Shots go beside the executable under the first free number.
+class PgeSnapshot : public pgetest::PgeFixture {
+protected:
+    void SetUp() override {
+        PgeFixture::SetUp();
+        folder_ = pge_->Resource_MakePath(nullptr);
+        RemoveShots();
+    }
+    void TearDown() override {
+        RemoveShots();
+        PgeFixture::TearDown();
+    }
+    void RemoveShots() {
+        std::error_code ec;
+        for (const char* name : {"shot000.bmp", "shot001.bmp", "shot002.bmp", "named.bmp"})
+            fs::remove(folder_ / name, ec);
+    }
+    fs::path folder_;
+};
+
+TEST_F(PgeSnapshot, FillsTheFirstGapAndNeverOverwrites) {
+    Initiate();
+    WriteFile(folder_ / "shot000.bmp", "keep 0");
+    WriteFile(folder_ / "shot002.bmp", "keep 2");
+    pge_->System_Snapshot();
+    EXPECT_EQ(ReadFile(folder_ / "shot000.bmp"), "keep 0");
+    EXPECT_EQ(ReadFile(folder_ / "shot002.bmp"), "keep 2");
+    const std::string shot = ReadFile(folder_ / "shot001.bmp");
+    ASSERT_GE(shot.size(), 54u);
+    EXPECT_EQ(shot.substr(0, 2), "BM");
+
+    pge_->System_Snapshot("named.bmp");
+    EXPECT_EQ(ReadFile(folder_ / "named.bmp").substr(0, 2), "BM");
+}
+
+} // namespace

@@ -1,0 +1,188 @@
+#pragma once
+// Shared helpers for the platform suites: a scripted clock, a fake display, a temp folder,
+// log capture and a fixture that owns the one PGE instance.
+
+#include "foundation/LogWriter.h"
+#include "host/clock/Clock.h"
+#include "host/window/DisplaySource.h"
+#include "platform/PGE_Impl.h"
+
+#include <SDL2/SDL.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <string>
+#include <vector>
+
+namespace pgetest {
+
+namespace fs = std::filesystem;
+
+// NowMs answers the current time and then moves it on by `step` (0 = frozen); SleepMs
+// moves it on by the requested time.
+class ScriptClock final : public host::Clock {
+public:
+    uint32_t now = 1000;
+    uint32_t step = 1;
+    int sleeps = 0;
+    std::function<void()> onSleep;
+
+    uint32_t NowMs() override {
+        // A loop spinning on a frozen clock would hang the suite: fail and let time run.
+        if (step == 0 && now == lastRead_ && ++sameReads_ > 1000000) {
+            ADD_FAILURE() << "frozen clock read a million times at " << now;
+            step = 1;
+        } else if (now != lastRead_) {
+            sameReads_ = 0;
+        }
+        lastRead_ = now;
+        const uint32_t t = now;
+        now += step;
+        return t;
+    }
+    void SleepMs(uint32_t ms) override {
+        now += ms;
+        ++sleeps;
+        if (onSleep)
+            onSleep();
+        // A loop that never wakes would hang the suite: fail and ask it to quit.
+        if (sleeps == 200000) {
+            ADD_FAILURE() << "the loop slept 200000 times";
+            SDL_Event quit{};
+            quit.type = SDL_QUIT;
+            SDL_PushEvent(&quit);
+        }
+    }
+
+private:
+    uint32_t lastRead_ = 0;
+    int sameReads_ = 0;
+};
+
+class FakeDisplay final : public host::DisplaySource {
+public:
+    std::vector<host::DisplayMode> modes{{800, 600, host::PixelFormat::A8R8G8B8},
+                                         {1024, 768, host::PixelFormat::A8R8G8B8}};
+    host::DisplayMode desktop{1024, 768, host::PixelFormat::X8R8G8B8};
+
+    std::vector<host::DisplayMode> Modes() override { return modes; }
+    host::DisplayMode Desktop() override { return desktop; }
+    host::DisplaySize WorkArea() override { return {1024, 740}; }
+    std::vector<uint8_t> MonitorEdid() override { return {}; }
+};
+
+inline std::string ReadFile(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+inline void WriteFile(const fs::path& path, const std::string& text) {
+    std::ofstream out(path, std::ios::binary);
+    out << text;
+}
+
+class TempDir {
+public:
+    TempDir() {
+        std::string pattern = (fs::temp_directory_path() / "pgetest.XXXXXX").string();
+        if (mkdtemp(pattern.data()))
+            path_ = pattern;
+    }
+    ~TempDir() {
+        std::error_code ec;
+        if (!path_.empty())
+            fs::remove_all(path_, ec);
+    }
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+    const fs::path& Path() const { return path_; }
+    std::string operator/(const std::string& name) const { return (path_ / name).string(); }
+
+private:
+    fs::path path_;
+};
+
+// Points the engine's log at a fresh file for the life of the object.
+class LogCapture {
+public:
+    explicit LogCapture(const TempDir& dir) : path_(dir / "Log.txt") {
+        auto& log = PelorinEngine::CLogWriter::GetInstance();
+        log.SetSystemReport([] { return PelorinEngine::SystemReport{}; });
+        log.SetPath(path_);
+        log.WriteHeader();
+    }
+    ~LogCapture() {
+        auto& log = PelorinEngine::CLogWriter::GetInstance();
+        log.SetPath("");
+        log.SetSystemReport(nullptr);
+    }
+    std::string Text() const { return ReadFile(path_); }
+
+private:
+    std::string path_;
+};
+
+// Owns the process-wide instance; a fake display and a scripted clock are in place before
+// the window opens so every run sees the same modes and time.
+class PgeFixture : public ::testing::Test {
+protected:
+    void SetUp() override {
+        host::SetDisplay(&display_);
+        pge_ = pgeCreate();
+        impl_ = PGE_Impl::Instance();
+        ASSERT_NE(impl_, nullptr);
+        impl_->SetClock(&clock_);
+    }
+    void TearDown() override {
+        if (pge_)
+            pge_->Release();
+        pge_ = nullptr;
+        impl_ = nullptr;
+        host::SetDisplay(nullptr);
+    }
+
+    // Opens a window in windowed mode and drops the window system's own start-up events.
+    void Initiate() {
+        pge_->System_SetStateBool(PGE_WINDOWED, true);
+        ASSERT_TRUE(pge_->System_Initiate()) << pge_->System_GetErrorMessage();
+        SDL_PumpEvents();
+        SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+    }
+
+public:
+    // Public so the plain-function callbacks can reach them through a saved fixture pointer.
+    void PushWindowEvent(SDL_WindowEventID id) {
+        SDL_Event e{};
+        e.type = SDL_WINDOWEVENT;
+        e.window.event = static_cast<uint8_t>(id);
+        e.window.windowID = impl_->GetWindow().Id();
+        SDL_PushEvent(&e);
+    }
+    void PushKeyDown(SDL_Scancode code, uint16_t mod = KMOD_NONE) {
+        SDL_Event e{};
+        e.type = SDL_KEYDOWN;
+        e.key.state = SDL_PRESSED;
+        e.key.windowID = impl_->GetWindow().Id();
+        e.key.keysym.scancode = code;
+        e.key.keysym.sym = SDL_GetKeyFromScancode(code);
+        e.key.keysym.mod = mod;
+        SDL_PushEvent(&e);
+    }
+    static void PushQuit() {
+        SDL_Event e{};
+        e.type = SDL_QUIT;
+        SDL_PushEvent(&e);
+    }
+
+protected:
+    FakeDisplay display_;
+    ScriptClock clock_;
+    PGE* pge_ = nullptr;
+    PGE_Impl* impl_ = nullptr;
+};
+
+} // namespace pgetest

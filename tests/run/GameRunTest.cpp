@@ -1,0 +1,232 @@
+// Whole-program runs of the assembled sample game.
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+namespace {
+
+const fs::path kGameDir = PELORIN_GAME_DIR;
+const std::string kDashes(70, '-');
+
+std::string ReadFile(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+std::vector<std::string> Lines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
+    return lines;
+}
+
+std::size_t Count(const std::string& text, const std::string& what) {
+    std::size_t n = 0;
+    for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
+        ++n;
+    return n;
+}
+
+template <typename Ready>
+bool WaitFor(std::chrono::seconds limit, Ready ready) {
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    while (std::chrono::steady_clock::now() < deadline) {
+        if (ready())
+            return true;
+        std::this_thread::sleep_for(20ms);
+    }
+    return ready();
+}
+
+class GameRunTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(fs::exists(kGameDir / "Wyldmere")) << "build the game and sample_content targets first";
+        std::string pattern = (fs::temp_directory_path() / "pelorin-run-XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        home_ = pattern;
+    }
+    void TearDown() override {
+        std::error_code ignored;
+        fs::remove_all(home_, ignored);
+    }
+
+    fs::path UserData() const { return home_ / "data" / "Pelorin" / "Wyldmere_Grimhallow"; }
+    std::string Log() const { return ReadFile(UserData() / "Log.txt"); }
+
+    // Starts the game in its own folder, asks it to close once it has started, and returns
+    // its wait status (-1 when it did not start or end in time).
+    int RunOnce() {
+        std::vector<std::string> env = {
+            "HOME=" + home_.string(),
+            "XDG_DATA_HOME=" + (home_ / "data").string(),
+            "XDG_STATE_HOME=" + (home_ / "state").string(),
+            "SDL_VIDEODRIVER=offscreen",
+            "SDL_AUDIODRIVER=dummy",
+            "PELORIN_NO_MESSAGE_BOXES=1",
+        };
+        if (const char* lsan = std::getenv("LSAN_OPTIONS"))
+            // Full unwinding lets the suppressions see the driver frames of leaks.
+            env.push_back(std::string("LSAN_OPTIONS=") + lsan + ":fast_unwind_on_malloc=0");
+        for (const char* name : {"ASAN_OPTIONS", "UBSAN_OPTIONS", "PATH"})
+            if (const char* value = std::getenv(name))
+                env.push_back(std::string(name) + "=" + value);
+        std::vector<char*> envp;
+        for (std::string& e : env)
+            envp.push_back(e.data());
+        envp.push_back(nullptr);
+
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addchdir_np(&actions, kGameDir.c_str());
+        std::string program = "./Wyldmere";
+        char* argv[] = {program.data(), nullptr};
+        pid_t pid = 0;
+        const int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv, envp.data());
+        posix_spawn_file_actions_destroy(&actions);
+        if (spawned != 0) {
+            ADD_FAILURE() << "spawn failed: " << spawned;
+            return -1;
+        }
+
+        // The newest run has started but not yet shut down (earlier runs all have).
+        const bool started = WaitFor(20s, [&] {
+            const std::string log = Log();
+            const std::size_t last = log.rfind("Log entry:\n");
+            return last != std::string::npos && log.find("Initialization completed.", last) != std::string::npos &&
+                   log.find("Graphic engine is shutdown.", last) == std::string::npos;
+        });
+        EXPECT_TRUE(started) << Log();
+        kill(pid, SIGTERM);
+        int status = -1;
+        const bool ended = WaitFor(20s, [&] { return waitpid(pid, &status, WNOHANG) == pid; });
+        if (!ended) {
+            kill(pid, SIGKILL);
+            waitpid(pid, &status, 0);
+            ADD_FAILURE() << "the game did not end after SIGTERM";
+            return -1;
+        }
+        return started ? status : -1;
+    }
+
+    fs::path home_;
+};
+
+void ExpectExitedCleanly(int status) {
+    ASSERT_NE(status, -1);
+    EXPECT_TRUE(WIFEXITED(status)) << "status " << status;
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
+TEST_F(GameRunTest, FirstRunStartsAndShutsDownCleanly) {
+    const bool logInGameDirBefore = fs::exists(kGameDir / "Log.txt");
+    ExpectExitedCleanly(RunOnce());
+    const std::string log = Log();
+    const std::vector<std::string> lines = Lines(log);
+    ASSERT_GE(lines.size(), 10u) << log;
+
+    EXPECT_EQ(lines[0], kDashes);
+    EXPECT_EQ(lines[1], "Log entry:");
+    EXPECT_TRUE(std::regex_match(lines[2], std::regex(R"(Date: \d\d\.\d\d\.\d{4}, \d\d:\d\d:\d\d)"))) << lines[2];
+    EXPECT_EQ(lines[3].rfind("Name: ", 0), 0u) << lines[3];
+    EXPECT_EQ(lines[4].rfind("OS: ", 0), 0u) << lines[4];
+    EXPECT_EQ(lines[5].rfind("CPU: ", 0), 0u) << lines[5];
+    EXPECT_TRUE(std::regex_match(lines[6], std::regex(R"(Memory: \d+ Mb total, \d+ Mb free, \d+ Mb virtual)")))
+        << lines[6];
+    ASSERT_EQ(lines[7].rfind("Video device: ", 0), 0u) << lines[7];
+    const std::string video = lines[7].substr(14);
+    EXPECT_FALSE(video.empty());
+    EXPECT_NE(video, "Unknown");
+
+    // Every line after the closing dashes is one time-stamped entry.
+    std::size_t closing = 8;
+    while (closing < lines.size() && lines[closing] != kDashes)
+        ++closing;
+    ASSERT_LT(closing, lines.size()) << log;
+    const std::regex entry(R"(\d\d:\d\d:\d\d:\d{3}\t(Info|Warning|Error): .*)");
+    for (std::size_t i = closing + 1; i < lines.size(); ++i)
+        EXPECT_TRUE(std::regex_match(lines[i], entry)) << lines[i];
+    EXPECT_EQ(Count(log, "\tError: "), 0u) << log;
+    EXPECT_NE(log.back(), '\n');
+
+    const std::vector<std::string> order = {
+        "Info: Executable file: " + fs::canonical(kGameDir / "Wyldmere").string(),
+        "Info: Application name: Wyldmere: Grimhallow ( version: ",
+        "Info: Start init graphic engine.",
+        "Info: Graphic engine init complete.",
+        "Info: Audiosystem is initialised.",
+        "Info: Initialization completed.",
+        "Info: Resolution for widescreen selected: ",
+        "Info: Finishing starting.",
+        "Info: Finishing complete.",
+        "Info: Graphic engine is shutdown.",
+    };
+    std::size_t at = 0;
+    for (const std::string& text : order) {
+        const std::size_t found = log.find("\t" + text, at);
+        ASSERT_NE(found, std::string::npos) << "missing or out of order: " << text << "\n" << log;
+        at = found + 1;
+    }
+
+    // The player's copy of the settings: the shipped file, only "Windowed" rewritten.
+    const std::vector<std::string> shipped = Lines(ReadFile(kGameDir / "application.cfg"));
+    const std::vector<std::string> copied = Lines(ReadFile(UserData() / "application.cfg"));
+    ASSERT_EQ(copied.size(), shipped.size());
+    for (std::size_t i = 0; i < shipped.size(); ++i) {
+        if (shipped[i].rfind("Windowed=", 0) == 0)
+            EXPECT_TRUE(copied[i] == "Windowed=0" || copied[i] == "Windowed=1") << copied[i];
+        else
+            EXPECT_EQ(copied[i], shipped[i]);
+    }
+    if (!logInGameDirBefore) {
+        EXPECT_FALSE(fs::exists(kGameDir / "Log.txt"));
+    }
+}
+
+// Eight runs in one home: the log keeps the six previous runs and the current one, and the
+// player's settings file is never replaced, only its "Windowed" key rewritten.
+TEST_F(GameRunTest, RepeatedRunsKeepSevenLogHeaders) {
+    std::string seeded = ReadFile(kGameDir / "application.cfg");
+    const std::size_t key = seeded.find("Windowed=");
+    ASSERT_NE(key, std::string::npos);
+    seeded.replace(key, seeded.find('\n', key) - key, "Windowed=7");
+    seeded += "; kept by the player\n";
+    fs::create_directories(UserData());
+    std::ofstream(UserData() / "application.cfg", std::ios::binary) << seeded;
+
+    for (int run = 1; run <= 8; ++run) {
+        SCOPED_TRACE("run " + std::to_string(run));
+        ExpectExitedCleanly(RunOnce());
+        if (HasFailure())
+            return;
+    }
+    const std::string log = Log();
+    EXPECT_EQ(Count(log, "Log entry:\n"), 7u);
+    EXPECT_EQ(Count(log, "\n\n" + kDashes + "\nLog entry:\n"), 6u);
+    EXPECT_EQ(log.rfind(kDashes + "\nLog entry:\n", 0), 0u);
+
+    // Any non-zero value runs windowed, and the exit stores the mode as 1.
+    std::string expected = seeded;
+    expected.replace(key, std::string("Windowed=7").size(), "Windowed=1");
+    EXPECT_EQ(ReadFile(UserData() / "application.cfg"), expected);
+}
+
+} // namespace
