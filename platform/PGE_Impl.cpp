@@ -28,12 +28,6 @@ PGE* pgeCreate() {
 PGE_Impl* PGE_Impl::Instance() { return g_instance; }
 
 PGE_Impl::PGE_Impl() : clock_(&host::SystemClock()), title_(u"PLN"), titleUtf8_("PLN") {
-    std::string exe;
-    int error = 0;
-    if (host::ExecutablePath(exe, error))
-        appPath_ = exe.substr(0, exe.find_last_of('/') + 1);
-    else
-        appPath_ = "./";
 }
 
 PGE_Impl::~PGE_Impl() = default;
@@ -257,4 +251,4 @@ const char* PGE_Impl::System_GetStateString(pgeStringState state) {
 
 // Executable resources (the icon, the cursors) are PNG files named by their identifier
 // in the "Resources" folder beside the executable.
-std::string PGE_Impl::IconPath() const { return appPath_ + "Resources/" + icon_ + ".png"; }
+std::string PGE_Impl::IconPath() const { return resources_.AppFolder() + "Resources/" + icon_ + ".png"; }

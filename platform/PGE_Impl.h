@@ -3,8 +3,10 @@
 // by area over PGE_Impl_*.cpp; the state tables live in PGE_Impl.cpp.
 
 #include "platform/FrameRateGovernor.h"
+#include "platform/InputState.h"
 #include "platform/ModeSearch.h"
 #include "platform/PGE.h"
+#include "platform/ResourceFiles.h"
 
 #include "host/clock/Clock.h"
 #include "host/gpu/GpuDevice.h"
@@ -187,8 +189,6 @@ private:
     host::GpuDevice gpu_;
     bool active_ = false;
     std::string error_;
-    std::string appPath_;  // executable folder with a trailing separator
-    std::string makePathBuffer_;
 
     // States
     std::array<pgeCallback, 56> funcs_{};
@@ -252,15 +252,9 @@ private:
 
     // Input
     void QueueInputEvent(int type, int key, int flags, int x, int y, int wheel);
-    std::array<bool, 256> keysHeld_{};
-    std::array<bool, 256> keysDown_{};
-    std::array<bool, 256> keysUp_{};
-    std::vector<pgeInputEvent> events_;
-    size_t nextEvent_ = 0;
-    float mouseX_ = 0.0f, mouseY_ = 0.0f;
-    int wheel_ = 0;
-    int lastKey_ = 0;
-    int lastChar_ = 0;
-    bool mouseOver_ = false;
-    pgeCursor cursor_ = nullptr;
+    InputState input_;
+
+    // Resource files and packs
+    ResourceFiles resources_;
+    std::string makePathBuffer_;
 };

@@ -13,65 +13,65 @@ void PGE_Impl::QueueInputEvent(int type, int key, int flags, int x, int y, int w
     case PGE_INPUT_KEYDOWN:
     case PGE_INPUT_MBUTTONDOWN:
         if (key > 0 && key < 256) {
-            keysHeld_[key] = true;
-            keysDown_[key] = true;
+            input_.keysHeld[key] = true;
+            input_.keysDown[key] = true;
         }
-        lastKey_ = key;
+        input_.lastKey = key;
         break;
     case PGE_INPUT_KEYUP:
     case PGE_INPUT_MBUTTONUP:
         if (key > 0 && key < 256) {
-            keysHeld_[key] = false;
-            keysUp_[key] = true;
+            input_.keysHeld[key] = false;
+            input_.keysUp[key] = true;
         }
         break;
     case PGE_INPUT_MOUSEWHEEL:
-        wheel_ += wheel;
+        input_.wheel += wheel;
         break;
     default:
         break;
     }
     if (type != PGE_INPUT_KEYDOWN && type != PGE_INPUT_KEYUP) {
         Input_ScreenToGame(&event.x, &event.y);
-        mouseX_ = event.x;
-        mouseY_ = event.y;
+        input_.mouseX = event.x;
+        input_.mouseY = event.y;
     }
-    events_.push_back(event);
+    input_.events.push_back(event);
 }
 
 void PGE_Impl::ClearInputQueue() {
-    events_.clear();  // keeps its capacity: no allocation per frame
-    nextEvent_ = 0;
-    keysDown_.fill(false);
-    keysUp_.fill(false);
-    wheel_ = 0;
-    lastKey_ = 0;
-    lastChar_ = 0;
+    input_.events.clear();  // keeps its capacity: no allocation per frame
+    input_.nextEvent = 0;
+    input_.keysDown.fill(false);
+    input_.keysUp.fill(false);
+    input_.wheel = 0;
+    input_.lastKey = 0;
+    input_.lastChar = 0;
 }
 
 void PGE_Impl::Input_GetMousePos(float* x, float* y) {
     if (x)
-        *x = mouseX_;
+        *x = input_.mouseX;
     if (y)
-        *y = mouseY_;
+        *y = input_.mouseY;
 }
 
 void PGE_Impl::Input_SetMousePos(float x, float y) { Input_SetMouseCoords(x, y); }
-int PGE_Impl::Input_GetMouseWheel() { return wheel_; }
-bool PGE_Impl::Input_IsMouseOver() { return mouseOver_; }
-bool PGE_Impl::Input_KeyDown(int key) { return key > 0 && key < 256 && keysDown_[key]; }
-bool PGE_Impl::Input_KeyUp(int key) { return key > 0 && key < 256 && keysUp_[key]; }
-bool PGE_Impl::Input_GetKeyState(int key) { return key > 0 && key < 256 && keysHeld_[key]; }
+int PGE_Impl::Input_GetMouseWheel() { return input_.wheel; }
+bool PGE_Impl::Input_IsMouseOver() { return input_.mouseOver; }
+bool PGE_Impl::Input_KeyDown(int key) { return key > 0 && key < 256 && input_.keysDown[key]; }
+bool PGE_Impl::Input_KeyUp(int key) { return key > 0 && key < 256 && input_.keysUp[key]; }
+bool PGE_Impl::Input_GetKeyState(int key) { return key > 0 && key < 256 && input_.keysHeld[key]; }
 const char* PGE_Impl::Input_GetKeyName(int) { return nullptr; }
-int PGE_Impl::Input_GetKey() { return lastKey_; }
-int PGE_Impl::Input_GetChar() { return lastChar_; }
+int PGE_Impl::Input_GetKey() { return input_.lastKey; }
+int PGE_Impl::Input_GetChar() { return input_.lastChar; }
 
 bool PGE_Impl::Input_GetEvent(pgeInputEvent* event) {
-    if (nextEvent_ >= events_.size())
+    if (input_.nextEvent >= input_.events.size())
         return false;
     if (event)
-        *event = events_[nextEvent_];
-    ++nextEvent_;
+        *event = input_.events[input_.nextEvent];
+    ++input_.nextEvent;
     return true;
 }
 
@@ -80,8 +80,8 @@ void PGE_Impl::Input_ScreenToGame(float*, float*) {}
 void PGE_Impl::Input_GameToScreen(float*, float*) {}
 
 void PGE_Impl::Input_SetMouseCoords(float x, float y) {
-    mouseX_ = x;
-    mouseY_ = y;
+    input_.mouseX = x;
+    input_.mouseY = y;
 }
 
-void PGE_Impl::System_SetCursor(pgeCursor cursor) { cursor_ = cursor; }
+void PGE_Impl::System_SetCursor(pgeCursor cursor) { input_.cursor = cursor; }

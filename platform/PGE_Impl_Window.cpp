@@ -49,7 +49,7 @@ bool PGE_Impl::System_Initiate() {
     Random_Seed(0);
     UpdatePowerStatus();
     ClearInputQueue();
-    keysHeld_.fill(false);
+    input_.keysHeld.fill(false);
 
     if (!GraphicsInitiate()) {
         PelorinEngine::ShowMessageBox("Error", "Can't initialize graphic engine.\nThe game will be shutdown.", true,
@@ -269,9 +269,9 @@ void PGE_Impl::HandleEvent(const host::WindowEvent& event) {
         QueueInputEvent(PGE_INPUT_KEYUP, event.key, 0, 0, 0, 0);
         return;
     case Kind::Text:
-        lastChar_ = static_cast<int>(event.character);
-        if (nextEvent_ < events_.size() && events_.back().type == PGE_INPUT_KEYDOWN && events_.back().chr == 0)
-            events_.back().chr = lastChar_;
+        input_.lastChar = static_cast<int>(event.character);
+        if (input_.nextEvent < input_.events.size() && input_.events.back().type == PGE_INPUT_KEYDOWN && input_.events.back().chr == 0)
+            input_.events.back().chr = input_.lastChar;
         return;
     case Kind::MouseMove:
         QueueInputEvent(PGE_INPUT_MOUSEMOVE, 0, 0, event.x, event.y, 0);
