@@ -6,8 +6,10 @@
 #include "host/desktop/FileCopy.h"
 #include "host/desktop/Process.h"
 #include "host/gpu/GpuDevice.h"
+#include "host/zip/ArchiveSettings.h"
 
 #include <exception>
+#include <optional>
 
 namespace PelorinEngine {
 namespace {
@@ -27,6 +29,20 @@ bool Guarded(const char* where, Call call, bool fallback) {
         CLogWriter::GetInstance().Error(std::string(where) + ": unknown exception");
     }
     return fallback;
+}
+
+// The pack's password comes from the archive settings beside the executable and goes
+// nowhere else.
+void AttachDataPack(PGE& pge, const std::string& pack) {
+    if (pack.empty())
+        return;
+    const std::optional<std::string> password = host::ReadDataPackPassword(pge.Resource_MakePath());
+    if (!password) {
+        CLogWriter::GetInstance().Error("Archive settings: DataPackPassword is missing");
+        return;
+    }
+    // A game without the pack runs from loose files alone; the false answer is enough.
+    pge.Resource_AttachPack(pack.c_str(), password->c_str());
 }
 
 } // namespace
@@ -159,6 +175,7 @@ bool CEngine::Start() {
     }
     log.Info("Graphic engine init complete.");
     log.Info("Audiosystem is initialised.");
+    AttachDataPack(*pge_, dataPack_);
     log.Info("Initialization completed.");
     return true;
 }

@@ -27,7 +27,9 @@ PGE* pgeCreate() {
 
 PGE_Impl* PGE_Impl::Instance() { return g_instance; }
 
-PGE_Impl::PGE_Impl() : clock_(&host::SystemClock()), title_(u"PLN"), titleUtf8_("PLN") {
+PGE_Impl::PGE_Impl()
+    : clock_(&host::SystemClock()), renderer_([this](const std::string& error) { PostError(error); }),
+      title_(u"PLN"), titleUtf8_("PLN") {
 }
 
 PGE_Impl::~PGE_Impl() = default;
@@ -46,10 +48,10 @@ void PGE_Impl::Release() {
 // --- Boolean states ------------------------------------------------------------------
 
 void PGE_Impl::System_SetStateBool(pgeBoolState state, bool value) {
-    const bool device = gpu_.IsReady();
+    const bool device = renderer_.HasDevice();
     switch (state) {
     case PGE_WINDOWED: {
-        if (sceneOpen_ || parent_)
+        if (renderer_.SceneOpen() || parent_)
             return;
         if (!device) {
             windowed_ = value;
@@ -80,9 +82,12 @@ void PGE_Impl::System_SetStateBool(pgeBoolState state, bool value) {
     }
     case PGE_ZBUFFER:
         zbuffer_ = value;
-        gpu_.SetDepthTest(value);
+        renderer_.SetZBuffer(value);
         return;
-    case PGE_TEXTUREFILTER: textureFilter_ = value; return;
+    case PGE_TEXTUREFILTER:
+        textureFilter_ = value;
+        renderer_.SetTextureFilter(value);
+        return;
     case PGE_USESOUND: useSound_ = value; return;
     case PGE_DONTSUSPEND: dontSuspend_ = value; return;
     case PGE_HIDEMOUSE:
@@ -90,13 +95,19 @@ void PGE_Impl::System_SetStateBool(pgeBoolState state, bool value) {
         if (window_.IsOpen() && active_)
             window_.ShowSystemCursor(!hideMouse_);
         return;
-    case PGE_TEXTURECLAMP: textureClamp_ = value; return;
+    case PGE_TEXTURECLAMP:
+        textureClamp_ = value;
+        renderer_.SetTextureClamp(value);
+        return;
     case PGE_FRAMEGOVERNOR:
         governorOn_ = value;
         if (!value)
             governorWait_ = 0;
         return;
-    case PGE_STENCIL: stencil_ = value; return;
+    case PGE_STENCIL:
+        stencil_ = value;
+        renderer_.SetStencil(value);
+        return;
     default: return;
     }
 }
@@ -110,7 +121,7 @@ bool PGE_Impl::System_GetStateBool(pgeBoolState state) {
     case PGE_DONTSUSPEND: return dontSuspend_;
     case PGE_HIDEMOUSE: return hideMouse_;
     case PGE_ALTERNATIVESIZE: return alternativeSize_;
-    case PGE_TEXTURECLAMP: return textureClamp_;
+    case PGE_TEXTURECLAMP: return renderer_.HasDevice() ? renderer_.TextureClamp() : textureClamp_;
     case PGE_STENCIL: return stencil_;
     default: return false;  // the governor and every unnamed state read as off
     }
@@ -152,7 +163,7 @@ pgeHwnd PGE_Impl::System_GetStateHwnd(pgeHwndState state) {
 // --- Integer states --------------------------------------------------------------------
 
 void PGE_Impl::System_SetStateInt(pgeIntState state, int value) {
-    const bool device = gpu_.IsReady();
+    const bool device = renderer_.HasDevice();
     switch (state) {
     case PGE_SCREENWIDTH: if (!device) screenWidth_ = value; return;
     case PGE_SCREENHEIGHT: if (!device) screenHeight_ = value; return;
@@ -162,10 +173,11 @@ void PGE_Impl::System_SetStateInt(pgeIntState state, int value) {
     case PGE_MUSVOLUME: musicVolume_ = value; return;
     case PGE_STREAMVOLUME: streamVolume_ = value; return;
     case PGE_FPS:
-        if (sceneOpen_)
+        if (renderer_.SceneOpen())
             return;
         if (device && ((fps_ < 0) != (value < 0))) {
-            gpu_.SetVsync(value == -1);
+            if (gl_)
+                gl_->SetVsync(value == -1);
             if (funcs_[PGE_GFXRESTOREFUNC])
                 funcs_[PGE_GFXRESTOREFUNC]();
         }
@@ -178,8 +190,7 @@ void PGE_Impl::System_SetStateInt(pgeIntState state, int value) {
     case PGE_WIDEVIEWHEIGHT: if (!device) wideViewHeight_ = value; return;
     case PGE_STENCILMODE:
         // Modes 0-4 reach the renderer only with a device and when they change.
-        if (device && value != stencilModeApplied_)
-            stencilModeApplied_ = value;
+        renderer_.SetStencilMode(value);
         return;
     default: return;  // power status is read only
     }

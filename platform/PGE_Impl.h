@@ -5,11 +5,13 @@
 #include "platform/FrameRateGovernor.h"
 #include "platform/InputState.h"
 #include "platform/ModeSearch.h"
+#include "platform/Letterbox.h"
 #include "platform/PGE.h"
+#include "platform/Renderer.h"
 #include "platform/ResourceFiles.h"
 
 #include "host/clock/Clock.h"
-#include "host/gpu/GpuDevice.h"
+#include "host/gpu/GlBackend.h"
 #include "host/window/Window.h"
 
 #include <array>
@@ -160,10 +162,16 @@ public:
     void SetClock(host::Clock* clock) { clock_ = clock ? clock : &host::SystemClock(); }
     // The window, for the layers above that need its native handle.
     host::Window& GetWindow() { return window_; }
+    // Test seam: draw through this backend instead of OpenGL (before System_Initiate).
+    void UseBackend(std::unique_ptr<host::GpuBackend> backend) { backend_ = std::move(backend); }
+    // The letter-box in force: on in full screen at the alternative size.
+    Letterbox CurrentLetterbox() const;
 
 private:
     friend PGE* pgeCreate();
     PGE_Impl();
+    // Decodes image bytes into a texture; `name` only names it in messages.
+    pgeTexture DecodeTexture(const char* name, const uint8_t* bytes, uint32_t size, bool fromFile);
     ~PGE_Impl();
 
     // Records the text as the last error and logs it.
@@ -186,7 +194,10 @@ private:
     // Identity and life
     host::Clock* clock_;
     host::Window window_;
-    host::GpuDevice gpu_;
+    // The drawing device: the OpenGL backend, or one a test installed before start-up.
+    std::unique_ptr<host::GpuBackend> backend_;
+    host::GlBackend* gl_ = nullptr;
+    Renderer renderer_;
     bool active_ = false;
     std::string error_;
 
@@ -223,8 +234,6 @@ private:
     int altScreenHeight_ = 600;
     int wideViewWidth_ = -1;
     int wideViewHeight_ = -1;
-    int stencilModeApplied_ = -1;
-    bool sceneOpen_ = false;
 
     // Mode records: windowed, full screen at the design size, at the alternative size.
     ModeRecord windowedRecord_;
@@ -251,7 +260,14 @@ private:
     bool closed_ = false;
 
     // Input
-    void QueueInputEvent(int type, int key, int flags, int x, int y, int wheel);
+    // Builds, queues and accounts one event. Keyboard events have no position and take
+    // the stored one; others carry window pixels. `text` is the key's typed character.
+    void BuildInputEvent(int type, int key, int flags, char32_t text, bool hasPosition, float x, float y,
+                         int wheel);
+    // Before each frame: the pointer is over the game while captured or inside the window.
+    void UpdateMouseOver();
+    // Takes the cursor position as the stored one the first time a window is seen.
+    void SeedMousePosition();
     InputState input_;
 
     // Resource files and packs

@@ -1,51 +1,53 @@
-// Drawing. So far the screen is opened, cleared and presented; primitives, clipping and
-// transforms draw nothing yet.
+// Drawing: forwarded to the renderer.
 #include "platform/PGE_Impl.h"
 
+Letterbox PGE_Impl::CurrentLetterbox() const {
+    Letterbox box;
+    box.on = !windowed_ && alternativeSize_;
+    box.designWidth = screenWidth_;
+    box.designHeight = screenHeight_;
+    box.screenWidth = altScreenWidth_;
+    box.screenHeight = altScreenHeight_;
+    box.wideWidth = wideViewWidth_;
+    box.wideHeight = wideViewHeight_;
+    return box;
+}
+
+// OpenGL has no lost device: a mode change rebuilds the back buffer at once.
 bool PGE_Impl::Gfx_CheckDeviceLost() { return false; }
 
-bool PGE_Impl::Gfx_BeginScene(pgeTarget target) {
-    if (!gpu_.IsReady() || sceneOpen_ || target != 0)
-        return false;
-    sceneOpen_ = true;
-    return true;
+bool PGE_Impl::Gfx_BeginScene(pgeTarget target) { return renderer_.BeginScene(target); }
+void PGE_Impl::Gfx_EndScene() { renderer_.EndScene(); }
+void PGE_Impl::Gfx_ClearEx(uint32_t color, float z, uint32_t stencil, uint32_t flags) {
+    renderer_.ClearEx(color, z, stencil, flags);
+}
+void PGE_Impl::Gfx_Clear(uint32_t color) { renderer_.Clear(color); }
+void PGE_Impl::Gfx_RenderLine(float x1, float y1, float x2, float y2, uint32_t color, float z) {
+    renderer_.RenderLine(x1, y1, x2, y2, color, z);
+}
+void PGE_Impl::Gfx_RenderTriple(const pgeTriple* triple) {
+    if (triple)
+        renderer_.RenderTriple(*triple);
+}
+void PGE_Impl::Gfx_RenderQuad(const pgeQuad* quad) {
+    if (quad)
+        renderer_.RenderQuad(*quad);
+}
+void PGE_Impl::Gfx_RenderMesh(const pgeMesh* mesh) {
+    if (mesh)
+        renderer_.RenderMesh(*mesh);
+}
+pgeVertex* PGE_Impl::Gfx_StartBatch(int primType, pgeTexture tex, pgeTexture tex2, int blend, int* maxPrim) {
+    return renderer_.StartBatch(primType, tex, tex2, blend, maxPrim);
+}
+void PGE_Impl::Gfx_FinishBatch(int nprim) { renderer_.FinishBatch(nprim); }
+void PGE_Impl::Gfx_SetClipping(int x, int y, int w, int h) { renderer_.SetClipping(x, y, w, h); }
+void PGE_Impl::Gfx_SetTransform(float x, float y, float dx, float dy, float rot, float hscale, float vscale) {
+    renderer_.SetTransform(x, y, dx, dy, rot, hscale, vscale);
 }
 
-void PGE_Impl::Gfx_EndScene() {
-    if (!sceneOpen_)
-        return;
-    sceneOpen_ = false;
-    gpu_.Present();
+pgeTarget PGE_Impl::Target_Create(int width, int height, bool zbuffer) {
+    return renderer_.CreateTarget(width, height, zbuffer);
 }
-
-void PGE_Impl::Gfx_ClearEx(uint32_t color, float, uint32_t, uint32_t flags) {
-    if (flags & PGE_CLEAR_TARGET)
-        gpu_.Clear(color);
-}
-
-void PGE_Impl::Gfx_Clear(uint32_t color) { gpu_.Clear(color); }
-void PGE_Impl::Gfx_RenderLine(float, float, float, float, uint32_t, float) {}
-void PGE_Impl::Gfx_RenderTriple(const pgeTriple*) {}
-void PGE_Impl::Gfx_RenderQuad(const pgeQuad*) {}
-void PGE_Impl::Gfx_RenderMesh(const pgeMesh*) {}
-pgeVertex* PGE_Impl::Gfx_StartBatch(int, pgeTexture, pgeTexture, int, int* maxPrim) {
-    if (maxPrim)
-        *maxPrim = 0;
-    return nullptr;
-}
-void PGE_Impl::Gfx_FinishBatch(int) {}
-void PGE_Impl::Gfx_SetClipping(int, int, int, int) {}
-void PGE_Impl::Gfx_SetTransform(float, float, float, float, float, float, float) {}
-
-pgeTarget PGE_Impl::Target_Create(int, int, bool) { return 0; }
-void PGE_Impl::Target_Free(pgeTarget) {}
-pgeTexture PGE_Impl::Target_GetTexture(pgeTarget) { return 0; }
-
-pgeTexture PGE_Impl::Texture_Create(int, int) { return 0; }
-pgeTexture PGE_Impl::Texture_Load(const char*, uint32_t, bool) { return 0; }
-void PGE_Impl::Texture_Free(pgeTexture) {}
-int PGE_Impl::Texture_GetWidth(pgeTexture, bool) { return 0; }
-int PGE_Impl::Texture_GetHeight(pgeTexture, bool) { return 0; }
-int PGE_Impl::Texture_GetSize(pgeTexture, bool) { return 0; }
-uint32_t* PGE_Impl::Texture_Lock(pgeTexture, bool, int, int, int, int) { return nullptr; }
-void PGE_Impl::Texture_Unlock(pgeTexture) {}
+void PGE_Impl::Target_Free(pgeTarget target) { renderer_.FreeTarget(target); }
+pgeTexture PGE_Impl::Target_GetTexture(pgeTarget target) { return renderer_.TargetTexture(target); }

@@ -73,8 +73,13 @@ void PGE_Impl::System_Snapshot(const char* filename) {
         }
     }
     int width = 0, height = 0;
-    std::vector<uint8_t> pixels;
-    if (gpu_.ReadBackBuffer(width, height, pixels) && !WriteBmp24(path, width, height, pixels))
+    std::vector<uint8_t> bgra;
+    if (!renderer_.ReadBackBuffer(width, height, bgra))
+        return;
+    std::vector<uint8_t> bgr(static_cast<size_t>(width) * height * 3);
+    for (size_t i = 0, n = static_cast<size_t>(width) * height; i < n; ++i)
+        std::copy_n(&bgra[i * 4], 3, &bgr[i * 3]);
+    if (!WriteBmp24(path, width, height, bgr))
         PostError("System_Snapshot: Can't write " + path);
 }
 

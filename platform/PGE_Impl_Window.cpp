@@ -58,8 +58,7 @@ bool PGE_Impl::System_Initiate() {
         return false;
     }
     // The sample player stays off unless switched on; nothing to start here.
-    gpu_.Clear(0xFF000000);
-    gpu_.Present();
+    renderer_.Clear(0xFF000000);
     ResetTimer();
     nesting_ = 0;
     return true;
@@ -105,23 +104,39 @@ bool PGE_Impl::GraphicsInitiate() {
     }
     screenBpp_ = FormatDepth(CurrentRecord().format);
 
-    if (!gpu_.Create(window_, zbuffer_, fps_ == -1)) {
+    if (!backend_) {
+        auto gl = std::make_unique<host::GlBackend>();
+        if (!gl->Create(window_, fps_ == -1)) {
+            PostError("Can't create D3D device");
+            return false;
+        }
+        gl_ = gl.get();
+        backend_ = std::move(gl);
+    }
+    if (!windowed_ && !window_.SetMode(CurrentRecord().width, CurrentRecord().height, true)) {
+        GraphicsShutdown();
         PostError("Can't create D3D device");
         return false;
     }
-    gpu_.SetDepthTest(zbuffer_);
-    if (!windowed_ && !window_.SetMode(CurrentRecord().width, CurrentRecord().height, true)) {
-        gpu_.Destroy();
+    renderer_.SetZBuffer(zbuffer_);
+    renderer_.SetTextureFilter(textureFilter_);
+    renderer_.SetTextureClamp(textureClamp_);
+    renderer_.SetStencil(stencil_);
+    if (!renderer_.Setup(backend_.get(), CurrentLetterbox(), zbuffer_)) {
+        GraphicsShutdown();
         PostError("Can't create D3D device");
         return false;
     }
     const ModeRecord& mode = CurrentRecord();
     System_Log("Mode: %d x %d x %s", mode.width, mode.height, FormatName(mode.format));
-    stencilModeApplied_ = -1;
     return true;
 }
 
-void PGE_Impl::GraphicsShutdown() { gpu_.Destroy(); }
+void PGE_Impl::GraphicsShutdown() {
+    renderer_.Shutdown();
+    backend_.reset();
+    gl_ = nullptr;
+}
 
 const ModeRecord& PGE_Impl::CurrentRecord() const {
     if (windowed_)
@@ -137,6 +152,8 @@ bool PGE_Impl::Gfx_IsModeAvailable(bool windowed, bool alternativeSize) {
 bool PGE_Impl::ApplyModeRecord() {
     const ModeRecord& record = CurrentRecord();
     if (!window_.SetMode(record.width, record.height, !record.windowed))
+        return false;
+    if (!renderer_.Restore(CurrentLetterbox(), zbuffer_))
         return false;
     if (funcs_[PGE_GFXRESTOREFUNC] && !funcs_[PGE_GFXRESTOREFUNC]())
         return false;
@@ -196,6 +213,7 @@ bool PGE_Impl::System_Start() {
                 windowStart_ = frameStart_;
                 UpdatePowerStatus();
             }
+            UpdateMouseOver();
             if (funcs_[PGE_FRAMEFUNC]())
                 break;
             if (funcs_[PGE_RENDERFUNC])
@@ -228,7 +246,7 @@ bool PGE_Impl::System_ToggleWindowed() {
 void PGE_Impl::UpdatePowerStatus() { powerStatus_ = host::PowerStatus(); }
 
 void PGE_Impl::SetActive(bool active) {
-    if (!gpu_.IsReady() || active == active_)
+    if (!renderer_.HasDevice() || active == active_)
         return;
     active_ = active;
     window_.ShowSystemCursor(!(active_ && hideMouse_));
@@ -253,7 +271,7 @@ void PGE_Impl::HandleEvent(const host::WindowEvent& event) {
     case Kind::Minimized: minimized_ = true; SetActive(false); return;
     case Kind::Restored: minimized_ = false; SetActive(hasFocus_); return;
     case Kind::Exposed:
-        if (gpu_.IsReady() && windowed_ && funcs_[PGE_RENDERFUNC])
+        if (renderer_.HasDevice() && windowed_ && funcs_[PGE_RENDERFUNC])
             funcs_[PGE_RENDERFUNC]();
         return;
     case Kind::KeyDown:
@@ -263,28 +281,38 @@ void PGE_Impl::HandleEvent(const host::WindowEvent& event) {
             HandleEvent({Kind::Close});
             return;
         }
-        QueueInputEvent(PGE_INPUT_KEYDOWN, event.key, event.repeat ? PGE_INPFLAG_REPEAT : 0, 0, 0, 0);
+        if (event.key == 0) {
+            // A key without a code still types its character.
+            if (event.character)
+                input_.lastChar = static_cast<int>(event.character);
+            return;
+        }
+        BuildInputEvent(PGE_INPUT_KEYDOWN, event.key, event.modifiers | (event.repeat ? PGE_INPFLAG_REPEAT : 0),
+                        event.character, false, 0.0f, 0.0f, 0);
         return;
     case Kind::KeyUp:
-        QueueInputEvent(PGE_INPUT_KEYUP, event.key, 0, 0, 0, 0);
+        if (event.key != 0)
+            BuildInputEvent(PGE_INPUT_KEYUP, event.key, event.modifiers, 0, false, 0.0f, 0.0f, 0);
         return;
     case Kind::Text:
         input_.lastChar = static_cast<int>(event.character);
-        if (input_.nextEvent < input_.events.size() && input_.events.back().type == PGE_INPUT_KEYDOWN && input_.events.back().chr == 0)
-            input_.events.back().chr = input_.lastChar;
         return;
     case Kind::MouseMove:
-        QueueInputEvent(PGE_INPUT_MOUSEMOVE, 0, 0, event.x, event.y, 0);
+        BuildInputEvent(PGE_INPUT_MOUSEMOVE, 0, event.modifiers, 0, true, static_cast<float>(event.x),
+                        static_cast<float>(event.y), 0);
         return;
     case Kind::ButtonDown:
         window_.Raise();
-        QueueInputEvent(PGE_INPUT_MBUTTONDOWN, event.key, event.repeat ? PGE_INPFLAG_REPEAT : 0, event.x, event.y, 0);
+        BuildInputEvent(PGE_INPUT_MBUTTONDOWN, event.key, event.modifiers | (event.repeat ? PGE_INPFLAG_REPEAT : 0),
+                        0, true, static_cast<float>(event.x), static_cast<float>(event.y), 0);
         return;
     case Kind::ButtonUp:
-        QueueInputEvent(PGE_INPUT_MBUTTONUP, event.key, 0, event.x, event.y, 0);
+        BuildInputEvent(PGE_INPUT_MBUTTONUP, event.key, event.modifiers, 0, true, static_cast<float>(event.x),
+                        static_cast<float>(event.y), 0);
         return;
     case Kind::Wheel:
-        QueueInputEvent(PGE_INPUT_MOUSEWHEEL, 0, 0, event.x, event.y, event.wheel);
+        BuildInputEvent(PGE_INPUT_MOUSEWHEEL, 0, event.modifiers, 0, true, static_cast<float>(event.x),
+                        static_cast<float>(event.y), event.wheel);
         return;
     default:
         return;

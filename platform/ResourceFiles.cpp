@@ -1,9 +1,98 @@
 #include "platform/ResourceFiles.h"
 
 #include "host/desktop/Process.h"
+#include "host/zip/ZipReader.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <unordered_map>
+
+namespace {
+
+std::string& AppFolderOverride() {
+    static std::string folder;
+    return folder;
+}
+
+// Pack entry names compare upper-cased with either separator.
+std::string PackKey(std::string name) {
+    for (char& c : name)
+        if (c == '\\')
+            c = '/';
+    return host::AsciiUpper(std::move(name));
+}
+
+char Upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c; }
+
+// Windows wildcard matching: '*' any run, '?' one character, letters ignoring case.
+bool WildcardMatch(const std::string& pattern, const std::string& name) {
+    std::size_t p = 0, s = 0, star = std::string::npos, resume = 0;
+    while (s < name.size()) {
+        if (p < pattern.size() && (pattern[p] == '?' || (pattern[p] != '*' && Upper(pattern[p]) == Upper(name[s])))) {
+            ++p;
+            ++s;
+        } else if (p < pattern.size() && pattern[p] == '*') {
+            star = p++;
+            resume = s;
+        } else if (star != std::string::npos) {
+            p = star + 1;
+            s = ++resume;
+        } else {
+            return false;
+        }
+    }
+    while (p < pattern.size() && pattern[p] == '*')
+        ++p;
+    return p == pattern.size();
+}
+
+void* AllocateResource(uint64_t size) {
+    // One more byte for the terminating 0 that text parsers rely on.
+    auto* buffer = static_cast<char*>(std::malloc(static_cast<std::size_t>(size) + 1));
+    if (buffer)
+        buffer[size] = 0;
+    return buffer;
+}
+
+// Reads a regular file whole; `opened` tells a missing file (look in the packs) from one
+// that exists but cannot be read (the load fails).
+void* LoadFromDisk(const std::string& path, uint32_t* size, bool& opened) {
+    opened = false;
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(path, ec))
+        return nullptr;
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (!file)
+        return nullptr;
+    opened = true;
+    void* buffer = nullptr;
+    long length = -1;
+    if (std::fseek(file, 0, SEEK_END) == 0)
+        length = std::ftell(file);
+    if (length >= 0 && static_cast<uint64_t>(length) < UINT32_MAX && std::fseek(file, 0, SEEK_SET) == 0) {
+        buffer = AllocateResource(static_cast<uint64_t>(length));
+        if (buffer && std::fread(buffer, 1, static_cast<std::size_t>(length), file) != static_cast<std::size_t>(length)) {
+            std::free(buffer);
+            buffer = nullptr;
+        }
+    }
+    std::fclose(file);
+    if (buffer && size)
+        *size = static_cast<uint32_t>(length);
+    return buffer;
+}
+
+} // namespace
+
+struct ResourceFiles::Pack {
+    std::string key; // made path, upper-cased
+    std::string password;
+    std::unique_ptr<host::ZipReader> zip;
+    // First entry of each upper-cased name, as a walk in directory order would find it.
+    std::unordered_map<std::string, std::size_t> index;
+};
 
 ResourceFiles::ResourceFiles() {
     std::string exe;
@@ -11,48 +100,136 @@ ResourceFiles::ResourceFiles() {
     appFolder_ = host::ExecutablePath(exe, error) ? exe.substr(0, exe.find_last_of('/') + 1) : "./";
 }
 
+ResourceFiles::~ResourceFiles() = default;
+
+const std::string& ResourceFiles::AppFolder() const {
+    const std::string& override = AppFolderOverride();
+    return override.empty() ? appFolder_ : override;
+}
+
+void ResourceFiles::SetAppFolderForTests(const std::string& folder) {
+    AppFolderOverride() = folder;
+    if (!folder.empty() && folder.back() != '/')
+        AppFolderOverride() += '/';
+}
+
 std::string ResourceFiles::MakePath(const char* name) const {
     if (!name)
-        return appFolder_;
+        return AppFolder();
     std::string path = name;
     for (char& c : path)
         if (c == '\\')
             c = '/';
     const bool absolute = (!path.empty() && path[0] == '/') || (path.size() > 1 && path[1] == ':');
-    return absolute ? path : appFolder_ + path;
+    return absolute ? path : AppFolder() + path;
 }
 
 void* ResourceFiles::Load(const char* name, uint32_t* size) {
+    std::lock_guard<std::mutex> lock(mutex_);
     if (size)
         *size = 0;
     if (!name)
         return nullptr;
-    FILE* file = std::fopen(MakePath(name).c_str(), "rb");
-    if (!file)
-        return nullptr;
-    void* buffer = nullptr;
-    long length = -1;
-    if (std::fseek(file, 0, SEEK_END) == 0)
-        length = std::ftell(file);
-    if (length >= 0 && std::fseek(file, 0, SEEK_SET) == 0) {
-        buffer = std::malloc(static_cast<size_t>(length) + 1);
-        if (buffer && std::fread(buffer, 1, static_cast<size_t>(length), file) != static_cast<size_t>(length)) {
+    bool opened = false;
+    if (void* buffer = LoadFromDisk(host::ResolvePath(MakePath(name)), size, opened))
+        return buffer;
+    return opened ? nullptr : LoadFromPacks(name, size);
+}
+
+void* ResourceFiles::LoadFromPacks(const std::string& name, uint32_t* size) {
+    const std::string key = PackKey(name);
+    for (auto pack = packs_.rbegin(); pack != packs_.rend(); ++pack) {
+        const auto found = (*pack)->index.find(key);
+        if (found == (*pack)->index.end())
+            continue;
+        // The first pack that holds the name decides, even when its entry is unreadable.
+        const host::ZipReader& zip = *(*pack)->zip;
+        const host::ZipEntry& entry = zip.Entries()[found->second];
+        if (zip.Check(entry) != host::ZipStatus::Ok)
+            return nullptr;
+        void* buffer = AllocateResource(entry.uncompressedSize);
+        if (!buffer)
+            return nullptr;
+        if (zip.ReadInto(entry, (*pack)->password, static_cast<uint8_t*>(buffer)) != host::ZipStatus::Ok) {
             std::free(buffer);
-            buffer = nullptr;
+            return nullptr;
         }
-    }
-    std::fclose(file);
-    if (buffer) {
-        static_cast<char*>(buffer)[length] = 0;
         if (size)
-            *size = static_cast<uint32_t>(length);
+            *size = entry.uncompressedSize;
+        return buffer;
     }
-    return buffer;
+    return nullptr;
 }
 
 void ResourceFiles::Free(void* buffer) { std::free(buffer); }
-bool ResourceFiles::AttachPack(const char*, const char*) { return false; }
-void ResourceFiles::RemovePack(const char*) {}
-void ResourceFiles::RemoveAllPacks() {}
-const char* ResourceFiles::EnumFiles(const char*) { return nullptr; }
-const char* ResourceFiles::EnumFolders(const char*) { return nullptr; }
+
+bool ResourceFiles::AttachPack(const char* name, const char* password) {
+    if (!name)
+        return false;
+    const std::string path = MakePath(name);
+    auto pack = std::make_unique<Pack>();
+    pack->key = host::AsciiUpper(path);
+    std::lock_guard<std::mutex> lock(mutex_);
+    for (const auto& attached : packs_)
+        if (attached->key == pack->key)
+            return false;
+    pack->zip = host::ZipReader::Open(host::ResolvePath(path));
+    if (!pack->zip)
+        return false;
+    pack->password = password ? password : "";
+    const auto& entries = pack->zip->Entries();
+    for (std::size_t i = 0; i < entries.size(); ++i)
+        pack->index.emplace(PackKey(entries[i].name), i);
+    packs_.push_back(std::move(pack));
+    return true;
+}
+
+void ResourceFiles::RemovePack(const char* name) {
+    if (!name)
+        return;
+    const std::string key = host::AsciiUpper(MakePath(name));
+    std::lock_guard<std::mutex> lock(mutex_);
+    packs_.erase(std::remove_if(packs_.begin(), packs_.end(), [&](const auto& pack) { return pack->key == key; }),
+                 packs_.end());
+}
+
+void ResourceFiles::RemoveAllPacks() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    packs_.clear();
+}
+
+const char* ResourceFiles::EnumFiles(const char* wildcard) { return Enumerate(wildcard, false); }
+const char* ResourceFiles::EnumFolders(const char* wildcard) { return Enumerate(wildcard, true); }
+
+const char* ResourceFiles::Enumerate(const char* wildcard, bool folders) {
+    if (wildcard) {
+        search_.clear();
+        searchAt_ = 0;
+        const std::string path = MakePath(wildcard);
+        const std::size_t slash = path.find_last_of('/');
+        const std::string folder = path.substr(0, slash + 1);
+        std::string pattern = path.substr(slash + 1);
+        // "*.*" also matches names without a dot, as on Windows.
+        if (pattern == "*.*")
+            pattern = "*";
+        if (!pattern.empty()) {
+            for (host::FolderEntry& entry : host::ListFolder(host::ResolvePath(folder)))
+                if (WildcardMatch(pattern, entry.name))
+                    search_.push_back(std::move(entry));
+        }
+        std::sort(search_.begin(), search_.end(), [](const host::FolderEntry& a, const host::FolderEntry& b) {
+            const std::string ua = host::AsciiUpper(a.name), ub = host::AsciiUpper(b.name);
+            return ua != ub ? ua < ub : a.name < b.name;
+        });
+    }
+    while (searchAt_ < search_.size()) {
+        const host::FolderEntry& entry = search_[searchAt_++];
+        if (entry.isFolder == folders) {
+            found_ = entry.name;
+            return found_.c_str();
+        }
+    }
+    search_.clear();
+    searchAt_ = 0;
+    return nullptr;
+}

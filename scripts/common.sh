@@ -8,6 +8,7 @@ PACKAGES=(
   libsdl2-dev libepoxy-dev libgl1-mesa-dri libegl-mesa0 libegl1
   liblua5.2-dev libluabind-dev libboost-dev libutfcpp-dev libfreeimage-dev
   libgtest-dev libgmock-dev libbenchmark-dev
+  zlib1g-dev
 )
 
 as_root() {

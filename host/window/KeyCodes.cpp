@@ -1,5 +1,6 @@
 #include "host/window/Window.h"
 
+#include <SDL2/SDL_keyboard.h>
 #include <SDL2/SDL_scancode.h>
 
 #include <array>
@@ -79,6 +80,19 @@ constexpr auto kTable = BuildTable();
 
 int VirtualKeyFromScancode(int scancode) {
     return scancode >= 0 && scancode < SDL_NUM_SCANCODES ? kTable[scancode] : 0;
+}
+
+bool IsVirtualKeyHeld(int key) {
+    if (key <= 0 || key > 255)
+        return false;
+    int count = 0;
+    const uint8_t* state = SDL_GetKeyboardState(&count);
+    if (!state)
+        return false;
+    for (int code = 0; code < count && code < SDL_NUM_SCANCODES; ++code)
+        if (state[code] && kTable[code] == key)
+            return true;
+    return false;
 }
 
 } // namespace host

@@ -85,7 +85,12 @@ bool EnsureVideo() {
         return true;
     // The engine minimises only when it chooses to, never on a plain focus loss.
     SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
-    return SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
+        return false;
+    // Everything draws through OpenGL: load the driver once for the whole run rather than
+    // with every window (and keep it, so its code stays mapped until exit).
+    SDL_GL_LoadLibrary(nullptr);
+    return true;
 }
 
 } // namespace host

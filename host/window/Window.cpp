@@ -37,6 +37,23 @@ char32_t NextCodePoint(const char*& p) {
     return cp;
 }
 
+int ModifierBits(uint16_t mod) {
+    int bits = 0;
+    if (mod & KMOD_SHIFT)
+        bits |= kModShift;
+    if (mod & KMOD_CTRL)
+        bits |= kModCtrl;
+    if (mod & KMOD_ALT)
+        bits |= kModAlt;
+    if (mod & KMOD_CAPS)
+        bits |= kModCapsLock;
+    if (mod & KMOD_SCROLL)
+        bits |= kModScrollLock;
+    if (mod & KMOD_NUM)
+        bits |= kModNumLock;
+    return bits;
+}
+
 bool DisplayCanShowBoxes() {
     const char* driver = SDL_GetCurrentVideoDriver();
     if (driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0))
@@ -68,6 +85,8 @@ bool Window::Create(const std::string& titleUtf8, int width, int height, bool fu
 }
 
 void Window::Destroy() {
+    pendingText_[0] = 0;
+    pendingAt_ = 0;
     if (window_) {
         SDL_StopTextInput();
         SDL_DestroyWindow(window_);
@@ -144,9 +163,53 @@ void Window::Raise() {
 
 void Window::ShowSystemCursor(bool show) { SDL_ShowCursor(show ? SDL_ENABLE : SDL_DISABLE); }
 
+void Window::SetCursor(void* cursor) {
+    // SDL_SetCursor(null) only redraws; the arrow has to be named.
+    SDL_Cursor* shown = cursor ? static_cast<SDL_Cursor*>(cursor) : SDL_GetDefaultCursor();
+    if (shown)
+        SDL_SetCursor(shown);
+}
+
+void Window::CaptureMouse(bool capture) {
+    if (window_)
+        SDL_CaptureMouse(capture ? SDL_TRUE : SDL_FALSE);
+}
+
+void Window::WarpMouse(int x, int y) {
+    if (window_)
+        SDL_WarpMouseInWindow(window_, x, y);
+}
+
+bool Window::HasKeyboardFocus() const { return window_ && SDL_GetKeyboardFocus() == window_; }
+bool Window::HasMouseFocus() const { return window_ && SDL_GetMouseFocus() == window_; }
+
+void Window::CursorPosition(int& x, int& y) const {
+    x = y = 0;
+    if (!window_)
+        return;
+    if (SDL_GetMouseFocus() == window_) {
+        SDL_GetMouseState(&x, &y);
+        return;
+    }
+    int wx = 0, wy = 0;
+    SDL_GetGlobalMouseState(&x, &y);
+    SDL_GetWindowPosition(window_, &wx, &wy);
+    x -= wx;
+    y -= wy;
+}
+
 uint32_t Window::Id() const { return window_ ? SDL_GetWindowID(window_) : 0; }
 
 bool Window::PollEvent(WindowEvent& event) {
+    static_assert(sizeof pendingText_ >= SDL_TEXTINPUTEVENT_TEXT_SIZE, "room for one text event");
+    if (pendingText_[pendingAt_] != 0) {
+        event = WindowEvent{};
+        event.kind = WindowEvent::Kind::Text;
+        const char* p = pendingText_ + pendingAt_;
+        event.character = NextCodePoint(p);
+        pendingAt_ = static_cast<int>(p - pendingText_);
+        return true;
+    }
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
         event = WindowEvent{};
@@ -171,26 +234,28 @@ bool Window::PollEvent(WindowEvent& event) {
             event.scanCode = e.key.keysym.scancode;
             event.key = VirtualKeyFromScancode(e.key.keysym.scancode);
             event.repeat = e.key.repeat != 0;
-            event.alt = (e.key.keysym.mod & KMOD_ALT) != 0;
-            return true;
-        case SDL_TEXTINPUT: {
-            // Characters come one event each; the rest of the text waits in SDL's copy.
-            const char* p = e.text.text;
-            if (*p == 0)
-                break;
-            event.kind = WindowEvent::Kind::Text;
-            event.character = NextCodePoint(p);
-            if (*p) {
-                SDL_Event rest = e;
-                std::memmove(rest.text.text, p, std::strlen(p) + 1);
-                SDL_PushEvent(&rest);
+            event.modifiers = ModifierBits(e.key.keysym.mod);
+            event.alt = (event.modifiers & kModAlt) != 0;
+            // SDL queues a key's text right behind its key-down; the pair becomes one event.
+            if (e.type == SDL_KEYDOWN) {
+                SDL_Event next;
+                if (SDL_PeepEvents(&next, 1, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1 &&
+                    next.type == SDL_TEXTINPUT &&
+                    SDL_PeepEvents(&next, 1, SDL_GETEVENT, SDL_TEXTINPUT, SDL_TEXTINPUT) == 1)
+                    event.character = TakeText(next.text.text);
             }
             return true;
-        }
+        case SDL_TEXTINPUT:
+            if (e.text.text[0] == 0)
+                break;
+            event.kind = WindowEvent::Kind::Text;
+            event.character = TakeText(e.text.text);
+            return true;
         case SDL_MOUSEMOTION:
             event.kind = WindowEvent::Kind::MouseMove;
             event.x = e.motion.x;
             event.y = e.motion.y;
+            event.modifiers = ModifierState();
             return true;
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP:
@@ -201,11 +266,17 @@ bool Window::PollEvent(WindowEvent& event) {
             event.repeat = e.type == SDL_MOUSEBUTTONDOWN && e.button.clicks >= 2;
             event.x = e.button.x;
             event.y = e.button.y;
+            event.modifiers = ModifierState();
             return true;
         case SDL_MOUSEWHEEL:
+            // Only the vertical wheel; a sideways tilt has no event of its own.
+            if (e.wheel.y == 0)
+                break;
             event.kind = WindowEvent::Kind::Wheel;
             event.wheel = e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -e.wheel.y : e.wheel.y;
-            SDL_GetMouseState(&event.x, &event.y);
+            event.x = e.wheel.mouseX;
+            event.y = e.wheel.mouseY;
+            event.modifiers = ModifierState();
             return true;
         default:
             break;
@@ -213,6 +284,17 @@ bool Window::PollEvent(WindowEvent& event) {
     }
     return false;
 }
+
+char32_t Window::TakeText(const char* text) {
+    const char* p = text;
+    const char32_t first = NextCodePoint(p);
+    std::strncpy(pendingText_, p, sizeof pendingText_ - 1);
+    pendingText_[sizeof pendingText_ - 1] = 0;
+    pendingAt_ = 0;
+    return first;
+}
+
+int ModifierState() { return ModifierBits(SDL_GetModState()); }
 
 bool ShowMessageBox(const std::string& titleUtf8, const std::string& textUtf8, bool error, Window* owner) {
     const char* off = std::getenv("PELORIN_NO_MESSAGE_BOXES");

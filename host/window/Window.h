@@ -31,7 +31,20 @@ struct WindowEvent {
     bool alt = false;     // Alt held with the key (a "system key")
     int x = 0, y = 0;     // client pixels
     int wheel = 0;        // notches, signed
+    int modifiers = 0;    // Modifier bits at the time of the event (keys and mouse)
+    // Key-down: the first character its text input produced (0 when none); Text: the
+    // character typed without a key-down of its own (IME, the rest of a longer text).
     char32_t character = 0;
+};
+
+// Held modifiers and lock toggles, as WindowEvent::modifiers and ModifierState report them.
+enum Modifier : int {
+    kModShift = 1,
+    kModCtrl = 2,
+    kModAlt = 4,
+    kModCapsLock = 8,
+    kModScrollLock = 16,
+    kModNumLock = 32,
 };
 
 // The game's one window. Created with an OpenGL drawable; the GPU layer makes its context.
@@ -57,6 +70,16 @@ public:
     void Hide();
     void Raise();
     void ShowSystemCursor(bool show);
+    // The cursor shown over the window (an SDL_Cursor*); null = the standard arrow.
+    void SetCursor(void* cursor);
+    // Keeps mouse events coming while the pointer is outside the window.
+    void CaptureMouse(bool capture);
+    // Moves the pointer to client pixel (x, y); a move event follows.
+    void WarpMouse(int x, int y);
+    bool HasKeyboardFocus() const;
+    bool HasMouseFocus() const;
+    // The pointer in client pixels (may lie outside the window).
+    void CursorPosition(int& x, int& y) const;
 
     // Removes the next waiting event; false when none waits.
     bool PollEvent(WindowEvent& event);
@@ -68,10 +91,20 @@ public:
 private:
     SDL_Window* window_ = nullptr;
     std::string error_;
+    // Returns the first character of an SDL text and keeps the rest for the next polls.
+    char32_t TakeText(const char* text);
+    // Characters of a text input not yet handed out; one event each, in order.
+    char pendingText_[32] = {};
+    int pendingAt_ = 0;
 };
 
 // Maps an SDL scancode to the virtual-key code (0-255) at that key's US-layout position.
 int VirtualKeyFromScancode(int scancode);
+// True while a key with this virtual-key code is held (keyboard state; any of the keys
+// that share the code, e.g. either Shift).
+bool IsVirtualKeyHeld(int key);
+// The Modifier bits of the keyboard right now.
+int ModifierState();
 
 // Shows a modal message box with a warning or error icon. Answers false without showing
 // anything when no display can show it or PELORIN_NO_MESSAGE_BOXES=1 is set, so the

@@ -85,7 +85,7 @@ protected:
         };
         if (const char* lsan = std::getenv("LSAN_OPTIONS"))
             // Full unwinding lets the suppressions see the driver frames of leaks.
-            env.push_back(std::string("LSAN_OPTIONS=") + lsan + ":fast_unwind_on_malloc=0");
+            env.push_back(std::string("LSAN_OPTIONS=") + lsan);
         for (const char* name : {"ASAN_OPTIONS", "UBSAN_OPTIONS", "PATH"})
             if (const char* value = std::getenv(name))
                 env.push_back(std::string(name) + "=" + value);

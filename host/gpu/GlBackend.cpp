@@ -1,0 +1,696 @@
+#include "host/gpu/GlBackend.h"
+#include "host/window/Window.h"
+
+#include <SDL2/SDL.h>
+#include <epoxy/gl.h>
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+namespace host {
+namespace {
+
+constexpr size_t kMaxQuadsPerDraw = 1000;
+constexpr size_t kRingVertices = 32768;  // 1 MiB of streamed vertices between orphanings
+constexpr size_t kRingBytes = kRingVertices * sizeof(GpuVertex);
+
+// Pixel centres: Direct3D's lie on integers, OpenGL's on halves, hence the half-pixel
+// nudge. The image is kept top row first, hence the negated y, and Direct3D's clip z
+// runs 0..1.
+const char* const kVertexShader = R"(#version 330 core
+layout(location = 0) in vec3 position;
+layout(location = 1) in vec4 color;
+layout(location = 2) in vec2 uv0;
+layout(location = 3) in vec2 uv1;
+uniform mat4 view;
+uniform mat4 projection;
+uniform vec2 nudge;
+uniform vec3 stage1U;
+uniform vec3 stage1V;
+out vec4 diffuse;
+out vec2 coord0;
+out vec2 coord1;
+void main() {
+    vec4 clip = projection * (view * vec4(position, 1.0));
+    gl_Position = vec4(clip.x + nudge.x * clip.w, nudge.y * clip.w - clip.y, 2.0 * clip.z - clip.w, clip.w);
+    diffuse = color;
+    coord0 = uv0;
+    vec3 uv = vec3(uv1, 1.0);
+    coord1 = vec2(dot(uv, stage1U), dot(uv, stage1V));
+}
+)";
+
+// Alpha that would quantise to 0 in 8 bits fails the alpha test, as a reference of 0
+// with GREATER would.
+const char* const kFragmentShader = R"(#version 330 core
+in vec4 diffuse;
+in vec2 coord0;
+in vec2 coord1;
+uniform sampler2D texture0;
+uniform sampler2D texture1;
+uniform bool colorAdd;
+out vec4 fragColor;
+void main() {
+    vec4 t0 = texture(texture0, coord0);
+    vec4 t1 = texture(texture1, coord1);
+    vec3 rgb = colorAdd ? min(t0.rgb + diffuse.rgb, 1.0) : t0.rgb * diffuse.rgb;
+    float alpha = t0.a * diffuse.a * t1.a;
+    if (alpha * 255.0 < 0.5)
+        discard;
+    fragColor = vec4(rgb * t1.rgb, alpha);
+}
+)";
+
+GLenum BlendFactorGl(BlendFactor factor) {
+    switch (factor) {
+    case BlendFactor::Zero: return GL_ZERO;
+    case BlendFactor::One: return GL_ONE;
+    case BlendFactor::SrcColor: return GL_SRC_COLOR;
+    case BlendFactor::InvSrcColor: return GL_ONE_MINUS_SRC_COLOR;
+    case BlendFactor::SrcAlpha: return GL_SRC_ALPHA;
+    case BlendFactor::InvSrcAlpha: return GL_ONE_MINUS_SRC_ALPHA;
+    case BlendFactor::DestAlpha: return GL_DST_ALPHA;
+    case BlendFactor::InvDestAlpha: return GL_ONE_MINUS_DST_ALPHA;
+    case BlendFactor::DestColor: return GL_DST_COLOR;
+    case BlendFactor::InvDestColor: return GL_ONE_MINUS_DST_COLOR;
+    }
+    return GL_ONE;
+}
+
+GLenum StencilPassGl(StencilPass pass) {
+    switch (pass) {
+    case StencilPass::Keep: return GL_KEEP;
+    case StencilPass::Replace: return GL_REPLACE;
+    case StencilPass::Increment: return GL_INCR;
+    case StencilPass::Decrement: return GL_DECR;
+    }
+    return GL_KEEP;
+}
+
+void SetEnabled(GLenum capability, bool on) {
+    if (on)
+        glEnable(capability);
+    else
+        glDisable(capability);
+}
+
+GLuint CompileShader(GLenum type, const char* source, std::string& error) {
+    GLuint shader = glCreateShader(type);
+    glShaderSource(shader, 1, &source, nullptr);
+    glCompileShader(shader);
+    GLint ok = GL_FALSE;
+    glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
+    if (!ok) {
+        char log[1024] = {};
+        glGetShaderInfoLog(shader, sizeof log, nullptr, log);
+        error = std::string("shader: ") + log;
+        glDeleteShader(shader);
+        return 0;
+    }
+    return shader;
+}
+
+GLuint LinkProgram(std::string& error) {
+    GLuint vertex = CompileShader(GL_VERTEX_SHADER, kVertexShader, error);
+    GLuint fragment = vertex ? CompileShader(GL_FRAGMENT_SHADER, kFragmentShader, error) : 0;
+    if (!fragment) {
+        glDeleteShader(vertex);
+        return 0;
+    }
+    GLuint program = glCreateProgram();
+    glAttachShader(program, vertex);
+    glAttachShader(program, fragment);
+    glLinkProgram(program);
+    glDeleteShader(vertex);
+    glDeleteShader(fragment);
+    GLint ok = GL_FALSE;
+    glGetProgramiv(program, GL_LINK_STATUS, &ok);
+    if (!ok) {
+        char log[1024] = {};
+        glGetProgramInfoLog(program, sizeof log, nullptr, log);
+        error = std::string("program: ") + log;
+        glDeleteProgram(program);
+        return 0;
+    }
+    return program;
+}
+
+GLuint MakeSampler(GLenum filter, GLenum wrap) {
+    GLuint sampler = 0;
+    glGenSamplers(1, &sampler);
+    glSamplerParameteri(sampler, GL_TEXTURE_MIN_FILTER, filter);
+    glSamplerParameteri(sampler, GL_TEXTURE_MAG_FILTER, filter);
+    glSamplerParameteri(sampler, GL_TEXTURE_WRAP_S, wrap);
+    glSamplerParameteri(sampler, GL_TEXTURE_WRAP_T, wrap);
+    return sampler;
+}
+
+// Texture parameters that every texture shares; sampling comes from the sampler objects.
+void SingleLevel() {
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_BASE_LEVEL, 0);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+}
+
+} // namespace
+
+GlBackend::~GlBackend() { Destroy(); }
+
+bool GlBackend::Create(Window& window, bool vsync) {
+    Destroy();
+    error_.clear();
+    if (!window.Native()) {
+        error_ = "no window";
+        return false;
+    }
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
+    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
+    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, 0);
+    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, 0);
+    SDL_GL_SetAttribute(SDL_GL_FRAMEBUFFER_SRGB_CAPABLE, 0);
+    SDL_GLContext context = SDL_GL_CreateContext(window.Native());
+    if (!context) {
+        error_ = SDL_GetError();
+        return false;
+    }
+    window_ = &window;
+    context_ = context;
+    if (epoxy_gl_version() < 33) {
+        error_ = "OpenGL 3.3 is not available";
+        Destroy();
+        return false;
+    }
+    SetVsync(vsync);
+    if (!CreateObjects()) {
+        Destroy();
+        return false;
+    }
+    return true;
+}
+
+bool GlBackend::CreateObjects() {
+    GLint maxTexture = 0;
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxTexture);
+    maxTextureSize_ = maxTexture;
+
+    program_ = LinkProgram(error_);
+    if (!program_)
+        return false;
+    glUseProgram(program_);
+    glUniform1i(glGetUniformLocation(program_, "texture0"), 0);
+    glUniform1i(glGetUniformLocation(program_, "texture1"), 1);
+    viewLocation_ = glGetUniformLocation(program_, "view");
+    projectionLocation_ = glGetUniformLocation(program_, "projection");
+    nudgeLocation_ = glGetUniformLocation(program_, "nudge");
+    stage1ULocation_ = glGetUniformLocation(program_, "stage1U");
+    stage1VLocation_ = glGetUniformLocation(program_, "stage1V");
+    colorAddLocation_ = glGetUniformLocation(program_, "colorAdd");
+
+    glGenVertexArrays(1, &vertexArray_);
+    glBindVertexArray(vertexArray_);
+    glGenBuffers(1, &vertexBuffer_);
+    glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer_);
+    glBufferData(GL_ARRAY_BUFFER, kRingBytes, nullptr, GL_STREAM_DRAW);
+    const GLsizei stride = sizeof(GpuVertex);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(GpuVertex, x)));
+    // GL_BGRA reads the 0xAARRGGBB word's bytes B,G,R,A as r,g,b,a.
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, GL_BGRA, GL_UNSIGNED_BYTE, GL_TRUE, stride,
+                          reinterpret_cast<void*>(offsetof(GpuVertex, col)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(GpuVertex, tx)));
+    glEnableVertexAttribArray(3);
+    glVertexAttribPointer(3, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(GpuVertex, tx2)));
+    ringOffset_ = 0;
+
+    std::vector<uint16_t> indices(kMaxQuadsPerDraw * 6);
+    for (size_t quad = 0; quad < kMaxQuadsPerDraw; ++quad) {
+        const auto first = static_cast<uint16_t>(quad * 4);
+        const uint16_t corners[6] = {0, 1, 2, 2, 3, 0};
+        for (int i = 0; i < 6; ++i)
+            indices[quad * 6 + i] = static_cast<uint16_t>(first + corners[i]);
+    }
+    glGenBuffers(1, &indexBuffer_);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexBuffer_);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, indices.size() * sizeof(uint16_t), indices.data(), GL_STATIC_DRAW);
+
+    for (int linear = 0; linear < 2; ++linear)
+        for (int clamp = 0; clamp < 2; ++clamp)
+            samplers_[linear][clamp] = MakeSampler(linear ? GL_LINEAR : GL_NEAREST, clamp ? GL_CLAMP_TO_EDGE : GL_REPEAT);
+    stage1Sampler_ = MakeSampler(GL_NEAREST, GL_CLAMP_TO_EDGE);
+    glBindSampler(1, stage1Sampler_);
+
+    glActiveTexture(GL_TEXTURE0);
+    glGenTextures(1, &white_);
+    glBindTexture(GL_TEXTURE_2D, white_);
+    SingleLevel();
+    const uint8_t white[4] = {255, 255, 255, 255};
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_BGRA, GL_UNSIGNED_BYTE, white);
+
+    // Fixed for the context's life: blending always on (the blend word decides), no
+    // dithering, culling, sRGB or multisampling, all write masks open except depth.
+    glEnable(GL_BLEND);
+    glBlendEquation(GL_FUNC_ADD);
+    glDisable(GL_DITHER);
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_FRAMEBUFFER_SRGB);
+    glDisable(GL_MULTISAMPLE);
+    glEnable(GL_SCISSOR_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glStencilMask(0xFF);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    glPixelStorei(GL_PACK_ALIGNMENT, 4);
+
+    glGenFramebuffers(1, &backFramebuffer_);
+    glBindFramebuffer(GL_FRAMEBUFFER, backFramebuffer_);
+    boundFramebuffer_ = backFramebuffer_;
+    applied_ = Applied();
+    applied_.texture[0] = white_;
+    return true;
+}
+
+void GlBackend::Destroy() {
+    if (!context_)
+        return;
+    if (window_)
+        SDL_GL_MakeCurrent(window_->Native(), static_cast<SDL_GLContext>(context_));
+    for (const auto& entry : textures_)
+        glDeleteTextures(1, &entry.first);
+    textures_.clear();
+    for (const auto& entry : targets_) {
+        glDeleteFramebuffers(1, &entry.second.framebuffer);
+        glDeleteTextures(1, &entry.second.texture);
+        glDeleteRenderbuffers(1, &entry.second.depth);
+    }
+    targets_.clear();
+    DeleteBackBuffer();
+    glDeleteFramebuffers(1, &backFramebuffer_);
+    glDeleteTextures(1, &white_);
+    glDeleteSamplers(4, &samplers_[0][0]);
+    glDeleteSamplers(1, &stage1Sampler_);
+    glDeleteBuffers(1, &indexBuffer_);
+    glDeleteBuffers(1, &vertexBuffer_);
+    glDeleteVertexArrays(1, &vertexArray_);
+    glDeleteProgram(program_);
+    SDL_GL_DeleteContext(static_cast<SDL_GLContext>(context_));
+    context_ = nullptr;
+    window_ = nullptr;
+    program_ = vertexArray_ = vertexBuffer_ = indexBuffer_ = white_ = stage1Sampler_ = 0;
+    std::memset(samplers_, 0, sizeof samplers_);
+    backFramebuffer_ = boundFramebuffer_ = 0;
+    maxTextureSize_ = 0;
+    applied_ = Applied();
+}
+
+void GlBackend::SetVsync(bool vsync) {
+    if (context_)
+        SDL_GL_SetSwapInterval(vsync ? 1 : 0);
+}
+
+void GlBackend::DeleteBackBuffer() {
+    glDeleteRenderbuffers(1, &backColor_);
+    glDeleteRenderbuffers(1, &backDepthStencil_);
+    backColor_ = backDepthStencil_ = 0;
+    backSize_ = Size();
+}
+
+bool GlBackend::ResizeBackBuffer(int width, int height, bool depthStencil) {
+    if (!context_)
+        return false;
+    GLint maxSize = 0;
+    glGetIntegerv(GL_MAX_RENDERBUFFER_SIZE, &maxSize);
+    if (width <= 0 || height <= 0 || width > maxSize || height > maxSize)
+        return false;
+    DeleteBackBuffer();
+    glGenRenderbuffers(1, &backColor_);
+    glBindRenderbuffer(GL_RENDERBUFFER, backColor_);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGB8, width, height);
+    if (depthStencil) {
+        glGenRenderbuffers(1, &backDepthStencil_);
+        glBindRenderbuffer(GL_RENDERBUFFER, backDepthStencil_);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, width, height);
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, backFramebuffer_);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, backColor_);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, backDepthStencil_);
+    const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    if (complete) {
+        backSize_ = {width, height};
+        ClearWhole(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+    } else {
+        error_ = "back buffer framebuffer is incomplete";
+        DeleteBackBuffer();
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, boundFramebuffer_);
+    return complete;
+}
+
+// New storage starts undefined; start from black, far depth and stencil 0.
+void GlBackend::ClearWhole(unsigned mask) {
+    glDisable(GL_SCISSOR_TEST);
+    glDepthMask(GL_TRUE);
+    glClearColor(0, 0, 0, 1);
+    glClearDepth(1.0);
+    glClearStencil(0);
+    glClear(mask);
+    glEnable(GL_SCISSOR_TEST);
+    glDepthMask(applied_.depthWrite ? GL_TRUE : GL_FALSE);
+}
+
+void GlBackend::BindTexture(int unit, uint32_t name) {
+    if (applied_.activeUnit != unit) {
+        glActiveTexture(GL_TEXTURE0 + unit);
+        applied_.activeUnit = unit;
+    }
+    glBindTexture(GL_TEXTURE_2D, name);
+    applied_.texture[unit] = name;
+}
+
+void GlBackend::BindFramebuffer(uint32_t framebuffer) {
+    if (boundFramebuffer_ != framebuffer) {
+        glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+        boundFramebuffer_ = framebuffer;
+    }
+}
+
+uint32_t GlBackend::CreateTexture(int width, int height, const uint8_t* bgra) {
+    if (!context_ || width <= 0 || height <= 0 || width > maxTextureSize_ || height > maxTextureSize_)
+        return 0;
+    // Storage from a null pointer is undefined, and the interface promises zeros.
+    std::vector<uint8_t> zeros;
+    if (!bgra) {
+        zeros.assign(static_cast<size_t>(width) * height * 4, 0);
+        bgra = zeros.data();
+    }
+    GLuint texture = 0;
+    glGenTextures(1, &texture);
+    BindTexture(applied_.activeUnit, texture);
+    SingleLevel();
+    glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_BGRA, GL_UNSIGNED_BYTE, bgra);
+    textures_[texture] = {width, height};
+    return texture;
+}
+
+void GlBackend::UpdateTexture(uint32_t texture, int x, int y, int width, int height, const uint8_t* bgra,
+                              int pitchBytes) {
+    auto it = textures_.find(texture);
+    if (it == textures_.end() || !bgra || width <= 0 || height <= 0 || x < 0 || y < 0 ||
+        x + width > it->second.width || y + height > it->second.height)
+        return;
+    if (pitchBytes == 0)
+        pitchBytes = width * 4;
+    if (pitchBytes < width * 4)
+        return;
+    BindTexture(applied_.activeUnit, texture);
+    if (pitchBytes % 4 == 0) {
+        glPixelStorei(GL_UNPACK_ROW_LENGTH, pitchBytes / 4);
+        glTexSubImage2D(GL_TEXTURE_2D, 0, x, y, width, height, GL_BGRA, GL_UNSIGNED_BYTE, bgra);
+        glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+    } else {
+        // A pitch that is not whole pixels cannot be described to GL; go row by row.
+        for (int row = 0; row < height; ++row)
+            glTexSubImage2D(GL_TEXTURE_2D, 0, x, y + row, width, 1, GL_BGRA, GL_UNSIGNED_BYTE,
+                            bgra + static_cast<size_t>(row) * pitchBytes);
+    }
+}
+
+void GlBackend::DeleteTexture(uint32_t texture) {
+    auto it = textures_.find(texture);
+    if (it == textures_.end())
+        return;
+    glDeleteTextures(1, &texture);
+    textures_.erase(it);
+    // GL falls back to name 0 wherever the texture was bound; keep the record honest.
+    for (uint32_t& bound : applied_.texture)
+        if (bound == texture)
+            bound = 0;
+}
+
+uint32_t GlBackend::CreateTarget(int width, int height, bool depth) {
+    if (!context_ || width <= 0 || height <= 0 || width > maxTextureSize_ || height > maxTextureSize_)
+        return 0;
+    Target target;
+    glGenTextures(1, &target.texture);
+    BindTexture(applied_.activeUnit, target.texture);
+    SingleLevel();
+    // No alpha channel: sampled alpha is 1 and destination alpha blends as 1.
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB8, width, height, 0, GL_RGB, GL_UNSIGNED_BYTE, nullptr);
+    if (depth) {
+        glGenRenderbuffers(1, &target.depth);
+        glBindRenderbuffer(GL_RENDERBUFFER, target.depth);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT16, width, height);
+    }
+    glGenFramebuffers(1, &target.framebuffer);
+    glBindFramebuffer(GL_FRAMEBUFFER, target.framebuffer);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, target.texture, 0);
+    if (depth)
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, target.depth);
+    const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    if (complete)
+        ClearWhole(depth ? GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT : GL_COLOR_BUFFER_BIT);
+    glBindFramebuffer(GL_FRAMEBUFFER, boundFramebuffer_);
+    if (!complete) {
+        glDeleteFramebuffers(1, &target.framebuffer);
+        glDeleteTextures(1, &target.texture);
+        glDeleteRenderbuffers(1, &target.depth);
+        applied_.texture[applied_.activeUnit] = 0;
+        return 0;
+    }
+    targets_[target.framebuffer] = target;
+    return target.framebuffer;
+}
+
+uint32_t GlBackend::TargetTexture(uint32_t target) {
+    auto it = targets_.find(target);
+    return it == targets_.end() ? 0 : it->second.texture;
+}
+
+void GlBackend::DeleteTarget(uint32_t target) {
+    auto it = targets_.find(target);
+    if (it == targets_.end())
+        return;
+    if (boundFramebuffer_ == target)
+        BindFramebuffer(backFramebuffer_);
+    const Target& doomed = it->second;
+    glDeleteFramebuffers(1, &doomed.framebuffer);
+    glDeleteTextures(1, &doomed.texture);
+    glDeleteRenderbuffers(1, &doomed.depth);
+    for (uint32_t& bound : applied_.texture)
+        if (bound == doomed.texture)
+            bound = 0;
+    targets_.erase(it);
+}
+
+bool GlBackend::BindTarget(uint32_t target) {
+    if (!context_)
+        return false;
+    if (target == 0) {
+        BindFramebuffer(backFramebuffer_);
+        return true;
+    }
+    if (!targets_.count(target))
+        return false;
+    BindFramebuffer(target);
+    return true;
+}
+
+void GlBackend::Clear(const GpuRect& rect, uint32_t argb, float z, uint32_t stencil, uint32_t flags) {
+    if (!context_ || rect.width <= 0 || rect.height <= 0)
+        return;
+    GLbitfield mask = 0;
+    if (flags & 1) {
+        glClearColor(((argb >> 16) & 0xFF) / 255.0f, ((argb >> 8) & 0xFF) / 255.0f, (argb & 0xFF) / 255.0f,
+                     (argb >> 24) / 255.0f);
+        mask |= GL_COLOR_BUFFER_BIT;
+    }
+    if (flags & 2) {
+        glClearDepth(z);
+        mask |= GL_DEPTH_BUFFER_BIT;
+    }
+    if (flags & 4) {
+        glClearStencil(static_cast<GLint>(stencil & 0xFF));
+        mask |= GL_STENCIL_BUFFER_BIT;
+    }
+    if (!mask)
+        return;
+    // Colour and stencil masks never close; only the depth mask follows the draw state.
+    const bool reopenDepth = (mask & GL_DEPTH_BUFFER_BIT) && !(applied_.known && applied_.depthWrite);
+    if (reopenDepth)
+        glDepthMask(GL_TRUE);
+    glScissor(rect.x, rect.y, rect.width, rect.height);
+    glClear(mask);
+    if (reopenDepth)
+        glDepthMask(applied_.depthWrite ? GL_TRUE : GL_FALSE);
+    if (applied_.known)
+        glScissor(applied_.viewport.x, applied_.viewport.y, applied_.viewport.width, applied_.viewport.height);
+}
+
+void GlBackend::Apply(const DrawState& state) {
+    Applied& a = applied_;
+    const bool all = !a.known;
+
+    const uint32_t texture0 = state.texture0 ? state.texture0 : white_;
+    const uint32_t texture1 = state.texture1 ? state.texture1 : white_;
+    // Unit 1 first so the active unit ends on 0, where uploads usually happen.
+    if (all || a.texture[1] != texture1)
+        BindTexture(1, texture1);
+    if (all || a.texture[0] != texture0)
+        BindTexture(0, texture0);
+    const uint32_t sampler0 = samplers_[state.linearFilter ? 1 : 0][state.clamp ? 1 : 0];
+    if (all || a.sampler0 != sampler0) {
+        glBindSampler(0, sampler0);
+        a.sampler0 = sampler0;
+    }
+
+    const GLenum source = BlendFactorGl(state.source);
+    const GLenum destination = BlendFactorGl(state.destination);
+    if (all || a.blendSource != source || a.blendDestination != destination) {
+        glBlendFunc(source, destination);
+        a.blendSource = source;
+        a.blendDestination = destination;
+    }
+
+    if (all || a.depthTest != state.depthTest) {
+        SetEnabled(GL_DEPTH_TEST, state.depthTest);
+        a.depthTest = state.depthTest;
+    }
+    if (all || a.depthWrite != state.depthWrite) {
+        glDepthMask(state.depthWrite ? GL_TRUE : GL_FALSE);
+        a.depthWrite = state.depthWrite;
+    }
+    if (all || a.stencilTest != state.stencilTest) {
+        SetEnabled(GL_STENCIL_TEST, state.stencilTest);
+        a.stencilTest = state.stencilTest;
+    }
+    if (state.stencilTest) {
+        const GLenum func = state.stencilFunc == StencilTest::Equal ? GL_EQUAL : GL_ALWAYS;
+        if (all || a.stencilFunc != func || a.stencilRef != state.stencilRef) {
+            glStencilFunc(func, state.stencilRef, 0xFF);
+            a.stencilFunc = func;
+            a.stencilRef = state.stencilRef;
+        }
+        const GLenum pass = StencilPassGl(state.stencilPass);
+        if (all || a.stencilPass != pass) {
+            glStencilOp(GL_KEEP, GL_KEEP, pass);
+            a.stencilPass = pass;
+        }
+    } else if (all) {
+        // Unset until a stencilled draw comes; mark them unknown.
+        a.stencilFunc = a.stencilPass = GL_NONE;
+    }
+
+    const GpuRect& v = state.viewport;
+    if (all || std::memcmp(&a.viewport, &v, sizeof v) != 0) {
+        glViewport(v.x, v.y, v.width, v.height);
+        glScissor(v.x, v.y, v.width, v.height);
+        // Half a pixel in clip units; y is added after the flip to top-first rows.
+        glUniform2f(nudgeLocation_, 1.0f / v.width, 1.0f / v.height);
+        a.viewport = v;
+    }
+
+    if (all || a.colorAdd != state.colorAdd) {
+        glUniform1i(colorAddLocation_, state.colorAdd ? 1 : 0);
+        a.colorAdd = state.colorAdd;
+    }
+    // Row-major row-vector matrices have the memory layout of column-major column-vector ones.
+    if (all || std::memcmp(a.view, state.view, sizeof a.view) != 0) {
+        glUniformMatrix4fv(viewLocation_, 1, GL_FALSE, state.view);
+        std::memcpy(a.view, state.view, sizeof a.view);
+    }
+    if (all || std::memcmp(a.projection, state.projection, sizeof a.projection) != 0) {
+        glUniformMatrix4fv(projectionLocation_, 1, GL_FALSE, state.projection);
+        std::memcpy(a.projection, state.projection, sizeof a.projection);
+    }
+    const float* m = state.texture1Matrix;
+    if (all || std::memcmp(a.texture1Matrix, m, sizeof a.texture1Matrix) != 0) {
+        glUniform3f(stage1ULocation_, m[0], m[2], m[4]);
+        glUniform3f(stage1VLocation_, m[1], m[3], m[5]);
+        std::memcpy(a.texture1Matrix, m, sizeof a.texture1Matrix);
+    }
+    a.known = true;
+}
+
+size_t GlBackend::Upload(const GpuVertex* vertices, size_t count) {
+    const size_t bytes = count * sizeof(GpuVertex);
+    GLbitfield access = GL_MAP_WRITE_BIT;
+    if (ringOffset_ + bytes > kRingBytes) {
+        // Full: orphan the store and start again; the draws still reading it keep the old one.
+        ringOffset_ = 0;
+        access |= GL_MAP_INVALIDATE_BUFFER_BIT;
+    } else {
+        // Space not yet written since the last orphaning is not read by any draw.
+        access |= GL_MAP_UNSYNCHRONIZED_BIT | GL_MAP_INVALIDATE_RANGE_BIT;
+    }
+    void* memory = glMapBufferRange(GL_ARRAY_BUFFER, static_cast<GLintptr>(ringOffset_), static_cast<GLsizeiptr>(bytes),
+                                    access);
+    if (!memory)
+        return SIZE_MAX;
+    std::memcpy(memory, vertices, bytes);
+    glUnmapBuffer(GL_ARRAY_BUFFER);
+    const size_t first = ringOffset_ / sizeof(GpuVertex);
+    ringOffset_ += bytes;
+    return first;
+}
+
+void GlBackend::Draw(Primitive primitive, const GpuVertex* vertices, size_t count, const DrawState& state) {
+    if (!context_ || !vertices || count == 0 || state.viewport.width <= 0 || state.viewport.height <= 0)
+        return;
+    Apply(state);
+    const size_t perPrimitive = primitive == Primitive::Lines ? 2 : primitive == Primitive::Triangles ? 3 : 4;
+    const size_t chunk = primitive == Primitive::Quads ? kMaxQuadsPerDraw : kRingVertices / perPrimitive;
+    while (count > 0) {
+        const size_t primitives = std::min(count, chunk);
+        const size_t vertexCount = primitives * perPrimitive;
+        const size_t first = Upload(vertices, vertexCount);
+        if (first == SIZE_MAX)
+            return;
+        if (primitive == Primitive::Quads)
+            glDrawElementsBaseVertex(GL_TRIANGLES, static_cast<GLsizei>(primitives * 6), GL_UNSIGNED_SHORT, nullptr,
+                                     static_cast<GLint>(first));
+        else
+            glDrawArrays(primitive == Primitive::Lines ? GL_LINES : GL_TRIANGLES, static_cast<GLint>(first),
+                         static_cast<GLsizei>(vertexCount));
+        vertices += vertexCount;
+        count -= primitives;
+    }
+}
+
+void GlBackend::Present() {
+    if (!context_ || !window_)
+        return;
+    if (backColor_) {
+        int width = 0, height = 0;
+        SDL_GL_GetDrawableSize(window_->Native(), &width, &height);
+        const bool scaled = width != backSize_.width || height != backSize_.height;
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, backFramebuffer_);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+        glDisable(GL_SCISSOR_TEST);
+        // The back buffer holds its top row first; the window wants it last.
+        glBlitFramebuffer(0, 0, backSize_.width, backSize_.height, 0, height, width, 0, GL_COLOR_BUFFER_BIT,
+                          scaled ? GL_LINEAR : GL_NEAREST);
+        glEnable(GL_SCISSOR_TEST);
+        glBindFramebuffer(GL_FRAMEBUFFER, boundFramebuffer_);
+    }
+    SDL_GL_SwapWindow(window_->Native());
+}
+
+bool GlBackend::ReadBackBuffer(int& width, int& height, uint8_t* bgra, size_t capacity) {
+    width = backSize_.width;
+    height = backSize_.height;
+    if (!context_ || !backColor_ || !bgra || capacity < static_cast<size_t>(width) * height * 4)
+        return false;
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, backFramebuffer_);
+    // Rows come out bottom-up in GL terms, which is top first here.
+    glReadPixels(0, 0, width, height, GL_BGRA, GL_UNSIGNED_BYTE, bgra);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, boundFramebuffer_);
+    return true;
+}
+
+} // namespace host

@@ -1,0 +1,100 @@
+#pragma once
+// The drawing backend on OpenGL 3.3 core. Everything is drawn into an offscreen back
+// buffer stored top row first, so rectangles in the engine's top-left pixel coordinates
+// apply unchanged; Present blits it to the window upside down.
+
+#include "host/gpu/GpuBackend.h"
+
+#include <string>
+#include <unordered_map>
+
+namespace host {
+
+class Window;
+
+class GlBackend final : public GpuBackend {
+public:
+    GlBackend() = default;
+    ~GlBackend() override;
+    GlBackend(const GlBackend&) = delete;
+    GlBackend& operator=(const GlBackend&) = delete;
+
+    // Makes the context on the window (which must outlive the backend) and the fixed
+    // objects. False with `Error()` set on failure. Call ResizeBackBuffer before drawing.
+    bool Create(Window& window, bool vsync);
+    void Destroy();
+    bool IsReady() const { return context_ != nullptr; }
+    void SetVsync(bool vsync);
+    const std::string& Error() const { return error_; }
+
+    bool ResizeBackBuffer(int width, int height, bool depthStencil) override;
+
+    uint32_t CreateTexture(int width, int height, const uint8_t* bgra) override;
+    void UpdateTexture(uint32_t texture, int x, int y, int width, int height, const uint8_t* bgra,
+                       int pitchBytes) override;
+    void DeleteTexture(uint32_t texture) override;
+
+    uint32_t CreateTarget(int width, int height, bool depth) override;
+    uint32_t TargetTexture(uint32_t target) override;
+    void DeleteTarget(uint32_t target) override;
+    bool BindTarget(uint32_t target) override;
+
+    void Clear(const GpuRect& rect, uint32_t argb, float z, uint32_t stencil, uint32_t flags) override;
+    void Draw(Primitive primitive, const GpuVertex* vertices, size_t count, const DrawState& state) override;
+
+    void Present() override;
+    bool ReadBackBuffer(int& width, int& height, uint8_t* bgra, size_t capacity) override;
+    int MaxTextureSize() const override { return maxTextureSize_; }
+
+private:
+    struct Size {
+        int width = 0, height = 0;
+    };
+    struct Target {
+        uint32_t framebuffer = 0, texture = 0, depth = 0;
+    };
+    // What the context currently has set, so a draw only touches what changed.
+    struct Applied {
+        bool known = false;  // false: everything is re-sent on the next draw
+        uint32_t texture[2] = {};
+        int activeUnit = 0;
+        uint32_t sampler0 = 0;
+        uint32_t blendSource = 0, blendDestination = 0;
+        bool depthTest = false, depthWrite = false, stencilTest = false;
+        uint32_t stencilFunc = 0, stencilPass = 0;
+        int stencilRef = 0;
+        GpuRect viewport;
+        bool colorAdd = false;
+        float view[16] = {}, projection[16] = {}, texture1Matrix[6] = {};
+    };
+
+    bool CreateObjects();
+    void DeleteBackBuffer();
+    void ClearWhole(unsigned mask);
+    void Apply(const DrawState& state);
+    void BindTexture(int unit, uint32_t name);
+    void BindFramebuffer(uint32_t framebuffer);
+    size_t Upload(const GpuVertex* vertices, size_t count);
+
+    Window* window_ = nullptr;
+    void* context_ = nullptr;
+    std::string error_;
+    int maxTextureSize_ = 0;
+
+    uint32_t program_ = 0, vertexArray_ = 0, vertexBuffer_ = 0, indexBuffer_ = 0, white_ = 0;
+    uint32_t samplers_[2][2] = {};  // [linear][clamp] for stage 0
+    uint32_t stage1Sampler_ = 0;
+    int viewLocation_ = -1, projectionLocation_ = -1, nudgeLocation_ = -1, stage1ULocation_ = -1,
+        stage1VLocation_ = -1, colorAddLocation_ = -1;
+    size_t ringOffset_ = 0;  // bytes of the vertex buffer used since it was last orphaned
+
+    uint32_t backFramebuffer_ = 0, backColor_ = 0, backDepthStencil_ = 0;
+    Size backSize_;
+    uint32_t boundFramebuffer_ = 0;
+
+    std::unordered_map<uint32_t, Size> textures_;
+    std::unordered_map<uint32_t, Target> targets_;  // keyed by framebuffer name
+    Applied applied_;
+};
+
+} // namespace host

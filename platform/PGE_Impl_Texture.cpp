@@ -1,0 +1,92 @@
+// Textures: decoded with the image library into 32-bit B,G,R,A pixels.
+#include "platform/PGE_Impl.h"
+
+#include <FreeImage.h>
+
+#include <memory>
+
+namespace {
+
+// The code the original device layer answers for image data it cannot read.
+constexpr long kInvalidData = -2005529767;
+
+struct MemoryDeleter {
+    void operator()(FIMEMORY* m) const { FreeImage_CloseMemory(m); }
+};
+struct BitmapDeleter {
+    void operator()(FIBITMAP* b) const { FreeImage_Unload(b); }
+};
+using Memory = std::unique_ptr<FIMEMORY, MemoryDeleter>;
+using Bitmap = std::unique_ptr<FIBITMAP, BitmapDeleter>;
+
+} // namespace
+
+pgeTexture PGE_Impl::Texture_Create(int width, int height) {
+    const pgeTexture texture = renderer_.CreateTexture(width, height, nullptr);
+    if (!texture)
+        PostError("Can't create texture");
+    return texture;
+}
+
+pgeTexture PGE_Impl::Texture_Load(const char* filename, uint32_t size, bool) {
+    if (!filename)
+        return 0;
+    if (size != 0)
+        return DecodeTexture("(memory)", reinterpret_cast<const uint8_t*>(filename), size, false);
+    uint32_t length = 0;
+    void* bytes = Resource_Load(filename, &length);
+    if (!bytes)
+        return 0;
+    const pgeTexture texture = DecodeTexture(filename, static_cast<const uint8_t*>(bytes), length, true);
+    Resource_Free(bytes);
+    return texture;
+}
+
+pgeTexture PGE_Impl::DecodeTexture(const char* name, const uint8_t* bytes, uint32_t size, bool fromFile) {
+    Memory memory(FreeImage_OpenMemory(const_cast<BYTE*>(bytes), size));
+    const FREE_IMAGE_FORMAT format = memory ? FreeImage_GetFileTypeFromMemory(memory.get(), 0) : FIF_UNKNOWN;
+    Bitmap image;
+    if (format != FIF_UNKNOWN)
+        image.reset(FreeImage_LoadFromMemory(format, memory.get(), format == FIF_JPEG ? JPEG_ACCURATE : 0));
+    if (!image) {
+        // There is no second decoder to fall back on: the bytes are not an image we read.
+        if (fromFile)
+            System_Log("FreeImage can't create bitmap for %s", name);
+        PostError("Can't create texture, HRESULT = " + std::to_string(kInvalidData) + "\nFileName: " + name);
+        return 0;
+    }
+    if (FreeImage_GetBPP(image.get()) != 32) {
+        if (format != FIF_JPEG)
+            System_Log("Non-JPEG file %s is not 32 BPP. Force converting", name);
+        image.reset(FreeImage_ConvertTo32Bits(image.get()));
+        if (!image) {
+            PostError("Can't create texture");
+            return 0;
+        }
+    }
+    const unsigned width = FreeImage_GetWidth(image.get());
+    const unsigned height = FreeImage_GetHeight(image.get());
+    const int limit = renderer_.MaxTextureSize();
+    if (width == 0 || height == 0 || width > static_cast<unsigned>(limit) || height > static_cast<unsigned>(limit)) {
+        PostError("Can't create texture");
+        return 0;
+    }
+    // The image library keeps rows bottom-up; textures are top row first.
+    std::vector<uint8_t> pixels(static_cast<size_t>(width) * height * 4);
+    for (unsigned y = 0; y < height; ++y)
+        std::copy_n(FreeImage_GetScanLine(image.get(), static_cast<int>(height - 1 - y)), width * 4,
+                    pixels.data() + static_cast<size_t>(y) * width * 4);
+    const pgeTexture texture = renderer_.CreateTexture(static_cast<int>(width), static_cast<int>(height), pixels.data());
+    if (!texture)
+        PostError("Can't create texture");
+    return texture;
+}
+
+void PGE_Impl::Texture_Free(pgeTexture tex) { renderer_.FreeTexture(tex); }
+int PGE_Impl::Texture_GetWidth(pgeTexture tex, bool imageSize) { return renderer_.TextureWidth(tex, imageSize); }
+int PGE_Impl::Texture_GetHeight(pgeTexture tex, bool imageSize) { return renderer_.TextureHeight(tex, imageSize); }
+int PGE_Impl::Texture_GetSize(pgeTexture tex, bool imageSize) { return renderer_.TextureSize(tex, imageSize); }
+uint32_t* PGE_Impl::Texture_Lock(pgeTexture tex, bool readOnly, int left, int top, int width, int height) {
+    return renderer_.LockTexture(tex, readOnly, left, top, width, height);
+}
+void PGE_Impl::Texture_Unlock(pgeTexture tex) { renderer_.UnlockTexture(tex); }

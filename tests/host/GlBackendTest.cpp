@@ -1,0 +1,540 @@
+#include "host/gpu/GlBackend.h"
+#include "host/window/Window.h"
+
+#include <epoxy/gl.h>
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdlib>
+#include <ostream>
+#include <vector>
+
+using host::BlendFactor;
+using host::DrawState;
+using host::GpuRect;
+using host::GpuVertex;
+using host::Primitive;
+using host::StencilPass;
+using host::StencilTest;
+
+namespace {
+
+constexpr int kWidth = 1024;
+constexpr int kHeight = 768;
+
+struct Rgb {
+    int r = 0, g = 0, b = 0;
+    bool operator==(const Rgb& o) const { return r == o.r && g == o.g && b == o.b; }
+};
+std::ostream& operator<<(std::ostream& out, const Rgb& c) {
+    return out << "(" << c.r << "," << c.g << "," << c.b << ")";
+}
+
+constexpr Rgb kBlack{0, 0, 0};
+constexpr Rgb kWhite{255, 255, 255};
+constexpr Rgb kRed{255, 0, 0};
+constexpr Rgb kGreen{0, 255, 0};
+constexpr Rgb kBlue{0, 0, 255};
+
+testing::AssertionResult Near(const Rgb& got, const Rgb& want, int tolerance) {
+    if (std::abs(got.r - want.r) <= tolerance && std::abs(got.g - want.g) <= tolerance &&
+        std::abs(got.b - want.b) <= tolerance)
+        return testing::AssertionSuccess();
+    return testing::AssertionFailure() << got << " is not within " << tolerance << " of " << want;
+}
+
+struct Image {
+    int width = 0, height = 0;
+    std::vector<uint8_t> bgra;
+    Rgb At(int x, int y) const {
+        const uint8_t* p = &bgra[(static_cast<size_t>(y) * width + x) * 4];
+        return {p[2], p[1], p[0]};
+    }
+};
+
+// `inside` exactly on the rectangle's pixels, `outside` everywhere else.
+testing::AssertionResult FilledExactly(const Image& image, const GpuRect& rect, Rgb inside, Rgb outside) {
+    for (int y = 0; y < image.height; ++y)
+        for (int x = 0; x < image.width; ++x) {
+            const bool in = x >= rect.x && x < rect.x + rect.width && y >= rect.y && y < rect.y + rect.height;
+            const Rgb got = image.At(x, y);
+            if (!(got == (in ? inside : outside)))
+                return testing::AssertionFailure() << "pixel (" << x << "," << y << ") is " << got;
+        }
+    return testing::AssertionSuccess();
+}
+
+// Row-vector matrices, rows first, as the renderer builds them.
+using Matrix = std::array<float, 16>;
+
+Matrix Multiply(const Matrix& a, const Matrix& b) {
+    Matrix m{};
+    for (int r = 0; r < 4; ++r)
+        for (int c = 0; c < 4; ++c)
+            for (int k = 0; k < 4; ++k)
+                m[r * 4 + c] += a[r * 4 + k] * b[k * 4 + c];
+    return m;
+}
+
+Matrix Scaling(float x, float y, float z) { return {x, 0, 0, 0, 0, y, 0, 0, 0, 0, z, 0, 0, 0, 0, 1}; }
+Matrix Translation(float x, float y, float z) { return {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, x, y, z, 1}; }
+Matrix OrthoOffCenterLH(float l, float r, float b, float t, float zn, float zf) {
+    return {2 / (r - l), 0, 0, 0, 0, 2 / (t - b), 0, 0, 0, 0, 1 / (zf - zn), 0,
+            (l + r) / (l - r), (t + b) / (b - t), zn / (zn - zf), 1};
+}
+
+// The renderer's projection for a width×height surface: game pixels, y down.
+Matrix ScreenProjection(int width, int height) {
+    const auto w = static_cast<float>(width), h = static_cast<float>(height);
+    return Multiply(Multiply(Scaling(1, -1, 1), Translation(-0.5f, 0.5f, 0)), OrthoOffCenterLH(0, w, -h, 0, 0, 1));
+}
+
+DrawState ScreenState(int width = kWidth, int height = kHeight) {
+    DrawState state;
+    const Matrix identity = Scaling(1, 1, 1);
+    const Matrix projection = ScreenProjection(width, height);
+    std::copy(identity.begin(), identity.end(), state.view);
+    std::copy(projection.begin(), projection.end(), state.projection);
+    state.viewport = {0, 0, width, height};
+    return state;
+}
+
+// TL, TR, BR, BL; both stages get the same coordinates.
+std::array<GpuVertex, 4> Quad(float x0, float y0, float x1, float y1, uint32_t col, float u0 = 0, float v0 = 0,
+                              float u1 = 1, float v1 = 1, float z = 0) {
+    return {{{x0, y0, z, col, u0, v0, u0, v0},
+             {x1, y0, z, col, u1, v0, u1, v0},
+             {x1, y1, z, col, u1, v1, u1, v1},
+             {x0, y1, z, col, u0, v1, u0, v1}}};
+}
+
+// Texels given as 0xAARRGGBB words, stored as B,G,R,A bytes.
+std::vector<uint8_t> Texels(std::initializer_list<uint32_t> words) {
+    std::vector<uint8_t> bytes;
+    for (uint32_t w : words)
+        bytes.insert(bytes.end(), {static_cast<uint8_t>(w), static_cast<uint8_t>(w >> 8),
+                                   static_cast<uint8_t>(w >> 16), static_cast<uint8_t>(w >> 24)});
+    return bytes;
+}
+
+class GlBackendTest : public testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(window_.Create("GlBackendTest", kWidth, kHeight, false)) << window_.Error();
+        ASSERT_TRUE(gpu_.Create(window_, false)) << gpu_.Error();
+        ASSERT_TRUE(gpu_.ResizeBackBuffer(kWidth, kHeight, true));
+    }
+    void TearDown() override {
+        if (gpu_.IsReady()) {
+            EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+        }
+    }
+
+    void ClearAll(uint32_t argb, float z = 1, uint32_t stencil = 0, uint32_t flags = 7) {
+        gpu_.Clear({0, 0, kWidth, kHeight}, argb, z, stencil, flags);
+    }
+    void DrawQuad(const std::array<GpuVertex, 4>& quad, const DrawState& state) {
+        gpu_.Draw(Primitive::Quads, quad.data(), 1, state);
+    }
+    uint32_t Texture(int width, int height, std::initializer_list<uint32_t> words) {
+        const std::vector<uint8_t> bytes = Texels(words);
+        const uint32_t id = gpu_.CreateTexture(width, height, bytes.data());
+        EXPECT_NE(id, 0u);
+        return id;
+    }
+    Image Read() {
+        Image image;
+        image.bgra.resize(static_cast<size_t>(kWidth) * kHeight * 4);
+        EXPECT_TRUE(gpu_.ReadBackBuffer(image.width, image.height, image.bgra.data(), image.bgra.size()));
+        return image;
+    }
+
+    host::Window window_;  // outlives the backend
+    host::GlBackend gpu_;
+};
+
+TEST_F(GlBackendTest, TexelsLandOnWholePixels) {
+    ClearAll(0xFF000000);
+    DrawState state = ScreenState();
+    state.texture0 = Texture(2, 2, {0xFFFF0000, 0xFF00FF00, 0xFF0000FF, 0xFFFFFFFF});
+    state.linearFilter = true;
+    DrawQuad(Quad(10, 10, 12, 12, 0xFFFFFFFF), state);
+
+    const Image image = Read();
+    EXPECT_EQ(image.At(10, 10), kRed);
+    EXPECT_EQ(image.At(11, 10), kGreen);
+    EXPECT_EQ(image.At(10, 11), kBlue);
+    EXPECT_EQ(image.At(11, 11), kWhite);
+    for (auto [x, y] : {std::pair{9, 10}, {12, 10}, {10, 9}, {10, 12}, {12, 12}})
+        EXPECT_EQ(image.At(x, y), kBlack) << x << "," << y;
+}
+
+TEST_F(GlBackendTest, UntexturedQuadCoversExactlyItsPixels) {
+    ClearAll(0xFF000000);
+    DrawQuad(Quad(10, 10, 20, 20, 0xFFFFFFFF), ScreenState());
+    EXPECT_TRUE(FilledExactly(Read(), {10, 10, 10, 10}, kWhite, kBlack));
+}
+
+TEST_F(GlBackendTest, BlendWordsAndColourOperations) {
+    struct Case {
+        const char* name;
+        BlendFactor source, destination;
+        uint32_t background, diffuse, texel;  // texel 0: untextured
+        bool colorAdd;
+        Rgb want;
+    };
+    const Case cases[] = {
+        {"alpha over black", BlendFactor::SrcAlpha, BlendFactor::InvSrcAlpha, 0xFF000000, 0x80FF0000, 0, false,
+         {128, 0, 0}},
+        {"additive", BlendFactor::SrcAlpha, BlendFactor::One, 0xFF404040, 0x80FF0000, 0, false, {192, 64, 64}},
+        {"modulate", BlendFactor::SrcAlpha, BlendFactor::InvSrcAlpha, 0xFF000000, 0xFF202020, 0xFF404040, false,
+         {8, 8, 8}},
+        {"colour add", BlendFactor::SrcAlpha, BlendFactor::InvSrcAlpha, 0xFF000000, 0xFF202020, 0xFF404040, true,
+         {96, 96, 96}},
+        {"untextured colour add", BlendFactor::SrcAlpha, BlendFactor::InvSrcAlpha, 0xFF000000, 0xFF202020, 0, true,
+         {255, 255, 255}},
+        {"destination alpha is one", BlendFactor::InvDestAlpha, BlendFactor::DestAlpha, 0xFF404040, 0xFFFF0000, 0,
+         false, {64, 64, 64}},
+        {"source colour", BlendFactor::SrcColor, BlendFactor::Zero, 0xFF000000, 0xFF808080, 0, false, {64, 64, 64}},
+        {"inverse source colour", BlendFactor::Zero, BlendFactor::InvSrcColor, 0xFFFFFFFF, 0xFF00FF80, 0, false,
+         {255, 0, 127}},
+        {"destination colour", BlendFactor::DestColor, BlendFactor::Zero, 0xFF404040, 0xFF808080, 0, false,
+         {32, 32, 32}},
+        {"inverse destination colour", BlendFactor::InvDestColor, BlendFactor::Zero, 0xFF404040, 0xFFFFFFFF, 0,
+         false, {191, 191, 191}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ClearAll(c.background);
+        DrawState state = ScreenState();
+        state.source = c.source;
+        state.destination = c.destination;
+        state.colorAdd = c.colorAdd;
+        state.texture0 = c.texel ? Texture(1, 1, {c.texel}) : 0;
+        DrawQuad(Quad(0, 0, 16, 16, c.diffuse), state);
+        EXPECT_TRUE(Near(Read().At(8, 8), c.want, 1));
+        gpu_.DeleteTexture(state.texture0);
+    }
+}
+
+TEST_F(GlBackendTest, ViewportClipsDrawingAndClearsOnlyItsRectangle) {
+    const GpuRect viewport{100, 50, 200, 100};
+    DrawState state = ScreenState();
+    state.viewport = viewport;
+
+    ClearAll(0xFF000000);
+    DrawQuad(Quad(0, 0, kWidth, kHeight, 0xFFFF0000), state);
+    EXPECT_TRUE(FilledExactly(Read(), viewport, kRed, kBlack));
+
+    // A clear of another rectangle in between must not leave its scissor behind.
+    ClearAll(0xFF000000);
+    gpu_.Clear({0, 0, 10, 10}, 0xFF000000, 1, 0, 1);
+    DrawQuad(Quad(0, 0, kWidth, kHeight, 0xFFFF0000), state);
+    EXPECT_TRUE(FilledExactly(Read(), viewport, kRed, kBlack));
+
+    ClearAll(0xFF000000);
+    gpu_.Clear(viewport, 0xFF00FF00, 1, 0, 1);
+    EXPECT_TRUE(FilledExactly(Read(), viewport, kGreen, kBlack));
+
+    ClearAll(0xFF000000);
+    state.viewport = {100, 50, 0, 100};
+    DrawQuad(Quad(0, 0, kWidth, kHeight, 0xFFFF0000), state);
+    gpu_.Clear({100, 50, 200, 0}, 0xFF00FF00, 1, 0, 1);
+    EXPECT_TRUE(FilledExactly(Read(), {}, kBlack, kBlack));
+}
+
+TEST_F(GlBackendTest, DepthClearIgnoresTheDrawWriteMask) {
+    ClearAll(0xFF000000, 1.0f);
+    DrawState state = ScreenState();
+    state.depthTest = true;
+    state.depthWrite = false;
+    DrawQuad(Quad(0, 0, 4, 4, 0xFF0000FF, 0, 0, 1, 1, 0.9f), state);  // leaves the depth mask closed
+    gpu_.Clear({0, 0, kWidth / 2, kHeight}, 0, 0.25f, 0, 2);
+    ClearAll(0xFF000000, 0, 0, 1);
+    DrawQuad(Quad(0, 0, kWidth, kHeight, 0xFFFF0000, 0, 0, 1, 1, 0.5f), state);
+    EXPECT_TRUE(FilledExactly(Read(), {kWidth / 2, 0, kWidth / 2, kHeight}, kRed, kBlack));
+}
+
+TEST_F(GlBackendTest, AlphaTestedFragmentsLeaveStencilAlone) {
+    ClearAll(0xFF000000, 1, 1);
+    DrawState state = ScreenState();
+    state.texture0 = Texture(2, 1, {0x00FFFFFF, 0xFFFFFFFF});  // invisible left, white right
+    state.linearFilter = false;
+    state.source = BlendFactor::One;  // without the alpha test the left half would show
+    state.destination = BlendFactor::Zero;
+    state.stencilTest = true;
+    state.stencilFunc = StencilTest::Always;
+    state.stencilRef = 0;
+    state.stencilPass = StencilPass::Replace;
+    DrawQuad(Quad(0, 0, kWidth, kHeight, 0xFFFFFFFF), state);
+
+    DrawState red = ScreenState();
+    red.stencilTest = true;
+    red.stencilFunc = StencilTest::Equal;
+    red.stencilRef = 1;
+    red.stencilPass = StencilPass::Keep;
+    DrawQuad(Quad(0, 0, kWidth, kHeight, 0xFFFF0000), red);
+    EXPECT_TRUE(FilledExactly(Read(), {0, 0, kWidth / 2, kHeight}, kRed, kWhite));
+}
+
+TEST_F(GlBackendTest, StencilIncrementAndDecrementSaturate) {
+    struct Case {
+        uint32_t cleared;
+        StencilPass pass;
+        int expected;
+    };
+    for (const Case& c : {Case{254, StencilPass::Increment, 255}, Case{1, StencilPass::Decrement, 0}}) {
+        SCOPED_TRACE(c.expected);
+        ClearAll(0xFF000000, 1, c.cleared);
+        DrawState state = ScreenState();
+        state.stencilTest = true;
+        state.stencilFunc = StencilTest::Always;
+        state.stencilPass = c.pass;
+        state.source = BlendFactor::Zero;
+        state.destination = BlendFactor::One;
+        for (int i = 0; i < 3; ++i)
+            DrawQuad(Quad(0, 0, 8, 8, 0xFFFFFFFF), state);
+        DrawState probe = ScreenState();
+        probe.stencilTest = true;
+        probe.stencilFunc = StencilTest::Equal;
+        probe.stencilRef = c.expected;
+        probe.stencilPass = StencilPass::Keep;
+        DrawQuad(Quad(0, 0, 16, 16, 0xFFFF0000), probe);
+        EXPECT_TRUE(FilledExactly(Read(), {0, 0, 8, 8}, kRed, kBlack));
+    }
+}
+
+TEST_F(GlBackendTest, RenderTargetIsSampledTheRightWayUp) {
+    const uint32_t target = gpu_.CreateTarget(64, 64, true);
+    ASSERT_NE(target, 0u);
+    ASSERT_NE(gpu_.TargetTexture(target), 0u);
+    ASSERT_TRUE(gpu_.BindTarget(target));
+    gpu_.Clear({0, 0, 64, 64}, 0xFF0000FF, 1, 0, 3);
+    DrawQuad(Quad(0, 0, 32, 32, 0xFFFF0000), ScreenState(64, 64));  // top-left quarter red
+
+    ASSERT_TRUE(gpu_.BindTarget(0));
+    ClearAll(0xFF00FF00);
+    DrawState state = ScreenState();
+    state.texture0 = gpu_.TargetTexture(target);
+    state.linearFilter = false;  // blended with source alpha: the target must sample opaque
+    DrawQuad(Quad(100, 100, 164, 164, 0xFFFFFFFF), state);
+
+    const Image image = Read();
+    EXPECT_EQ(image.At(100, 100), kRed);
+    EXPECT_EQ(image.At(131, 131), kRed);
+    EXPECT_EQ(image.At(132, 100), kBlue);
+    EXPECT_EQ(image.At(100, 132), kBlue);
+    EXPECT_EQ(image.At(163, 163), kBlue);
+    EXPECT_EQ(image.At(99, 100), kGreen);
+    EXPECT_EQ(image.At(164, 164), kGreen);
+
+    EXPECT_FALSE(gpu_.BindTarget(target + 1000));
+    EXPECT_EQ(gpu_.TargetTexture(target + 1000), 0u);
+    gpu_.DeleteTarget(target);
+    EXPECT_FALSE(gpu_.BindTarget(target));
+    EXPECT_EQ(gpu_.TargetTexture(target), 0u);
+}
+
+TEST_F(GlBackendTest, UpdateTextureCopiesASubRectangleWithPitch) {
+    ClearAll(0xFF00FF00);
+    const uint32_t texture = gpu_.CreateTexture(4, 4, nullptr);  // zeros: fully transparent
+    ASSERT_NE(texture, 0u);
+    // Three pixels per source row; the third must not be copied.
+    const std::vector<uint8_t> source = Texels({0xFFFF0000, 0xFF00FF00, 0xFFFF00FF, 0xFF0000FF, 0xFFFFFFFF, 0xFFFF00FF});
+    gpu_.UpdateTexture(texture, 1, 1, 2, 2, source.data(), 12);
+    gpu_.UpdateTexture(texture, 3, 3, 2, 2, source.data(), 12);  // out of bounds: ignored
+    gpu_.UpdateTexture(texture + 1000, 0, 0, 1, 1, source.data(), 4);
+
+    ClearAll(0xFF000000);
+    DrawState state = ScreenState();
+    state.texture0 = texture;
+    state.linearFilter = false;
+    DrawQuad(Quad(200, 200, 204, 204, 0xFFFFFFFF), state);
+    const Image image = Read();
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 4; ++x) {
+            Rgb want = kBlack;
+            if (y == 1)
+                want = x == 1 ? kRed : x == 2 ? kGreen : kBlack;
+            if (y == 2)
+                want = x == 1 ? kBlue : x == 2 ? kWhite : kBlack;
+            EXPECT_EQ(image.At(200 + x, 200 + y), want) << x << "," << y;
+        }
+}
+
+TEST_F(GlBackendTest, CreateTextureRefusesBadSizes) {
+    const int max = gpu_.MaxTextureSize();
+    ASSERT_GE(max, 2048);
+    for (auto [w, h] : {std::pair{0, 4}, {4, 0}, {-1, 4}, {max + 1, 1}, {1, max + 1}}) {
+        EXPECT_EQ(gpu_.CreateTexture(w, h, nullptr), 0u) << w << "x" << h;
+        EXPECT_EQ(gpu_.CreateTarget(w, h, false), 0u) << w << "x" << h;
+    }
+    gpu_.DeleteTexture(0);
+    gpu_.DeleteTexture(12345);
+    gpu_.DeleteTarget(12345);
+}
+
+TEST_F(GlBackendTest, NearestAndLinearFiltering) {
+    struct Case {
+        bool linear;
+        int want[8];
+    };
+    // A black and a white texel stretched over eight pixels, clamped at the edges.
+    const Case cases[] = {
+        {false, {0, 0, 0, 0, 255, 255, 255, 255}},
+        {true, {0, 0, 32, 96, 159, 223, 255, 255}},
+    };
+    const uint32_t texture = Texture(2, 1, {0xFF000000, 0xFFFFFFFF});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.linear ? "linear" : "nearest");
+        ClearAll(0xFF000000);
+        DrawState state = ScreenState();
+        state.texture0 = texture;
+        state.linearFilter = c.linear;
+        DrawQuad(Quad(300, 300, 308, 301, 0xFFFFFFFF), state);
+        const Image image = Read();
+        for (int i = 0; i < 8; ++i)
+            EXPECT_TRUE(Near(image.At(300 + i, 300), {c.want[i], c.want[i], c.want[i]}, 2)) << i;
+    }
+}
+
+TEST_F(GlBackendTest, WrapAndClampBeyondOne) {
+    // Two texels over four pixels with u from 0 to 2: the last two sample at 1.25 and 1.75.
+    const uint32_t texture = Texture(2, 1, {0xFFFF0000, 0xFF0000FF});
+    for (bool clamp : {false, true}) {
+        SCOPED_TRACE(clamp ? "clamp" : "wrap");
+        ClearAll(0xFF000000);
+        DrawState state = ScreenState();
+        state.texture0 = texture;
+        state.clamp = clamp;
+        DrawQuad(Quad(300, 310, 304, 311, 0xFFFFFFFF, 0, 0, 2, 1), state);
+        const Image image = Read();
+        EXPECT_EQ(image.At(300, 310), kRed);
+        EXPECT_EQ(image.At(301, 310), kBlue);
+        EXPECT_EQ(image.At(302, 310), clamp ? kBlue : kRed);
+        EXPECT_EQ(image.At(303, 310), kBlue);
+    }
+}
+
+TEST_F(GlBackendTest, SecondStageUsesItsMatrixNearestAndClamped) {
+    ClearAll(0xFF000000);
+    DrawState state = ScreenState();
+    state.texture1 = Texture(1, 2, {0xFFFF0000, 0xFF0000FF});  // red above blue
+    state.linearFilter = true;  // stage 0 settings must not reach stage 1
+    state.clamp = false;
+    // u' = 0, v' = u + 0.25: across four pixels v' = 0.375, 0.625, 0.875, 1.125.
+    const float matrix[6] = {0, 1, 0, 0, 0, 0.25f};
+    std::copy(std::begin(matrix), std::end(matrix), state.texture1Matrix);
+    DrawQuad(Quad(400, 400, 404, 401, 0xFF808080), state);
+    const Image image = Read();
+    const Rgb darkRed{128, 0, 0}, darkBlue{0, 0, 128};
+    EXPECT_EQ(image.At(400, 400), darkRed);
+    EXPECT_EQ(image.At(401, 400), darkBlue);
+    EXPECT_EQ(image.At(402, 400), darkBlue);
+    EXPECT_EQ(image.At(403, 400), darkBlue);
+}
+
+TEST_F(GlBackendTest, TrianglesAndLines) {
+    ClearAll(0xFF000000);
+    const DrawState state = ScreenState();
+    const uint32_t white = 0xFFFFFFFF;
+    const GpuVertex triangles[] = {{600, 100, 0, white, 0, 0, 0, 0},  {610, 100, 0, white, 0, 0, 0, 0},
+                                   {610, 110, 0, white, 0, 0, 0, 0},  {600, 100, 0, white, 0, 0, 0, 0},
+                                   {610, 110, 0, white, 0, 0, 0, 0},  {600, 110, 0, white, 0, 0, 0, 0}};
+    gpu_.Draw(Primitive::Triangles, triangles, 2, state);
+    EXPECT_TRUE(FilledExactly(Read(), {600, 100, 10, 10}, kWhite, kBlack));
+
+    ClearAll(0xFF000000);
+    const GpuVertex line[] = {{700, 50.5f, 0, white, 0, 0, 0, 0}, {710, 50.5f, 0, white, 0, 0, 0, 0}};
+    gpu_.Draw(Primitive::Lines, line, 1, state);
+    const Image image = Read();
+    for (int x = 702; x < 708; ++x)
+        EXPECT_EQ(image.At(x, 50), kWhite) << x;
+    EXPECT_EQ(image.At(705, 49), kBlack);
+    EXPECT_EQ(image.At(705, 51), kBlack);
+}
+
+TEST_F(GlBackendTest, LargeBatchesAreDrawnInFull) {
+    // 2500 one-pixel quads per call: several index-buffer chunks, and enough calls to
+    // cycle the streaming vertex buffer.
+    constexpr int kSide = 50;
+    std::vector<GpuVertex> vertices;
+    ClearAll(0xFF000000);
+    for (int round = 0; round < 8; ++round) {
+        const uint32_t colour = 0xFF000000u | static_cast<uint32_t>(round * 30) << 16 | 0xFF;
+        vertices.clear();
+        for (int y = 0; y < kSide; ++y)
+            for (int x = 0; x < kSide; ++x) {
+                const auto quad = Quad(500.0f + x, 500.0f + y, 501.0f + x, 501.0f + y, colour);
+                vertices.insert(vertices.end(), quad.begin(), quad.end());
+            }
+        gpu_.Draw(Primitive::Quads, vertices.data(), kSide * kSide, ScreenState());
+    }
+    EXPECT_TRUE(FilledExactly(Read(), {500, 500, kSide, kSide}, {210, 0, 255}, kBlack));
+}
+
+TEST_F(GlBackendTest, CachedStateSurvivesResourceCalls) {
+    ClearAll(0xFF000000);
+    DrawState state = ScreenState();
+    state.linearFilter = false;
+    const uint32_t red = Texture(1, 1, {0xFFFF0000});
+    state.texture0 = red;
+    DrawQuad(Quad(0, 0, 4, 4, 0xFFFFFFFF), state);
+    const uint32_t blue = Texture(1, 1, {0xFF0000FF});  // uploading rebinds the unit
+    DrawQuad(Quad(10, 0, 14, 4, 0xFFFFFFFF), state);
+
+    gpu_.DeleteTexture(red);
+    state.texture0 = Texture(1, 1, {0xFF00FF00});  // may reuse the deleted name
+    DrawQuad(Quad(20, 0, 24, 4, 0xFFFFFFFF), state);
+
+    const uint32_t target = gpu_.CreateTarget(8, 8, false);
+    ASSERT_TRUE(gpu_.BindTarget(target));
+    ASSERT_TRUE(gpu_.BindTarget(0));
+    state.texture0 = blue;
+    DrawQuad(Quad(30, 0, 34, 4, 0xFFFFFFFF), state);
+
+    const Image image = Read();
+    EXPECT_EQ(image.At(1, 1), kRed);
+    EXPECT_EQ(image.At(11, 1), kRed);
+    EXPECT_EQ(image.At(21, 1), kGreen);
+    EXPECT_EQ(image.At(31, 1), kBlue);
+}
+
+TEST_F(GlBackendTest, BackBufferSurvivesPresentAndResize) {
+    ClearAll(0xFF000000);
+    DrawQuad(Quad(5, 5, 6, 6, 0xFFFFFFFF), ScreenState());
+    gpu_.Present();
+    const Image image = Read();
+    EXPECT_EQ(image.width, kWidth);
+    EXPECT_EQ(image.height, kHeight);
+    EXPECT_EQ(image.At(5, 5), kWhite);
+    EXPECT_EQ(image.bgra[(5 * kWidth + 5) * 4 + 3], 255);
+
+    std::vector<uint8_t> small(320 * 200 * 4);
+    int width = 0, height = 0;
+    EXPECT_FALSE(gpu_.ReadBackBuffer(width, height, small.data(), small.size()));
+    EXPECT_EQ(width, kWidth);
+
+    // A back buffer smaller than the window is scaled on Present.
+    ASSERT_TRUE(gpu_.ResizeBackBuffer(320, 200, false));
+    EXPECT_FALSE(gpu_.ResizeBackBuffer(0, 200, false));
+    DrawQuad(Quad(0, 0, 160, 100, 0xFFFF0000), ScreenState(320, 200));
+    gpu_.Present();
+    ASSERT_TRUE(gpu_.ReadBackBuffer(width, height, small.data(), small.size()));
+    EXPECT_EQ(width, 320);
+    EXPECT_EQ(height, 200);
+    EXPECT_EQ(small[(99 * 320 + 159) * 4 + 2], 255);
+    EXPECT_EQ(small[(100 * 320 + 159) * 4 + 2], 0);
+}
+
+TEST_F(GlBackendTest, DestroyReleasesTheContext) {
+    EXPECT_TRUE(gpu_.IsReady());
+    gpu_.Destroy();
+    EXPECT_FALSE(gpu_.IsReady());
+    EXPECT_EQ(gpu_.CreateTexture(4, 4, nullptr), 0u);
+    EXPECT_FALSE(gpu_.BindTarget(0));
+    ASSERT_TRUE(gpu_.Create(window_, true)) << gpu_.Error();
+    EXPECT_TRUE(gpu_.ResizeBackBuffer(64, 64, false));
+}
+
+} // namespace
