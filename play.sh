@@ -2,7 +2,7 @@
 # Installs what is missing, builds the sample game and starts it (offscreen when there is no display).
 source "$(dirname "$0")/scripts/common.sh"
 install_packages
-build build/release
+build build/release -DPELORIN_BENCH=ON
 cd "$ROOT/build/release/game"
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ] && [ -z "${SDL_VIDEODRIVER:-}" ]; then
   echo "No display found: running offscreen (end it with Ctrl+C)."
