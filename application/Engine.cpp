@@ -5,7 +5,7 @@
 #include "foundation/TextConvert.h"
 #include "host/desktop/FileCopy.h"
 #include "host/desktop/Process.h"
-#include "host/gpu/GpuDevice.h"
+#include "host/gpu/VideoDevice.h"
 #include "host/zip/ArchiveSettings.h"
 
 #include <exception>

@@ -191,7 +191,19 @@ int main(int argc, char** argv) {
         return 1;
     }
     pgeSprite sprite(MakeEngineTexture(pge), 0, 0, kSize, kSize);
+
+    // The reference runs in a context of its own on the same window, so neither side sees
+    // the other's GL state.
+    SDL_Window* window = PGE_Impl::Instance()->GetWindow().Native();
+    SDL_GLContext engineContext = SDL_GL_GetCurrentContext();
+    SDL_GLContext referenceContext = SDL_GL_CreateContext(window);
+    if (!referenceContext) {
+        std::fprintf(stderr, "Cannot make the reference context: %s\n", SDL_GetError());
+        return 1;
+    }
+    SDL_GL_SetSwapInterval(0);
     RawReference reference(MakeReferenceTexture());
+    SDL_GL_MakeCurrent(window, engineContext);
 
     std::printf("%8s %14s %14s %8s\n", "sprites", "engine ms", "raw GL ms", "ratio");
     for (int n : {1000, 10000, 50000}) {
@@ -209,14 +221,18 @@ int main(int argc, char** argv) {
             glFinish();
             if (f >= 0)
                 engineTotal += MsPerFrame(start, 1);
+            SDL_GL_MakeCurrent(window, referenceContext);
             start = Clock::now();
-            reference.Frame(movers, PGE_Impl::Instance()->GetWindow().Native());
+            reference.Frame(movers, window);
             if (f >= 0)
                 rawTotal += MsPerFrame(start, 1);
+            SDL_GL_MakeCurrent(window, engineContext);
         }
         const double engine = engineTotal / frames, raw = rawTotal / frames;
         std::printf("%8d %14.3f %14.3f %8.3f\n", n, engine, raw, engine / raw);
     }
+    SDL_GL_DeleteContext(referenceContext);
+    SDL_GL_MakeCurrent(window, engineContext);
     pge->Release();
     return 0;
 }

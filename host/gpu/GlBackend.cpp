@@ -62,6 +62,20 @@ void main() {
 }
 )";
 
+// The common draw: one texture modulated by the vertex colour. A shader of its own spares
+// the software rasteriser the second texture fetch on every fragment.
+const char* const kLeanFragmentShader = R"(#version 330 core
+in vec4 diffuse;
+in vec2 coord0;
+uniform sampler2D texture0;
+out vec4 fragColor;
+void main() {
+    fragColor = texture(texture0, coord0) * diffuse;
+    if (fragColor.a * 255.0 < 0.5)
+        discard;
+}
+)";
+
 GLenum BlendFactorGl(BlendFactor factor) {
     switch (factor) {
     case BlendFactor::Zero: return GL_ZERO;
@@ -111,9 +125,9 @@ GLuint CompileShader(GLenum type, const char* source, std::string& error) {
     return shader;
 }
 
-GLuint LinkProgram(std::string& error) {
+GLuint LinkProgram(const char* fragmentSource, std::string& error) {
     GLuint vertex = CompileShader(GL_VERTEX_SHADER, kVertexShader, error);
-    GLuint fragment = vertex ? CompileShader(GL_FRAGMENT_SHADER, kFragmentShader, error) : 0;
+    GLuint fragment = vertex ? CompileShader(GL_FRAGMENT_SHADER, fragmentSource, error) : 0;
     if (!fragment) {
         glDeleteShader(vertex);
         return 0;
@@ -197,18 +211,24 @@ bool GlBackend::CreateObjects() {
     glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxTexture);
     maxTextureSize_ = maxTexture;
 
-    program_ = LinkProgram(error_);
-    if (!program_)
-        return false;
-    glUseProgram(program_);
-    glUniform1i(glGetUniformLocation(program_, "texture0"), 0);
-    glUniform1i(glGetUniformLocation(program_, "texture1"), 1);
-    viewLocation_ = glGetUniformLocation(program_, "view");
-    projectionLocation_ = glGetUniformLocation(program_, "projection");
-    nudgeLocation_ = glGetUniformLocation(program_, "nudge");
-    stage1ULocation_ = glGetUniformLocation(program_, "stage1U");
-    stage1VLocation_ = glGetUniformLocation(program_, "stage1V");
-    colorAddLocation_ = glGetUniformLocation(program_, "colorAdd");
+    const char* const sources[2] = {kLeanFragmentShader, kFragmentShader};
+    for (int i = 0; i < 2; ++i) {
+        Program& p = programs_[i];
+        p = Program{};
+        p.name = LinkProgram(sources[i], error_);
+        if (!p.name)
+            return false;
+        glUseProgram(p.name);
+        glUniform1i(glGetUniformLocation(p.name, "texture0"), 0);
+        glUniform1i(glGetUniformLocation(p.name, "texture1"), 1);
+        p.view = glGetUniformLocation(p.name, "view");
+        p.projection = glGetUniformLocation(p.name, "projection");
+        p.nudge = glGetUniformLocation(p.name, "nudge");
+        p.stage1U = glGetUniformLocation(p.name, "stage1U");
+        p.stage1V = glGetUniformLocation(p.name, "stage1V");
+        p.colorAdd = glGetUniformLocation(p.name, "colorAdd");
+    }
+    currentProgram_ = -1;
 
     glGenVertexArrays(1, &vertexArray_);
     glBindVertexArray(vertexArray_);
@@ -297,11 +317,15 @@ void GlBackend::Destroy() {
     glDeleteBuffers(1, &indexBuffer_);
     glDeleteBuffers(1, &vertexBuffer_);
     glDeleteVertexArrays(1, &vertexArray_);
-    glDeleteProgram(program_);
+    for (Program& p : programs_) {
+        glDeleteProgram(p.name);
+        p = Program{};
+    }
+    currentProgram_ = -1;
     SDL_GL_DeleteContext(static_cast<SDL_GLContext>(context_));
     context_ = nullptr;
     window_ = nullptr;
-    program_ = vertexArray_ = vertexBuffer_ = indexBuffer_ = white_ = stage1Sampler_ = 0;
+    vertexArray_ = vertexBuffer_ = indexBuffer_ = white_ = stage1Sampler_ = 0;
     std::memset(samplers_, 0, sizeof samplers_);
     backFramebuffer_ = boundFramebuffer_ = 0;
     maxTextureSize_ = 0;
@@ -590,30 +614,42 @@ void GlBackend::Apply(const DrawState& state) {
     if (all || std::memcmp(&a.viewport, &v, sizeof v) != 0) {
         glViewport(v.x, v.y, v.width, v.height);
         glScissor(v.x, v.y, v.width, v.height);
-        // Half a pixel in clip units; y is added after the flip to top-first rows.
-        glUniform2f(nudgeLocation_, 1.0f / v.width, 1.0f / v.height);
         a.viewport = v;
     }
 
-    if (all || a.colorAdd != state.colorAdd) {
-        glUniform1i(colorAddLocation_, state.colorAdd ? 1 : 0);
-        a.colorAdd = state.colorAdd;
+    const int which = (state.colorAdd || state.texture1) ? 1 : 0;
+    if (all || currentProgram_ != which) {
+        glUseProgram(programs_[which].name);
+        currentProgram_ = which;
+    }
+    // Uniform values belong to their program: each keeps its own record.
+    Program& p = programs_[which];
+    const bool fresh = !p.known;
+    if (fresh || std::memcmp(&p.nudgeViewport, &v, sizeof v) != 0) {
+        // Half a pixel in clip units; y is added after the flip to top-first rows.
+        glUniform2f(p.nudge, 1.0f / v.width, 1.0f / v.height);
+        p.nudgeViewport = v;
+    }
+    if (p.colorAdd >= 0 && (fresh || p.colorAddValue != state.colorAdd)) {
+        glUniform1i(p.colorAdd, state.colorAdd ? 1 : 0);
+        p.colorAddValue = state.colorAdd;
     }
     // Row-major row-vector matrices have the memory layout of column-major column-vector ones.
-    if (all || std::memcmp(a.view, state.view, sizeof a.view) != 0) {
-        glUniformMatrix4fv(viewLocation_, 1, GL_FALSE, state.view);
-        std::memcpy(a.view, state.view, sizeof a.view);
+    if (fresh || std::memcmp(p.viewValue, state.view, sizeof p.viewValue) != 0) {
+        glUniformMatrix4fv(p.view, 1, GL_FALSE, state.view);
+        std::memcpy(p.viewValue, state.view, sizeof p.viewValue);
     }
-    if (all || std::memcmp(a.projection, state.projection, sizeof a.projection) != 0) {
-        glUniformMatrix4fv(projectionLocation_, 1, GL_FALSE, state.projection);
-        std::memcpy(a.projection, state.projection, sizeof a.projection);
+    if (fresh || std::memcmp(p.projectionValue, state.projection, sizeof p.projectionValue) != 0) {
+        glUniformMatrix4fv(p.projection, 1, GL_FALSE, state.projection);
+        std::memcpy(p.projectionValue, state.projection, sizeof p.projectionValue);
     }
     const float* m = state.texture1Matrix;
-    if (all || std::memcmp(a.texture1Matrix, m, sizeof a.texture1Matrix) != 0) {
-        glUniform3f(stage1ULocation_, m[0], m[2], m[4]);
-        glUniform3f(stage1VLocation_, m[1], m[3], m[5]);
-        std::memcpy(a.texture1Matrix, m, sizeof a.texture1Matrix);
+    if (p.stage1U >= 0 && (fresh || std::memcmp(p.texture1MatrixValue, m, sizeof p.texture1MatrixValue) != 0)) {
+        glUniform3f(p.stage1U, m[0], m[2], m[4]);
+        glUniform3f(p.stage1V, m[1], m[3], m[5]);
+        std::memcpy(p.texture1MatrixValue, m, sizeof p.texture1MatrixValue);
     }
+    p.known = true;
     a.known = true;
 }
 

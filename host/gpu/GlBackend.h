@@ -64,8 +64,16 @@ private:
         uint32_t stencilFunc = 0, stencilPass = 0;
         int stencilRef = 0;
         GpuRect viewport;
-        bool colorAdd = false;
-        float view[16] = {}, projection[16] = {}, texture1Matrix[6] = {};
+    };
+    // A linked program, its uniform locations and the values last sent to it (uniforms are
+    // per program, so each keeps its own record).
+    struct Program {
+        uint32_t name = 0;
+        int view = -1, projection = -1, nudge = -1, stage1U = -1, stage1V = -1, colorAdd = -1;
+        bool known = false;
+        GpuRect nudgeViewport;
+        bool colorAddValue = false;
+        float viewValue[16] = {}, projectionValue[16] = {}, texture1MatrixValue[6] = {};
     };
 
     bool CreateObjects();
@@ -81,11 +89,12 @@ private:
     std::string error_;
     int maxTextureSize_ = 0;
 
-    uint32_t program_ = 0, vertexArray_ = 0, vertexBuffer_ = 0, indexBuffer_ = 0, white_ = 0;
+    // [0] one texture modulated by the vertex colour; [1] colour add and the second stage.
+    Program programs_[2];
+    int currentProgram_ = -1;
+    uint32_t vertexArray_ = 0, vertexBuffer_ = 0, indexBuffer_ = 0, white_ = 0;
     uint32_t samplers_[2][2] = {};  // [linear][clamp] for stage 0
     uint32_t stage1Sampler_ = 0;
-    int viewLocation_ = -1, projectionLocation_ = -1, nudgeLocation_ = -1, stage1ULocation_ = -1,
-        stage1VLocation_ = -1, colorAddLocation_ = -1;
     size_t ringOffset_ = 0;  // bytes of the vertex buffer used since it was last orphaned
 
     uint32_t backFramebuffer_ = 0, backColor_ = 0, backDepthStencil_ = 0;

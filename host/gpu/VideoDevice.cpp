@@ -1,11 +1,9 @@
-#include "host/gpu/GpuDevice.h"
+#include "host/gpu/VideoDevice.h"
 #include "host/window/DisplaySource.h"
-#include "host/window/Window.h"
 
 #include <SDL2/SDL.h>
 #include <epoxy/gl.h>
 
-#include <algorithm>
 #include <cctype>
 #include <cstdio>
 
@@ -48,74 +46,6 @@ void DriverVersion(const std::string& text, int parts[4]) {
 }
 
 } // namespace
-
-GpuDevice::~GpuDevice() { Destroy(); }
-
-bool GpuDevice::Create(Window& window, bool depthStencil, bool vsync) {
-    Destroy();
-    RequestCoreContext(depthStencil);
-    SDL_GLContext context = SDL_GL_CreateContext(window.Native());
-    if (!context) {
-        error_ = SDL_GetError();
-        return false;
-    }
-    window_ = &window;
-    context_ = context;
-    SetVsync(vsync);
-    return true;
-}
-
-void GpuDevice::Destroy() {
-    if (context_) {
-        SDL_GL_DeleteContext(static_cast<SDL_GLContext>(context_));
-        context_ = nullptr;
-    }
-    window_ = nullptr;
-}
-
-void GpuDevice::SetVsync(bool vsync) {
-    if (context_)
-        SDL_GL_SetSwapInterval(vsync ? 1 : 0);
-}
-
-void GpuDevice::SetDepthTest(bool on) {
-    if (!context_)
-        return;
-    if (on)
-        glEnable(GL_DEPTH_TEST);
-    else
-        glDisable(GL_DEPTH_TEST);
-}
-
-void GpuDevice::Clear(uint32_t argb) {
-    if (!context_)
-        return;
-    glClearColor(((argb >> 16) & 0xFF) / 255.0f, ((argb >> 8) & 0xFF) / 255.0f, (argb & 0xFF) / 255.0f, 1.0f);
-    glClear(GL_COLOR_BUFFER_BIT);
-}
-
-void GpuDevice::Present() {
-    if (context_ && window_)
-        SDL_GL_SwapWindow(window_->Native());
-}
-
-bool GpuDevice::ReadBackBuffer(int& width, int& height, std::vector<uint8_t>& bgr) {
-    if (!context_ || !window_)
-        return false;
-    SDL_GL_GetDrawableSize(window_->Native(), &width, &height);
-    if (width <= 0 || height <= 0)
-        return false;
-    std::vector<uint8_t> rows(static_cast<size_t>(width) * height * 3);
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadBuffer(GL_BACK);
-    glReadPixels(0, 0, width, height, GL_BGR, GL_UNSIGNED_BYTE, rows.data());
-    // OpenGL reads bottom row first.
-    bgr.resize(rows.size());
-    const size_t stride = static_cast<size_t>(width) * 3;
-    for (int y = 0; y < height; ++y)
-        std::copy_n(rows.data() + (height - 1 - y) * stride, stride, bgr.data() + y * stride);
-    return true;
-}
 
 std::string DescribeVideoDevice() {
     if (!EnsureVideo())
