@@ -166,6 +166,10 @@ public:
     void UseBackend(std::unique_ptr<host::GpuBackend> backend) { backend_ = std::move(backend); }
     // The letter-box in force: on in full screen at the alternative size.
     Letterbox CurrentLetterbox() const;
+    // What the last frame drew: the back buffer, rows top first, B,G,R,A bytes.
+    bool ReadBackBuffer(int& width, int& height, std::vector<uint8_t>& bgra) {
+        return renderer_.ReadBackBuffer(width, height, bgra);
+    }
 
 private:
     friend PGE* pgeCreate();
