@@ -14,33 +14,12 @@ pgeVertex BlankVertex() {
 } // namespace
 
 pgeDistortionMesh::pgeDistortionMesh(int columns, int rows)
-    : rows_(rows < 2 ? 2 : rows), columns_(columns < 2 ? 2 : columns), pge_(pgeCreate()) {
+    : rows_(rows < 2 ? 2 : rows), columns_(columns < 2 ? 2 : columns) {
     vertices_.assign(static_cast<size_t>(rows_) * static_cast<size_t>(columns_), BlankVertex());
     InitRenderQuad(quad_);
     quad_.blend = BLEND_COLORMUL | BLEND_ALPHABLEND | BLEND_ZWRITE;
 }
 
-pgeDistortionMesh::pgeDistortionMesh(const pgeDistortionMesh& other)
-    : vertices_(other.vertices_), rows_(other.rows_), columns_(other.columns_), cellWidth_(other.cellWidth_),
-      cellHeight_(other.cellHeight_), tx_(other.tx_), ty_(other.ty_), width_(other.width_), height_(other.height_),
-      quad_(other.quad_), pge_(pgeCreate()) {}
-
-// Both objects already hold their own reference; only the values move across.
-pgeDistortionMesh& pgeDistortionMesh::operator=(const pgeDistortionMesh& other) {
-    vertices_ = other.vertices_;
-    rows_ = other.rows_;
-    columns_ = other.columns_;
-    cellWidth_ = other.cellWidth_;
-    cellHeight_ = other.cellHeight_;
-    tx_ = other.tx_;
-    ty_ = other.ty_;
-    width_ = other.width_;
-    height_ = other.height_;
-    quad_ = other.quad_;
-    return *this;
-}
-
-pgeDistortionMesh::~pgeDistortionMesh() { pge_->Release(); }
 
 void pgeDistortionMesh::SetTextureRect(float x, float y, float w, float h) {
     tx_ = x;

@@ -1,5 +1,6 @@
 #pragma once
 #include "platform/PGE.h"
+#include "platform/PgeReference.h"
 
 #include <vector>
 
@@ -9,9 +10,6 @@ class pgeDistortionMesh {
 public:
     // Fewer than 2 columns or rows are raised to 2.
     pgeDistortionMesh(int columns, int rows);
-    pgeDistortionMesh(const pgeDistortionMesh& other);
-    pgeDistortionMesh& operator=(const pgeDistortionMesh& other);
-    ~pgeDistortionMesh();
 
     void SetTexture(pgeTexture texture) { quad_.tex = texture; }
     void SetBlendMode(int blend) { quad_.blend = blend; }
@@ -35,5 +33,5 @@ private:
     float cellWidth_ = 0.0f, cellHeight_ = 0.0f;
     float tx_ = 0.0f, ty_ = 0.0f, width_ = 0.0f, height_ = 0.0f;
     pgeQuad quad_;
-    PGE* pge_;
+    PgeReference pge_;
 };

@@ -25,7 +25,7 @@ float PerSecond(float change, float life) { return life > 0.0f ? change / life :
 
 } // namespace
 
-pgeParticleSystem::pgeParticleSystem(const char* filename, pgeSprite* sprite) : pge_(pgeCreate()) {
+pgeParticleSystem::pgeParticleSystem(const char* filename, pgeSprite* sprite) {
     info = pgeParticleSystemInfo{};
     uint32_t size = 0;
     void* data = filename ? pge_->Resource_Load(filename, &size) : nullptr;
@@ -38,7 +38,6 @@ pgeParticleSystem::pgeParticleSystem(const char* filename, pgeSprite* sprite) : 
     sprite_ = sprite;
 }
 
-pgeParticleSystem::~pgeParticleSystem() { pge_->Release(); }
 
 void pgeParticleSystem::Fire() { age_ = info.fSystemLife == -1.0f ? -1.0f : 0.0f; }
 

@@ -2,6 +2,7 @@
 // pgeParticleSystem.h - a pooled 2D particle emitter driven by a ".psi" parameter record.
 
 #include "platform/PGE.h"
+#include "platform/PgeReference.h"
 #include "platform/pgeParticle.h"
 #include "platform/pgeParticleSystemInfo.h"
 
@@ -14,7 +15,6 @@ public:
     // A missing file, or one shorter than a whole record, leaves a zeroed record that
     // never emits. The sprite is borrowed and may be null (then nothing is drawn).
     pgeParticleSystem(const char* filename, pgeSprite* sprite);
-    ~pgeParticleSystem();
     pgeParticleSystem(const pgeParticleSystem&) = delete;
     pgeParticleSystem& operator=(const pgeParticleSystem&) = delete;
 
@@ -52,5 +52,5 @@ private:
     float scale_ = 1.0f;
     int particlesAlive_ = 0;
     pgeParticle particles_[PGE_MAX_PARTICLES];
-    PGE* pge_;
+    PgeReference pge_;
 };

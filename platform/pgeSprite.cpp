@@ -17,7 +17,7 @@ void InitRenderQuad(pgeQuad& quad) {
 }
 
 pgeSprite::pgeSprite(pgeTexture texture, float x, float y, float w, float h)
-    : tx_(x), ty_(y), width_(w), height_(h), pge_(pgeCreate()) {
+    : tx_(x), ty_(y), width_(w), height_(h) {
     InitRenderQuad(quad_);
     SurfaceSize(texture, &texWidth_, &texHeight_);
     for (pgeVertex& v : quad_.v) {
@@ -29,29 +29,6 @@ pgeSprite::pgeSprite(pgeTexture texture, float x, float y, float w, float h)
     SetTexCoords(x, y, w, h);
 }
 
-pgeSprite::pgeSprite(const pgeSprite& other)
-    : quad_(other.quad_), tx_(other.tx_), ty_(other.ty_), width_(other.width_), height_(other.height_),
-      texWidth_(other.texWidth_), texHeight_(other.texHeight_), hotX_(other.hotX_), hotY_(other.hotY_),
-      xFlip_(other.xFlip_), yFlip_(other.yFlip_), hotSpotFlip_(other.hotSpotFlip_), pge_(pgeCreate()) {}
-
-// Both objects already hold their own reference; only the values move across.
-pgeSprite& pgeSprite::operator=(const pgeSprite& other) {
-    quad_ = other.quad_;
-    tx_ = other.tx_;
-    ty_ = other.ty_;
-    width_ = other.width_;
-    height_ = other.height_;
-    texWidth_ = other.texWidth_;
-    texHeight_ = other.texHeight_;
-    hotX_ = other.hotX_;
-    hotY_ = other.hotY_;
-    xFlip_ = other.xFlip_;
-    yFlip_ = other.yFlip_;
-    hotSpotFlip_ = other.hotSpotFlip_;
-    return *this;
-}
-
-pgeSprite::~pgeSprite() { pge_->Release(); }
 
 void pgeSprite::SurfaceSize(pgeTexture texture, float* w, float* h) const {
     const int sw = texture ? pge_->Texture_GetWidth(texture, false) : 0;

@@ -1,5 +1,6 @@
 #pragma once
 #include "platform/PGE.h"
+#include "platform/PgeReference.h"
 #include "platform/pgeRect.h"
 
 // Sets every vertex field to 0, no textures, second-texture offsets 0 and scales 1,
@@ -11,9 +12,7 @@ void InitRenderQuad(pgeQuad& quad);
 class pgeSprite {
 public:
     pgeSprite(pgeTexture texture, float x, float y, float w, float h);
-    pgeSprite(const pgeSprite& other);
-    pgeSprite& operator=(const pgeSprite& other);
-    virtual ~pgeSprite();
+    virtual ~pgeSprite() = default;
 
     void Render(float x, float y);
     // vscale 0 means vscale = hscale.
@@ -63,7 +62,7 @@ protected:
     float texWidth_, texHeight_;
     float hotX_ = 0.0f, hotY_ = 0.0f;
     bool xFlip_ = false, yFlip_ = false, hotSpotFlip_ = false;
-    PGE* pge_;
+    PgeReference pge_;
 
 private:
     void SurfaceSize(pgeTexture texture, float* w, float* h) const;

@@ -11,14 +11,8 @@
 namespace {
 
 // Textures need a device; a recording backend stands in for the GPU.
-class AnimationTest : public pgetest::PgeFixture {
+class AnimationTest : public pgetest::RecordingFixture {
 protected:
-    void SetUp() override {
-        PgeFixture::SetUp();
-        impl_->UseBackend(std::make_unique<RecordingBackend>());
-        Initiate();
-    }
-
     // The top-left texel of the shown frame (coordinates times the surface size).
     static void ExpectFrameAt(const pgeAnimation& anim, float x, float y) {
         const pgeVertex& v = anim.GetQuad().v[0];

@@ -9,18 +9,12 @@
 namespace {
 
 using pgetest::PgeFixture;
+using pgetest::RecordingFixture;
 
 using DistortionMesh = PgeFixture;
 
 // Textures need a device; a recording backend stands in for the GPU.
-class DistortionMeshOnTexture : public PgeFixture {
-protected:
-    void SetUp() override {
-        PgeFixture::SetUp();
-        impl_->UseBackend(std::make_unique<RecordingBackend>());
-        Initiate();
-    }
-};
+using DistortionMeshOnTexture = RecordingFixture;
 
 TEST_F(DistortionMesh, ConstructionLeavesABlankGrid) {
     pgeDistortionMesh mesh(4, 3);

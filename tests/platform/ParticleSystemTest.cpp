@@ -66,14 +66,10 @@ Point Centre(const Quad& q) {
 }
 uint32_t Alpha(const Quad& q) { return q[0].col >> 24; }
 
-class ParticleSystemTest : public pgetest::PgeFixture {
+class ParticleSystemTest : public pgetest::RecordingFixture {
 protected:
     void SetUp() override {
-        PgeFixture::SetUp();
-        auto backend = std::make_unique<RecordingBackend>();
-        backend_ = backend.get();
-        impl_->UseBackend(std::move(backend));
-        Initiate();
+        RecordingFixture::SetUp();
         sprite_ = std::make_unique<pgeSprite>(0, 0.0f, 0.0f, 16.0f, 16.0f);
         sprite_->SetHotSpot(8.0f, 8.0f);  // quad centre = particle location
         pge_->Random_Seed(1);
@@ -110,7 +106,6 @@ protected:
     }
 
     pgetest::TempDir dir_;
-    RecordingBackend* backend_ = nullptr;
     std::unique_ptr<pgeSprite> sprite_;
 };
 

@@ -2,6 +2,7 @@
 // Shared helpers for the platform suites: a scripted clock, a fake display, a temp folder,
 // log capture and a fixture that owns the one PGE instance.
 
+#include "support/RecordingBackend.h"
 #include "foundation/LogWriter.h"
 #include "host/clock/Clock.h"
 #include "host/window/DisplaySource.h"
@@ -183,6 +184,20 @@ protected:
     ScriptClock clock_;
     PGE* pge_ = nullptr;
     PGE_Impl* impl_ = nullptr;
+};
+
+// The same, drawing into a recording backend instead of OpenGL.
+class RecordingFixture : public PgeFixture {
+protected:
+    void SetUp() override {
+        PgeFixture::SetUp();
+        auto backend = std::make_unique<RecordingBackend>();
+        backend_ = backend.get();
+        impl_->UseBackend(std::move(backend));
+        Initiate();
+    }
+
+    RecordingBackend* backend_ = nullptr;
 };
 
 } // namespace pgetest

@@ -19,16 +19,8 @@ struct Point {
 };
 
 // A window drawing into a recording backend.
-class SpriteTest : public pgetest::PgeFixture {
+class SpriteTest : public pgetest::RecordingFixture {
 protected:
-    void SetUp() override {
-        PgeFixture::SetUp();
-        auto backend = std::make_unique<RecordingBackend>();
-        backend_ = backend.get();
-        impl_->UseBackend(std::move(backend));
-        Initiate();
-    }
-
     // Runs `draw` inside one scene and returns the single recorded quad batch.
     template <typename F>
     RecordedDraw DrawOne(F draw) {
@@ -51,7 +43,6 @@ protected:
         }
     }
 
-    RecordingBackend* backend_ = nullptr;
 };
 
 TEST_F(SpriteTest, ConstructionSetsQuadDefaults) {
