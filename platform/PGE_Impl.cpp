@@ -57,13 +57,8 @@ void PGE_Impl::System_SetStateBool(pgeBoolState state, bool value) {
             windowed_ = value;
             return;
         }
-        if (value == windowed_ || !Gfx_IsModeAvailable(value, alternativeSize_))
-            return;
-        const bool old = windowed_;
-        windowed_ = value;
-        if (!ApplyModeRecord())
-            windowed_ = old;
-        screenBpp_ = FormatDepth(CurrentRecord().format);
+        if (value != windowed_ && Gfx_IsModeAvailable(value, alternativeSize_))
+            SwitchMode(windowed_, value);
         return;
     }
     case PGE_ALTERNATIVESIZE: {
@@ -71,13 +66,8 @@ void PGE_Impl::System_SetStateBool(pgeBoolState state, bool value) {
             alternativeSize_ = value;
             return;
         }
-        if (value == alternativeSize_ || !Gfx_IsModeAvailable(false, value))
-            return;
-        const bool old = alternativeSize_;
-        alternativeSize_ = value;
-        if (!ApplyModeRecord())
-            alternativeSize_ = old;
-        screenBpp_ = FormatDepth(CurrentRecord().format);
+        if (value != alternativeSize_ && !renderer_.SceneOpen() && Gfx_IsModeAvailable(false, value))
+            SwitchMode(alternativeSize_, value);
         return;
     }
     case PGE_ZBUFFER:

@@ -189,6 +189,9 @@ private:
     // Switches the window to the record selected by states 1 and 8; false when the switch
     // could not be made (the caller then restores the old state).
     bool ApplyModeRecord();
+    // Sets the windowed or alternative-size flag and switches to that mode; a switch that
+    // fails leaves window, back buffer and flag in the old mode.
+    void SwitchMode(bool& flag, bool value);
     const ModeRecord& CurrentRecord() const;
     bool GraphicsInitiate();
     void GraphicsShutdown();

@@ -55,7 +55,8 @@ pgeTexture PGE_Impl::DecodeTexture(const char* name, const uint8_t* bytes, uint3
         PostError("Can't create texture, HRESULT = " + std::to_string(kInvalidData) + "\nFileName: " + name);
         return 0;
     }
-    if (FreeImage_GetBPP(image.get()) != 32) {
+    // Only plain 8-bit-per-channel pictures are copied as they are.
+    if (FreeImage_GetImageType(image.get()) != FIT_BITMAP || FreeImage_GetBPP(image.get()) != 32) {
         if (format != FIF_JPEG)
             System_Log("Non-JPEG file %s is not 32 BPP. Force converting", name);
         image.reset(FreeImage_ConvertTo32Bits(image.get()));

@@ -149,11 +149,24 @@ bool PGE_Impl::Gfx_IsModeAvailable(bool windowed, bool alternativeSize) {
     return record.format != host::PixelFormat::Unknown;
 }
 
+void PGE_Impl::SwitchMode(bool& flag, bool value) {
+    const bool old = flag;
+    flag = value;
+    if (!ApplyModeRecord()) {
+        // Put the old mode back everywhere, not only in the state.
+        flag = old;
+        const ModeRecord& record = CurrentRecord();
+        window_.SetMode(record.width, record.height, !record.windowed);
+        renderer_.Restore(CurrentLetterbox());
+    }
+    screenBpp_ = FormatDepth(CurrentRecord().format);
+}
+
 bool PGE_Impl::ApplyModeRecord() {
     const ModeRecord& record = CurrentRecord();
     if (!window_.SetMode(record.width, record.height, !record.windowed))
         return false;
-    if (!renderer_.Restore(CurrentLetterbox(), zbuffer_))
+    if (!renderer_.Restore(CurrentLetterbox()))
         return false;
     if (funcs_[PGE_GFXRESTOREFUNC] && !funcs_[PGE_GFXRESTOREFUNC]())
         return false;

@@ -116,14 +116,13 @@ void Renderer::Shutdown() {
     sceneOpen_ = false;
 }
 
-bool Renderer::Restore(const Letterbox& letterbox, bool depthStencil) {
+bool Renderer::Restore(const Letterbox& letterbox) {
     if (!backend_)
         return false;
     Flush();
-    letterbox_ = letterbox;
-    depthStencil_ = depthStencil;
-    if (!backend_->ResizeBackBuffer(letterbox_.BackBufferWidth(), letterbox_.BackBufferHeight(), depthStencil_))
+    if (!backend_->ResizeBackBuffer(letterbox.BackBufferWidth(), letterbox.BackBufferHeight(), depthStencil_))
         return false;
+    letterbox_ = letterbox;
     stencilMode_ = -1;
     if (target_ == 0)
         ClipScreen(0, 0, 0, 0);
@@ -470,10 +469,12 @@ void Renderer::ClipScreen(int x, int y, int w, int h) {
         rw = vw;
         rh = vh;
     } else {
-        rx = static_cast<int>(scale * static_cast<float>(x) + static_cast<float>(ex));
-        ry = static_cast<int>(scale * static_cast<float>(y) + static_cast<float>(ey));
-        rw = std::max(0, static_cast<int>(scale * static_cast<float>(w)));
-        rh = std::max(0, static_cast<int>(scale * static_cast<float>(h)));
+        // Any int may come in; keep the products inside int before truncating them.
+        const auto pixels = [](float v) { return static_cast<int>(std::clamp(v, -1.0e8f, 1.0e8f)); };
+        rx = pixels(scale * static_cast<float>(x) + static_cast<float>(ex));
+        ry = pixels(scale * static_cast<float>(y) + static_cast<float>(ey));
+        rw = std::max(0, pixels(scale * static_cast<float>(w)));
+        rh = std::max(0, pixels(scale * static_cast<float>(h)));
         if (rx < 0) {
             rw = std::max(0, rw + rx);
             rx = 0;
@@ -654,6 +655,9 @@ void Renderer::FreeTarget(pgeTarget target) {
         SetTextures(texture == tex0_ ? 0 : tex0_, texture == tex1_ ? 0 : tex1_);
     }
     if (target_ == target) {
+        // What was drawn into it so far goes with it; its scene ends without a present.
+        count_ = 0;
+        sceneOpen_ = false;
         // The next scene has to bind a surface again.
         targetChosen_ = false;
         target_ = 0;

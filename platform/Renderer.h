@@ -26,8 +26,9 @@ public:
     void Shutdown();
     bool HasDevice() const { return backend_ != nullptr; }
     host::GpuBackend* Backend() const { return backend_; }
-    // A new mode: resizes the back buffer, keeps textures and targets.
-    bool Restore(const Letterbox& letterbox, bool depthStencil);
+    // A new mode: resizes the back buffer (with the depth and stencil buffers chosen at
+    // set-up), keeps textures and targets. On failure nothing changes.
+    bool Restore(const Letterbox& letterbox);
 
     // States the platform forwards.
     void SetZBuffer(bool on);

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cmath>
 
 namespace pgetest {
@@ -425,6 +426,49 @@ TEST_F(RendererTest, TargetTexturesAreDrawableButNeverLockedOrFreedAlone) {
     pge_->Target_Free(target);
     EXPECT_EQ(pge_->Target_GetTexture(target), 0u);
     EXPECT_TRUE(backend_->targets.empty());
+}
+
+TEST_F(RendererTest, ModeSwitchesKeepTheDepthAndStencilBuffers) {
+    Start(1920, 1080);
+    // The engine starts with the z buffer on and turns it off once running.
+    pge_->System_SetStateBool(PGE_ZBUFFER, false);
+    pge_->System_SetStateBool(PGE_WINDOWED, true);
+    EXPECT_EQ(backend_->backBufferWidth, 1024);
+    EXPECT_TRUE(backend_->backBufferDepth);
+    pge_->System_SetStateBool(PGE_WINDOWED, false);
+    EXPECT_EQ(backend_->backBufferWidth, 1920);
+    EXPECT_TRUE(backend_->backBufferDepth);
+}
+
+TEST_F(RendererTest, FreeingTheTargetOfAnOpenSceneDropsItsDrawing) {
+    Start();
+    const pgeTarget target = pge_->Target_Create(64, 64, false);
+    ASSERT_TRUE(pge_->Gfx_BeginScene(target));
+    const pgeQuad q = Quad(0, 0, 8, 8);
+    pge_->Gfx_RenderQuad(&q);
+    pge_->Target_Free(target);
+    pge_->Gfx_EndScene();
+    EXPECT_TRUE(backend_->draws.empty());
+    EXPECT_EQ(backend_->presents, 0);
+    ASSERT_TRUE(pge_->Gfx_BeginScene());
+    pge_->Gfx_EndScene();
+    EXPECT_EQ(backend_->presents, 1);
+}
+
+TEST_F(RendererTest, HugeClipRectanglesAreCutToTheVisibleArea) {
+    Start(1920, 1080);
+    ASSERT_TRUE(pge_->Gfx_BeginScene());
+    pge_->Gfx_SetClipping(0, 0, INT_MAX, INT_MAX);
+    const pgeQuad q = Quad(0, 0, 2, 2);
+    pge_->Gfx_RenderQuad(&q);
+    pge_->Gfx_SetClipping(INT_MIN, INT_MIN, 5, 5);
+    pge_->Gfx_RenderQuad(&q);
+    pge_->Gfx_EndScene();
+    ASSERT_EQ(backend_->draws.size(), 2u);
+    const host::GpuRect big = backend_->draws[0].state.viewport;
+    EXPECT_EQ(big.x + big.width, 1920);
+    EXPECT_EQ(big.y + big.height, 1080);
+    EXPECT_EQ(backend_->draws[1].state.viewport.width, 0);
 }
 
 } // namespace

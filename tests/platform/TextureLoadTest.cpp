@@ -1,0 +1,211 @@
+// Loading textures from image files: conversion to 32 bits, row order, failure messages,
+// and the same image reached on disk under any spelling or inside either kind of pack.
+#include "PgeTestSupport.h"
+
+#include <FreeImage.h>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <regex>
+
+extern char** environ;
+
+namespace pgetest {
+namespace {
+
+// The log entries' texts (timestamps dropped) in `text`, which starts at an entry.
+std::vector<std::string> Entries(const std::string& text) {
+    static const std::regex stamp("\n[0-9]{2}:[0-9]{2}:[0-9]{2}:[0-9]{3}\t");
+    std::vector<std::string> entries(std::sregex_token_iterator(text.begin(), text.end(), stamp, -1),
+                                     std::sregex_token_iterator());
+    if (!entries.empty())
+        entries.erase(entries.begin());  // what came before the first stamp
+    return entries;
+}
+
+// Saves a 24-bit image of `pixels` (0xRRGGBB, rows top first) in `format`.
+bool SaveRgb(const std::string& path, FREE_IMAGE_FORMAT format, int width, int height,
+             const std::vector<uint32_t>& pixels, int flags = 0) {
+    FIBITMAP* image = FreeImage_Allocate(width, height, 24);
+    if (!image)
+        return false;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            const uint32_t c = pixels[static_cast<size_t>(y) * width + x];
+            RGBQUAD q{static_cast<BYTE>(c & 0xFF), static_cast<BYTE>((c >> 8) & 0xFF),
+                      static_cast<BYTE>((c >> 16) & 0xFF), 0};
+            // The library counts rows from the bottom.
+            FreeImage_SetPixelColor(image, x, height - 1 - y, &q);
+        }
+    const bool saved = FreeImage_Save(format, image, path.c_str(), flags);
+    FreeImage_Unload(image);
+    return saved;
+}
+
+// Runs the built pack builder; its exit code and everything it printed.
+std::pair<int, std::string> RunPackBuilder(const TempDir& dir, std::vector<std::string> args) {
+    args.insert(args.begin(), PELORIN_PACK_TOOL);
+    std::vector<char*> argv;
+    for (std::string& a : args)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+    const std::string output = dir / "tool-output.txt";
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_adddup2(&actions, 1, 2);
+    pid_t pid = 0;
+    const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    int status = 0;
+    if (spawned != 0 || waitpid(pid, &status, 0) != pid || !WIFEXITED(status))
+        return {-1, "not run: " + std::string(std::strerror(spawned))};
+    return {WEXITSTATUS(status), ReadFile(output)};
+}
+
+class TextureLoadTest : public PgeFixture {
+protected:
+    void SetUp() override {
+        PgeFixture::SetUp();
+        ResourceFiles::SetAppFolderForTests(dir_.Path().string());
+        app_ = dir_.Path().string() + "/";
+        Initiate();
+    }
+    void TearDown() override {
+        if (pge_)
+            pge_->Resource_RemoveAllPacks();
+        ResourceFiles::SetAppFolderForTests("");
+        PgeFixture::TearDown();
+    }
+
+    // The texture's pixels through a read-only lock, rows top first.
+    std::vector<uint32_t> Pixels(pgeTexture tex) {
+        const int w = pge_->Texture_GetWidth(tex, true), h = pge_->Texture_GetHeight(tex, true);
+        const uint32_t* p = pge_->Texture_Lock(tex, true);
+        if (!p)
+            return {};
+        std::vector<uint32_t> pixels(p, p + static_cast<size_t>(w) * h);
+        pge_->Texture_Unlock(tex);
+        return pixels;
+    }
+
+    // Log entries written by `action`.
+    std::vector<std::string> NewEntries(const std::function<void()>& action) {
+        const size_t before = log_.Text().size();
+        action();
+        return Entries(log_.Text().substr(before));
+    }
+
+    TempDir dir_;
+    LogCapture log_{dir_};
+    std::string app_;
+};
+
+TEST_F(TextureLoadTest, TwentyFourBitImagesAreConvertedWithRowsTopFirst) {
+    fs::create_directories(app_ + "Data");
+    const std::vector<uint32_t> rgb = {0x102030, 0x405060, 0x708090,   // top row
+                                       0xA0B0C0, 0xD0E0F0, 0x0A0B0C};  // bottom row
+    ASSERT_TRUE(SaveRgb(app_ + "Data/rgb.png", FIF_PNG, 3, 2, rgb));
+
+    pgeTexture png = 0;
+    const auto pngEntries = NewEntries([&] { png = pge_->Texture_Load("Data\\rgb.png"); });
+    ASSERT_NE(png, 0u) << pge_->System_GetErrorMessage();
+    EXPECT_EQ(pngEntries,
+              std::vector<std::string>{"Info: Non-JPEG file Data\\rgb.png is not 32 BPP. Force converting"});
+    EXPECT_EQ(pge_->Texture_GetWidth(png, true), 3);
+    EXPECT_EQ(pge_->Texture_GetHeight(png, true), 2);
+    std::vector<uint32_t> opaque;
+    for (uint32_t c : rgb)
+        opaque.push_back(0xFF000000 | c);
+    EXPECT_EQ(Pixels(png), opaque);
+
+    // A JPEG is 24-bit by nature: converted without a word.
+    const uint32_t colour = 0xC86432;
+    ASSERT_TRUE(SaveRgb(app_ + "Data/rgb.jpg", FIF_JPEG, 16, 16, std::vector<uint32_t>(256, colour),
+                        JPEG_QUALITYSUPERB));
+    pgeTexture jpeg = 0;
+    const auto jpegEntries = NewEntries([&] { jpeg = pge_->Texture_Load("Data\\rgb.jpg"); });
+    ASSERT_NE(jpeg, 0u) << pge_->System_GetErrorMessage();
+    EXPECT_EQ(jpegEntries, std::vector<std::string>{});
+    const std::vector<uint32_t> pixels = Pixels(jpeg);
+    ASSERT_EQ(pixels.size(), 256u);
+    for (int shift : {16, 8, 0})
+        EXPECT_NEAR(static_cast<int>((pixels[0] >> shift) & 0xFF), static_cast<int>((colour >> shift) & 0xFF), 3);
+    EXPECT_EQ(pixels[0] >> 24, 0xFFu);
+    pge_->Texture_Free(png);
+    pge_->Texture_Free(jpeg);
+}
+
+TEST_F(TextureLoadTest, UnreadableFilesFailWithTheirOwnMessages) {
+    pgeTexture tex = 1;
+    const auto missing = NewEntries([&] { tex = pge_->Texture_Load("Data\\missing.png"); });
+    EXPECT_EQ(tex, 0u);
+    EXPECT_EQ(missing, std::vector<std::string>{"Info: Can't load resource: Data\\missing.png"});
+
+    fs::create_directories(app_ + "Data");
+    WriteFile(app_ + "Data/garbage.png", "\x01\x02 this is not an image at all \xff\xfe");
+    tex = 1;
+    const auto garbage = NewEntries([&] { tex = pge_->Texture_Load("Data\\garbage.png"); });
+    EXPECT_EQ(tex, 0u);
+    const std::string failure = "Can't create texture, HRESULT = -2005529767\nFileName: Data\\garbage.png";
+    EXPECT_EQ(garbage, (std::vector<std::string>{"Info: FreeImage can't create bitmap for Data\\garbage.png",
+                                                  "Info: " + failure}));
+    EXPECT_EQ(pge_->System_GetErrorMessage(), failure);
+}
+
+TEST_F(TextureLoadTest, SameImageFromDiskUnderAnySpellingAndFromEitherKindOfPack) {
+    // Data/Textures/Tiny.png as stored in fixtures/infozip.pak: 4×4 RGBA, texel (x, y) =
+    // red 60x, green 60y, blue 0x80, opaque.
+    const unsigned char png[] = {
+        0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a, 0x00, 0x00, 0x00, 0x0d, 0x49, 0x48, 0x44, 0x52, 0x00,
+        0x00, 0x00, 0x04, 0x00, 0x00, 0x00, 0x04, 0x08, 0x06, 0x00, 0x00, 0x00, 0xa9, 0xf1, 0x9e, 0x7e, 0x00,
+        0x00, 0x00, 0x2b, 0x49, 0x44, 0x41, 0x54, 0x78, 0x9c, 0x15, 0xc8, 0x31, 0x01, 0x00, 0x30, 0x0c, 0xc3,
+        0xb0, 0x00, 0x2b, 0x30, 0x9f, 0x05, 0x15, 0x7e, 0x9b, 0x7b, 0xe8, 0x51, 0x92, 0x7d, 0x23, 0x54, 0x25,
+        0x63, 0x08, 0x75, 0x2e, 0x30, 0x84, 0xca, 0x45, 0x0d, 0xa1, 0xea, 0x03, 0x39, 0xc8, 0x23, 0x31, 0x35,
+        0xad, 0xbf, 0x59, 0x00, 0x00, 0x00, 0x00, 0x49, 0x45, 0x4e, 0x44, 0xae, 0x42, 0x60, 0x82};
+    const std::string bytes(reinterpret_cast<const char*>(png), sizeof png);
+    std::vector<uint32_t> expected;
+    for (uint32_t y = 0; y < 4; ++y)
+        for (uint32_t x = 0; x < 4; ++x)
+            expected.push_back(0xFF000080 | (60 * x) << 16 | (60 * y) << 8);
+
+    const auto loads = [&](const std::string& name) {
+        SCOPED_TRACE(name);
+        const pgeTexture tex = pge_->Texture_Load(name.c_str());
+        ASSERT_NE(tex, 0u) << pge_->System_GetErrorMessage();
+        EXPECT_EQ(Pixels(tex), expected);
+        pge_->Texture_Free(tex);
+    };
+
+    fs::create_directories(app_ + "Data/Textures");
+    WriteFile(app_ + "Data/Textures/Tiny.png", bytes);
+    loads(app_ + "Data/Textures/Tiny.png");
+    loads("data\\TEXTURES\\tiny.PNG");
+    loads("DATA/textures\\Tiny.png");
+    fs::remove(app_ + "Data/Textures/Tiny.png");
+    EXPECT_EQ(pge_->Texture_Load("Data\\Textures\\Tiny.png"), 0u);
+
+    const std::string password = "Pixel-Pack:19";
+    WriteFile(dir_ / "archives.cfg", "[ARCHIVES]\nDataPackPassword=" + password + "\n");
+    const fs::path source = dir_.Path() / "src" / "Data";
+    fs::create_directories(source / "Textures");
+    WriteFile(source / "Textures" / "Tiny.png", bytes);
+    const auto [code, output] = RunPackBuilder(dir_, {source.string(), dir_ / "data.pak", dir_ / "archives.cfg"});
+    ASSERT_EQ(code, 0) << output;
+    ASSERT_TRUE(pge_->Resource_AttachPack("data.pak", password.c_str()));
+    loads("Data\\Textures\\Tiny.png");
+    loads("data/textures/TINY.png");
+    pge_->Resource_RemovePack("data.pak");
+
+    const std::string infozip = std::string(PELORIN_TEST_FIXTURES) + "/infozip.pak";
+    ASSERT_TRUE(pge_->Resource_AttachPack(infozip.c_str(), "fixture-Pass 42"));
+    loads("Data\\Textures\\Tiny.png");
+    loads("DATA\\TEXTURES\\tiny.png");
+}
+
+} // namespace
+} // namespace pgetest
