@@ -17,8 +17,6 @@ struct InputState {
     std::vector<pgeInputEvent> events;  // this frame's queue; keeps its capacity
     size_t nextEvent = 0;
     float mouseX = 0.0f, mouseY = 0.0f;
-    // The window whose cursor position seeded mouseX/Y (0 = none yet).
-    uint32_t positionWindow = 0;
     int wheel = 0;
     int lastKey = 0;
     int lastChar = 0;

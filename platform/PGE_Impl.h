@@ -274,7 +274,8 @@ private:
     // Before each frame: the pointer is over the game while captured or inside the window.
     void UpdateMouseOver();
     // Takes the cursor position as the stored one the first time a window is seen.
-    void SeedMousePosition();
+    // A new window: empty key table and queue, the stored position from the cursor.
+    void InitInput();
     InputState input_;
 
     // Resource files and packs

@@ -99,11 +99,9 @@ int ControlCharacter(int key, int flags) {
 
 } // namespace
 
-void PGE_Impl::SeedMousePosition() {
-    const uint32_t id = window_.Id();
-    if (id == 0 || id == input_.positionWindow)
-        return;
-    input_.positionWindow = id;
+void PGE_Impl::InitInput() {
+    ClearInputQueue();
+    input_.keysHeld.fill(false);
     input_.captured = false;
     input_.keyChars.fill(0);
     int x = 0, y = 0;
@@ -116,7 +114,6 @@ void PGE_Impl::SeedMousePosition() {
 
 void PGE_Impl::BuildInputEvent(int type, int key, int flags, char32_t text, bool hasPosition, float x, float y,
                                int wheel) {
-    SeedMousePosition();
     pgeInputEvent event{};
     event.type = type;
     event.key = key;
@@ -209,7 +206,6 @@ void PGE_Impl::BuildInputEvent(int type, int key, int flags, char32_t text, bool
 }
 
 void PGE_Impl::UpdateMouseOver() {
-    SeedMousePosition();
     input_.mouseOver = input_.captured || window_.HasMouseFocus();
 }
 
@@ -226,7 +222,6 @@ void PGE_Impl::ClearInputQueue() {
 }
 
 void PGE_Impl::Input_GetMousePos(float* x, float* y) {
-    SeedMousePosition();
     if (x)
         *x = input_.mouseX;
     if (y)
@@ -239,7 +234,6 @@ void PGE_Impl::Input_SetMousePos(float x, float y) {
 }
 
 void PGE_Impl::Input_SetMouseCoords(float x, float y) {
-    SeedMousePosition();
     input_.mouseX = x;
     input_.mouseY = y;
 }

@@ -48,8 +48,7 @@ bool PGE_Impl::System_Initiate() {
         window_.SetIconFromFile(IconPath());
     Random_Seed(0);
     UpdatePowerStatus();
-    ClearInputQueue();
-    input_.keysHeld.fill(false);
+    InitInput();
 
     if (!GraphicsInitiate()) {
         PelorinEngine::ShowMessageBox("Error", "Can't initialize graphic engine.\nThe game will be shutdown.", true,

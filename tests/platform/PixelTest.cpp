@@ -227,6 +227,15 @@ TEST_F(PixelTest, TallerScreenPutsBarsAboveAndBelow) {
     EXPECT_EQ(image.At(640, 992), kBlue);
     EXPECT_EQ(image.At(0, 500), kWhite);
     EXPECT_EQ(image.At(1279, 500), kWhite);
+
+    // Drawing beyond the design area never reaches the bars, clipped or not.
+    const Image oversized = Frame(0xFF0000FF, [&] { Render(Quad(-100, -100, 1300, 1000, 0xFFFFFFFF)); });
+    EXPECT_TRUE(FilledExactly(oversized, 0, 32, 1280, 992, kWhite, kBlue));
+    const Image clipped = Frame(0xFF0000FF, [&] {
+        pge_->Gfx_SetClipping(0, 700, 1024, 200);
+        Render(Quad(-100, -100, 1300, 1000, 0xFFFFFFFF));
+    });
+    EXPECT_TRUE(FilledExactly(clipped, 0, 907, 1280, 992, kWhite, kBlue));
 }
 
 TEST_F(PixelTest, WiderScreenShowsTheWideViewInTheSideBars) {
