@@ -264,7 +264,9 @@ TEST_F(PixelTest, WiderScreenShowsTheWideViewInTheSideBars) {
 TEST_F(PixelTest, FlipsMirrorTexelsAndHotSpotsMoveTheSprite) {
     Start();
     // Texel (i, j) of a 4×2 texture, each one different.
-    const auto texel = [](int i, int j) { return 0xFF000000u | uint32_t(30 + 60 * i) << 16 | uint32_t(60 + 120 * j) << 8 | 0x20; };
+    const auto texel = [](int i, int j) {
+        return 0xFF000000u | uint32_t(30 + 60 * i) << 16 | uint32_t(60 + 120 * j) << 8 | 0x20;
+    };
     std::vector<uint32_t> pixels;
     for (int j = 0; j < 2; ++j)
         for (int i = 0; i < 4; ++i)
