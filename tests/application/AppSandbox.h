@@ -1,6 +1,7 @@
 #pragma once
 // A private home, working directory and display for one in-process GameApplication.
 
+#include "support/FakeDisplay.h"
 #include "foundation/LogWriter.h"
 #include "host/window/DisplaySource.h"
 
@@ -22,43 +23,14 @@
 
 namespace apptest {
 
-struct Size {
-    int width;
-    int height;
-};
+using testsupport::Edid;
+using testsupport::Size;
 
-class FakeDisplay final : public host::DisplaySource {
+// The shared fake display, with a helper for 32-bit modes of given sizes.
+class FakeDisplay : public testsupport::FakeDisplay {
 public:
-    host::DisplayMode desktop{1024, 768, host::PixelFormat::X8R8G8B8};
-    host::DisplaySize workArea{1024, 768};
-    std::vector<host::DisplayMode> modes;
-    std::vector<uint8_t> edid;
-
-    std::vector<host::DisplayMode> Modes() override { return modes; }
-    host::DisplayMode Desktop() override { return desktop; }
-    host::DisplaySize WorkArea() override { return workArea; }
-    std::vector<uint8_t> MonitorEdid() override { return edid; }
-
-    void SetModes(const std::vector<Size>& sizes) {
-        modes.clear();
-        for (const Size& s : sizes)
-            modes.push_back({s.width, s.height, host::PixelFormat::X8R8G8B8});
-    }
+    void SetModes(const std::vector<Size>& sizes) { modes = testsupport::Modes(sizes); }
 };
-
-// A base EDID block whose first detailed timing is width x height.
-inline std::vector<uint8_t> Edid(int width, int height) {
-    std::vector<uint8_t> block(128, 0);
-    const uint8_t header[8] = {0x00, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x00};
-    std::copy(header, header + 8, block.begin());
-    block[54] = 0x3A;
-    block[55] = 0x02;
-    block[56] = static_cast<uint8_t>(width & 0xFF);
-    block[58] = static_cast<uint8_t>((width >> 8) << 4);
-    block[59] = static_cast<uint8_t>(height & 0xFF);
-    block[61] = static_cast<uint8_t>((height >> 8) << 4);
-    return block;
-}
 
 inline std::string ReadFile(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);

@@ -1,4 +1,5 @@
 #include "foundation/DisplayModes.h"
+#include "support/FakeDisplay.h"
 
 #include "host/window/DisplaySource.h"
 
@@ -14,47 +15,17 @@ using namespace PelorinEngine;
 
 namespace {
 
-struct Size {
-    int width;
-    int height;
-};
-
-class FakeDisplay final : public host::DisplaySource {
-public:
-    std::vector<host::DisplayMode> modes;
-    host::DisplayMode desktop;
-    std::vector<uint8_t> edid;
-
-    std::vector<host::DisplayMode> Modes() override { return modes; }
-    host::DisplayMode Desktop() override { return desktop; }
-    host::DisplaySize WorkArea() override { return {desktop.width, desktop.height}; }
-    std::vector<uint8_t> MonitorEdid() override { return edid; }
-};
-
-// A base EDID block whose first detailed timing is width x height.
-std::vector<uint8_t> Edid(int width, int height) {
-    std::vector<uint8_t> block(128, 0);
-    const uint8_t header[8] = {0x00, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x00};
-    std::copy(header, header + 8, block.begin());
-    block[54] = 0x3A; // 148.5 MHz pixel clock
-    block[55] = 0x02;
-    block[56] = static_cast<uint8_t>(width & 0xFF);
-    block[58] = static_cast<uint8_t>((width >> 8) << 4);
-    block[59] = static_cast<uint8_t>(height & 0xFF);
-    block[61] = static_cast<uint8_t>((height >> 8) << 4);
-    return block;
-}
-
-std::vector<host::DisplayMode> Modes(std::initializer_list<Size> sizes) {
-    std::vector<host::DisplayMode> modes;
-    for (const Size& s : sizes)
-        modes.push_back({s.width, s.height, host::PixelFormat::X8R8G8B8});
-    return modes;
-}
+using testsupport::Edid;
+using testsupport::FakeDisplay;
+using testsupport::Modes;
+using testsupport::Size;
 
 class DisplayModesTest : public ::testing::Test {
 protected:
-    void SetUp() override { host::SetDisplay(&display); }
+    void SetUp() override {
+        display.desktop = {};  // unknown unless a test sets it
+        host::SetDisplay(&display);
+    }
     void TearDown() override { host::SetDisplay(nullptr); }
 
     FakeDisplay display;

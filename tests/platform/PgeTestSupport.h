@@ -2,6 +2,7 @@
 // Shared helpers for the platform suites: a scripted clock, a fake display, a temp folder,
 // log capture and a fixture that owns the one PGE instance.
 
+#include "support/FakeDisplay.h"
 #include "support/RecordingBackend.h"
 #include "foundation/LogWriter.h"
 #include "host/clock/Clock.h"
@@ -64,16 +65,13 @@ private:
     int sameReads_ = 0;
 };
 
-class FakeDisplay final : public host::DisplaySource {
+// The platform suites' display: 800×600 and 1024×768 modes, a panel below the desktop.
+class FakeDisplay : public testsupport::FakeDisplay {
 public:
-    std::vector<host::DisplayMode> modes{{800, 600, host::PixelFormat::A8R8G8B8},
-                                         {1024, 768, host::PixelFormat::A8R8G8B8}};
-    host::DisplayMode desktop{1024, 768, host::PixelFormat::X8R8G8B8};
-
-    std::vector<host::DisplayMode> Modes() override { return modes; }
-    host::DisplayMode Desktop() override { return desktop; }
-    host::DisplaySize WorkArea() override { return {1024, 740}; }
-    std::vector<uint8_t> MonitorEdid() override { return {}; }
+    FakeDisplay() {
+        modes = {{800, 600, host::PixelFormat::A8R8G8B8}, {1024, 768, host::PixelFormat::A8R8G8B8}};
+        workArea = {1024, 740};
+    }
 };
 
 inline std::string ReadFile(const fs::path& path) {
