@@ -1,12 +1,14 @@
 #include "application/Engine.h"
 
 #include "foundation/LogWriter.h"
+#include "foundation/StringTable.h"
 #include "foundation/SystemReport.h"
 #include "foundation/TextConvert.h"
 #include "host/desktop/FileCopy.h"
 #include "host/desktop/Process.h"
 #include "host/gpu/VideoDevice.h"
 #include "host/zip/ArchiveSettings.h"
+#include "platform/pgeStringTable.h"
 
 #include <exception>
 #include <optional>
@@ -51,6 +53,7 @@ CEngine* GetEngine() { return g_engine; }
 
 CEngine::CEngine() : pge_(pgeCreate()) {
     g_engine = this;
+    CStringTable::GetInstance().SetLoader(&pgeStringTable::Open);
     // Entries made before the engine opens its log land in the player's folder as soon
     // as that folder is known.
     CLogWriter& log = CLogWriter::GetInstance();

@@ -2,6 +2,7 @@
 
 #include "foundation/DisplayModes.h"
 #include "foundation/StringTable.h"
+#include "script/ScriptManager.h"
 
 namespace PelorinEngine {
 
@@ -11,13 +12,22 @@ GameApp::GameApp() {
     wideViewWidth_ = 1366.0f;
     wideViewHeight_ = 768.0f;
     ChooseDisplayMode(1024.0f, 768.0f, fullScreenWidth_, fullScreenHeight_);
+
+    CScriptManager& scripts = GetScriptManager();
+    RunPendingScriptRegistrations();
+    SetScriptGlobal("SCR_W", luabind::object(scripts.GetState(), designWidth_));
+    RunPendingScriptRegistrations();
+    SetScriptGlobal("SCR_H", luabind::object(scripts.GetState(), designHeight_));
 }
 
 GameApp::~GameApp() { cursorResourceIds_.clear(); }
 
 bool GameApp::Init() {
     CStringTable::GetInstance().AddDefaults();
-    return CApplication::Init();
+    if (!CApplication::Init())
+        return false;
+    CStringTable::GetInstance().Load("Data\\Strings.txt");
+    return true;
 }
 
 bool GameApp::OnFrame(float dt) { return CApplication::OnFrame(dt); }

@@ -1,0 +1,34 @@
+#pragma once
+// File paths as the game's content and scripts write them: '\' and '/' both separate
+// elements, and names on disk are found whatever their case (host::ResolvePath).
+
+#include <string>
+#include <vector>
+
+namespace PelorinEngine {
+
+// The text after the last '.' of the last element, without the dot; empty without a dot.
+std::string ExtractFileExtention(const std::string& path);
+// The last element without its extension (the part from its last '.').
+std::string ExtractFileName(const std::string& path);
+// The path without its last element and the separators before it; empty for a bare name.
+// A root ("/", "\", "C:/") is kept, so "/a" gives "/".
+std::string ExtractFilePath(const std::string& path);
+
+// True when a file or folder exists there. A query error other than "not found" (or "not
+// a folder" on the way) throws std::filesystem::filesystem_error.
+bool IsFileExists(const std::string& path);
+// The regular files directly inside the folder (links followed), as the folder's text,
+// a separator and the name, with every separator written '\', in the file system's order.
+// Empty when the folder does not exist or is not a folder; another error throws
+// std::filesystem::filesystem_error.
+std::vector<std::string> ParseDirectory(const std::string& folder);
+
+// '/' becomes '\' and ASCII letters lower case: the key of a resource in caches.
+std::string NormalizeResourcePath(const std::string& path);
+// Unless the path is absolute (a drive "X:" or a leading '/'), the executable's folder
+// (ending in a separator) goes in front; then every '/' becomes '\'. An empty path gives
+// the executable's folder. When that folder cannot be found the path stays relative.
+std::string MakeAbsolutePath(const std::string& path);
+
+} // namespace PelorinEngine

@@ -1,0 +1,80 @@
+#include "foundation/StringHelpers.h"
+
+#include <cstdio>
+
+namespace PelorinEngine {
+namespace {
+
+bool IsSpace(unsigned char c) {
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f';
+}
+
+} // namespace
+
+std::vector<std::string> ExplodeString(const std::string& delimiters, const std::string& text) {
+    std::vector<std::string> pieces;
+    std::size_t from = 0;
+    for (std::size_t at = delimiters.empty() ? std::string::npos : text.find_first_of(delimiters);
+         at != std::string::npos; at = text.find_first_of(delimiters, from)) {
+        if (at > from)
+            pieces.push_back(text.substr(from, at - from));
+        from = at + 1;
+    }
+    pieces.push_back(text.substr(from));
+    return pieces;
+}
+
+std::vector<std::string> SplitStringBySeparators(const std::string& text, const std::vector<std::string>& separators) {
+    std::size_t begin = 0, end = text.size();
+    while (begin < end && IsSpace(static_cast<unsigned char>(text[begin])))
+        ++begin;
+    while (end > begin && IsSpace(static_cast<unsigned char>(text[end - 1])))
+        --end;
+    const std::string trimmed = text.substr(begin, end - begin);
+
+    std::vector<std::string> pieces;
+    std::size_t from = 0;
+    for (;;) {
+        std::size_t best = std::string::npos, bestLength = 0;
+        for (const std::string& separator : separators) {
+            if (separator.empty())
+                continue;
+            const std::size_t at = trimmed.find(separator, from);
+            if (at < best || (at == best && at != std::string::npos && separator.size() > bestLength)) {
+                best = at;
+                bestLength = separator.size();
+            }
+        }
+        if (best == std::string::npos)
+            break;
+        pieces.push_back(trimmed.substr(from, best + bestLength - from));
+        from = best + bestLength;
+    }
+    if (from < trimmed.size())
+        pieces.push_back(trimmed.substr(from));
+    return pieces;
+}
+
+uint32_t HexStringToInt(const std::string& text) {
+    uint32_t value = 0;
+    for (const char c : text) {
+        int n = static_cast<signed char>(c);
+        if (n > 96)
+            n -= 39;
+        if (n > 64)
+            n -= 7;
+        n -= 48;
+        if (n > 15)
+            n = 15;
+        value = value * 16u + static_cast<uint32_t>(n);
+    }
+    return value;
+}
+
+std::string ToHexString(uint32_t value) {
+    char buffer[11];
+    std::snprintf(buffer, sizeof buffer, "0x%08X", static_cast<unsigned>(value));
+    return buffer;
+}
+
+} // namespace PelorinEngine

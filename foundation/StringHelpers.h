@@ -1,0 +1,26 @@
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace PelorinEngine {
+
+// The pieces of `text` between any of the delimiter characters. Empty pieces are dropped,
+// except the last one: "a,,b" gives a, b; "a,b," gives a, b, ""; "" gives one "".
+std::vector<std::string> ExplodeString(const std::string& delimiters, const std::string& text);
+
+// Sentence-like pieces of the text trimmed of ASCII white space, each ending with its
+// separator, then the rest when not empty. Where several separators match first, the
+// longest wins; of equal length, the earlier in the list. Empty separators are ignored.
+std::vector<std::string> SplitStringBySeparators(const std::string& text, const std::vector<std::string>& separators);
+
+// Hexadecimal digits (no "0x") to a 32-bit value, per character c taken as a signed byte:
+// n = c; if n > 96, n -= 39; if n > 64, n -= 7; n -= 48; n above 15 counts as 15; then
+// value = value * 16 + n, modulo 2^32. Any letter gives at most 15 ("zz" is 255); a
+// character below '0' or above 127 adds its negative n, also modulo 2^32.
+uint32_t HexStringToInt(const std::string& text);
+
+// "0x" and exactly eight upper-case hexadecimal digits.
+std::string ToHexString(uint32_t value);
+
+} // namespace PelorinEngine

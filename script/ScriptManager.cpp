@@ -1,0 +1,307 @@
+#include "script/ScriptManager.h"
+
+#include "foundation/LogWriter.h"
+
+#include <luabind/error.hpp>
+#include <luabind/open.hpp>
+
+extern "C" {
+#include <lauxlib.h>
+#include <lua.h>
+#include <lualib.h>
+}
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <new>
+#include <utility>
+
+namespace PelorinEngine {
+namespace {
+
+CScriptManager* g_manager = nullptr;
+
+// luabind keeps objects that need 16-byte alignment inside userdata, while Lua 5.2 places
+// userdata right after a header, 8 bytes off malloc's alignment. Every block is shifted by
+// the same amount so that userdata land on 16 bytes; the shift is measured once.
+constexpr std::uintptr_t kUserdataAlignment = 16;
+
+void* ShiftedAlloc(void* shift, void* block, size_t, size_t size) {
+    const std::size_t k = reinterpret_cast<std::uintptr_t>(shift);
+    char* base = block ? static_cast<char*>(block) - k : nullptr;
+    if (size == 0) {
+        std::free(base);
+        return nullptr;
+    }
+    char* moved = static_cast<char*>(std::realloc(base, size + k));
+    return moved ? moved + k : nullptr;
+}
+
+std::uintptr_t MeasureUserdataShift() {
+    lua_State* probe = lua_newstate(&ShiftedAlloc, nullptr);
+    if (!probe)
+        return 0;
+    const auto at = reinterpret_cast<std::uintptr_t>(lua_newuserdata(probe, 1));
+    lua_close(probe);
+    return (kUserdataAlignment - at % kUserdataAlignment) % kUserdataAlignment;
+}
+
+// The same message as the standard panic function of the auxiliary library.
+int Panic(lua_State* L) {
+    const char* message = lua_tostring(L, -1);
+    std::fprintf(stderr, "PANIC: unprotected error in call to Lua API (%s)\n",
+                 message ? message : "error object is not a string");
+    return 0;
+}
+
+lua_State* NewState() {
+    static const std::uintptr_t shift = MeasureUserdataShift();
+    lua_State* L = lua_newstate(&ShiftedAlloc, reinterpret_cast<void*>(shift));
+    if (L)
+        lua_atpanic(L, &Panic);
+    return L;
+}
+
+void DestroyManager() {
+    delete g_manager;
+    g_manager = nullptr;
+}
+
+std::function<void(const std::string&)>& ConsolePrinter() {
+    static std::function<void(const std::string&)> printer;
+    return printer;
+}
+
+void PrintToConsole(const std::string& line) {
+    const auto& printer = ConsolePrinter();
+    if (printer)
+        printer(line);
+    else
+        CLogWriter::GetInstance().Info(line);
+}
+
+// Restores the stack top however the scope is left.
+class StackGuard {
+public:
+    explicit StackGuard(lua_State* L) : L_(L), top_(lua_gettop(L)) {}
+    ~StackGuard() { lua_settop(L_, top_); }
+    StackGuard(const StackGuard&) = delete;
+    StackGuard& operator=(const StackGuard&) = delete;
+
+private:
+    lua_State* L_;
+    int top_;
+};
+
+// Strings and numbers read as themselves; converts a copy so the error value stays a number.
+std::string ErrorText(lua_State* L) {
+    if (lua_gettop(L) == 0)
+        return {};
+    const int type = lua_type(L, -1);
+    if (type != LUA_TSTRING && type != LUA_TNUMBER)
+        return std::string("(error object is a ") + lua_typename(L, type) + " value)";
+    lua_pushvalue(L, -1);
+    size_t length = 0;
+    const char* text = lua_tolstring(L, -1, &length);
+    std::string message(text, length);
+    lua_pop(L, 1);
+    return message;
+}
+
+// Runs body with the arguments pushed above it, in protected mode with LuaErrorHandler as
+// message handler, so lookups through metamethods are protected as well as the call.
+void ProtectedCall(lua_State* L, int nargs) {
+    const int body = lua_gettop(L) - nargs;
+    lua_pushcfunction(L, &LuaErrorHandler);
+    lua_insert(L, body);
+    const int status = lua_pcall(L, nargs, 0, body);
+    // Lua calls no message handler for these; report them here instead.
+    if (status == LUA_ERRMEM || status == LUA_ERRERR || status == LUA_ERRGCMM)
+        ReportLuaError(L);
+}
+
+// Arguments: the function name, then its arguments.
+int CallGlobalBody(lua_State* L) {
+    const int nargs = lua_gettop(L) - 1;
+    lua_pushglobaltable(L);
+    lua_pushvalue(L, 1);
+    lua_gettable(L, -2);
+    lua_replace(L, 1);
+    lua_pop(L, 1);
+    lua_call(L, nargs, 0);
+    return 0;
+}
+
+// Arguments: the object, the method name.
+int CallMethodBody(lua_State* L) {
+    lua_pushvalue(L, 2);
+    lua_gettable(L, 1);
+    if (lua_isnil(L, -1))
+        return luaL_error(L, "attempt to call method '%s' (a nil value)", lua_tostring(L, 2));
+    lua_pushvalue(L, 1);
+    lua_call(L, 1, 0);
+    return 0;
+}
+
+void PushText(lua_State* L, const std::string& text) { lua_pushlstring(L, text.data(), text.size()); }
+
+} // namespace
+
+CScriptManager& CScriptManager::GetInstance() {
+    if (!g_manager) {
+        g_manager = new CScriptManager();
+        std::atexit(&DestroyManager);
+    }
+    return *g_manager;
+}
+
+CScriptManager& GetScriptManager() { return CScriptManager::GetInstance(); }
+
+CScriptManager::CScriptManager() : state_(NewState()) {
+    if (!state_)
+        throw std::bad_alloc();
+    luaL_openlibs(state_);
+    luabind::open(state_);
+    luabind::set_pcall_callback(&LuaErrorHandler);
+}
+
+CScriptManager::~CScriptManager() { lua_close(state_); }
+
+lua_State* CScriptManager::GetState() {
+    RunPendingScriptRegistrations();
+    return state_;
+}
+
+void CScriptManager::DoString(const std::string& code) {
+    RunPendingScriptRegistrations();
+    lua_State* L = state_;
+    StackGuard guard(L);
+    int status = luaL_loadbuffer(L, code.data(), code.size(), code.c_str());
+    if (status == LUA_OK)
+        status = lua_pcall(L, 0, LUA_MULTRET, 0);
+    if (status != LUA_OK) {
+        PrintToConsole(ErrorText(L));
+        PelorinEngine::ReportLuaError(L);
+    }
+}
+
+void CScriptManager::DoFile(const std::string& path) { DoString("dofile(" + LuaQuoted(path) + ")"); }
+
+void CScriptManager::CallFunction(const std::string& name) {
+    RunPendingScriptRegistrations();
+    lua_State* L = state_;
+    StackGuard guard(L);
+    lua_pushcfunction(L, &CallGlobalBody);
+    PushText(L, name);
+    ProtectedCall(L, 1);
+}
+
+void CScriptManager::CallFunction(const std::string& name, const std::string& text1, const std::string& text2) {
+    RunPendingScriptRegistrations();
+    lua_State* L = state_;
+    StackGuard guard(L);
+    lua_pushcfunction(L, &CallGlobalBody);
+    PushText(L, name);
+    PushText(L, text1);
+    PushText(L, text2);
+    ProtectedCall(L, 3);
+}
+
+void CScriptManager::CallMethod(const luabind::object& object, const std::string& name) {
+    RunPendingScriptRegistrations();
+    lua_State* L = state_;
+    StackGuard guard(L);
+    lua_pushcfunction(L, &CallMethodBody);
+    if (object.is_valid())
+        object.push(L);
+    else
+        lua_pushnil(L);
+    PushText(L, name);
+    ProtectedCall(L, 2);
+}
+
+void CScriptManager::ReportLuaError() { PelorinEngine::ReportLuaError(state_); }
+
+int LuaErrorHandler(lua_State* L) {
+    // Nothing may unwind through Lua's own frames.
+    try {
+        ReportLuaError(L);
+    } catch (...) {
+    }
+    return 1;
+}
+
+std::string LuaTraceback(lua_State* L) {
+    const int value = lua_gettop(L);
+    if (value == 0 || (lua_type(L, value) != LUA_TSTRING && lua_type(L, value) != LUA_TNUMBER))
+        return {};
+    StackGuard guard(L);
+    // Raw reads: a guarded globals table must not raise errors here.
+    lua_pushglobaltable(L);
+    lua_pushliteral(L, "debug");
+    lua_rawget(L, -2);
+    if (!lua_istable(L, -1))
+        return {};
+    lua_pushliteral(L, "traceback");
+    lua_rawget(L, -2);
+    if (lua_isnil(L, -1))
+        return {};
+    lua_pushvalue(L, value);
+    lua_pushinteger(L, 2);
+    if (lua_pcall(L, 2, 1, 0) != LUA_OK || lua_isnil(L, -1))
+        return {};
+    size_t length = 0;
+    const char* text = lua_tolstring(L, -1, &length);
+    return text ? std::string(text, length) : std::string();
+}
+
+void ReportLuaError(lua_State* L) {
+    StackGuard guard(L);
+    const std::string message = ErrorText(L);
+    PrintToConsole(message);
+    const std::string traceback = LuaTraceback(L);
+    if (traceback.compare(0, message.size(), message) == 0)
+        CLogWriter::GetInstance().Error("Lua error: " + traceback);
+    else
+        CLogWriter::GetInstance().Error("Lua error: " + message + "\nstack:\n" + traceback);
+}
+
+void SetConsolePrinter(std::function<void(const std::string&)> printer) { ConsolePrinter() = std::move(printer); }
+
+std::string LuaQuoted(const std::string& text) {
+    std::string quoted = "'";
+    for (const char c : text) {
+        switch (c) {
+        case '\'': quoted += "\\'"; break;
+        case '\\': quoted += "\\\\"; break;
+        case '\n': quoted += "\\n"; break;
+        case '\r': quoted += "\\r"; break;
+        default:
+            if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) {
+                // Three digits, so a digit that follows cannot join the escape.
+                char escape[5];
+                std::snprintf(escape, sizeof escape, "\\%03u", static_cast<unsigned>(static_cast<unsigned char>(c)));
+                quoted += escape;
+            } else {
+                quoted += c;
+            }
+        }
+    }
+    quoted += '\'';
+    return quoted;
+}
+
+void SetScriptGlobal(const std::string& name, const luabind::object& value) {
+    lua_State* L = GetScriptManager().GetState();
+    StackGuard guard(L);
+    lua_pushglobaltable(L);
+    PushText(L, name);
+    if (value.is_valid())
+        value.push(L);
+    else
+        lua_pushnil(L);
+    lua_rawset(L, -3);
+}
+
+} // namespace PelorinEngine

@@ -1,0 +1,75 @@
+#pragma once
+// The one Lua state of the process and the only way into it. No script error leaves a call
+// made through here: each is written to the log and the console's line list.
+
+#include "script/ScriptRegistrationQueue.h"
+
+#include <luabind/object.hpp>
+
+#include <functional>
+#include <string>
+
+struct lua_State;
+
+namespace PelorinEngine {
+
+class CScriptManager {
+public:
+    // Created on first use (the Lua state with every standard library and luabind);
+    // destroyed at process exit, closing the state.
+    static CScriptManager& GetInstance();
+
+    ~CScriptManager();
+    CScriptManager(const CScriptManager&) = delete;
+    CScriptManager& operator=(const CScriptManager&) = delete;
+
+    lua_State* GetState();
+
+    // Runs the text as a chunk named by the text itself; the stack is left as it was.
+    void DoString(const std::string& code);
+    // Runs dofile(path) through DoString; the script-side dofile decides where files come from.
+    void DoFile(const std::string& path);
+
+    // Calls a global function; results are dropped, script errors reported.
+    void CallFunction(const std::string& name);
+    void CallFunction(const std::string& name, const std::string& text1, const std::string& text2);
+    // Calls object:name(); a nil object or a missing method is a reported script error.
+    void CallMethod(const luabind::object& object, const std::string& name);
+
+    // Reports the error value on top of the stack (log and console).
+    void ReportLuaError();
+
+private:
+    CScriptManager();
+
+    lua_State* state_;
+};
+
+CScriptManager& GetScriptManager();
+
+// luabind's protected-call message handler: reports the error value and leaves it in place.
+int LuaErrorHandler(lua_State* L);
+// debug.traceback(value, 2) of the value on top of the stack, or empty when the value is
+// neither a string nor a number or the debug library is gone.
+std::string LuaTraceback(lua_State* L);
+// Reports the error value on top of L's stack; the stack is left as it was.
+void ReportLuaError(lua_State* L);
+
+// Where script error messages go besides the log; the console installs itself here. An
+// empty function restores the default, an Info log entry per line.
+void SetConsolePrinter(std::function<void(const std::string&)> printer);
+
+// The text as a Lua string literal that reads back exactly as the text.
+std::string LuaQuoted(const std::string& text);
+
+// Sets a global without invoking the globals table's metamethods.
+void SetScriptGlobal(const std::string& name, const luabind::object& value);
+
+// The global refers to the engine object; scripts never own it.
+template <typename T>
+void SetScriptGlobal(const std::string& name, T* object) {
+    lua_State* L = GetScriptManager().GetState();
+    SetScriptGlobal(name, luabind::object(L, object));
+}
+
+} // namespace PelorinEngine
