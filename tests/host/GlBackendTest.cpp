@@ -1,3 +1,4 @@
+#include "support/Pixels.h"
 #include "host/gpu/GlBackend.h"
 #include "host/window/Window.h"
 
@@ -19,38 +20,21 @@ using host::StencilTest;
 
 namespace {
 
+using testsupport::Image;
+using testsupport::kBlack;
+using testsupport::kBlue;
+using testsupport::kGreen;
+using testsupport::kRed;
+using testsupport::kWhite;
+using testsupport::Near;
+using testsupport::Rgb;
+
 constexpr int kWidth = 1024;
 constexpr int kHeight = 768;
 
-struct Rgb {
-    int r = 0, g = 0, b = 0;
-    bool operator==(const Rgb& o) const { return r == o.r && g == o.g && b == o.b; }
-};
-std::ostream& operator<<(std::ostream& out, const Rgb& c) {
-    return out << "(" << c.r << "," << c.g << "," << c.b << ")";
-}
 
-constexpr Rgb kBlack{0, 0, 0};
-constexpr Rgb kWhite{255, 255, 255};
-constexpr Rgb kRed{255, 0, 0};
-constexpr Rgb kGreen{0, 255, 0};
-constexpr Rgb kBlue{0, 0, 255};
 
-testing::AssertionResult Near(const Rgb& got, const Rgb& want, int tolerance) {
-    if (std::abs(got.r - want.r) <= tolerance && std::abs(got.g - want.g) <= tolerance &&
-        std::abs(got.b - want.b) <= tolerance)
-        return testing::AssertionSuccess();
-    return testing::AssertionFailure() << got << " is not within " << tolerance << " of " << want;
-}
 
-struct Image {
-    int width = 0, height = 0;
-    std::vector<uint8_t> bgra;
-    Rgb At(int x, int y) const {
-        const uint8_t* p = &bgra[(static_cast<size_t>(y) * width + x) * 4];
-        return {p[2], p[1], p[0]};
-    }
-};
 
 // `inside` exactly on the rectangle's pixels, `outside` everywhere else.
 testing::AssertionResult FilledExactly(const Image& image, const GpuRect& rect, Rgb inside, Rgb outside) {

@@ -2,6 +2,12 @@
 // Shared helpers for the platform suites: a scripted clock, a fake display, a temp folder,
 // log capture and a fixture that owns the one PGE instance.
 
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <cstring>
+#include <utility>
 #include "support/FakeDisplay.h"
 #include "support/RecordingBackend.h"
 #include "foundation/LogWriter.h"
@@ -19,6 +25,8 @@
 #include <iterator>
 #include <string>
 #include <vector>
+
+extern char** environ;
 
 namespace pgetest {
 
@@ -104,6 +112,28 @@ public:
 private:
     fs::path path_;
 };
+
+// Runs the pack builder with these arguments; its exit code and what it printed.
+inline std::pair<int, std::string> RunPackBuilder(const TempDir& dir, const std::vector<std::string>& args) {
+    std::vector<std::string> all = {PELORIN_PACK_TOOL};
+    all.insert(all.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (std::string& a : all)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+    const std::string output = dir / "tool-output.txt";
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_adddup2(&actions, 1, 2);
+    pid_t pid = 0;
+    const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    int status = 0;
+    if (spawned != 0 || waitpid(pid, &status, 0) != pid || !WIFEXITED(status))
+        return {-1, "not run: " + std::string(std::strerror(spawned))};
+    return {WEXITSTATUS(status), ReadFile(output)};
+}
 
 // Points the engine's log at a fresh file for the life of the object.
 class LogCapture {

@@ -1,5 +1,6 @@
 // What the platform actually puts on the screen: drawn through PGE, the renderer and the
 // OpenGL backend, then read back pixel by pixel.
+#include "support/Pixels.h"
 #include "PgeTestSupport.h"
 
 #include "platform/pgeSprite.h"
@@ -13,41 +14,23 @@
 namespace pgetest {
 namespace {
 
-struct Rgb {
-    int r = 0, g = 0, b = 0;
-    bool operator==(const Rgb& o) const { return r == o.r && g == o.g && b == o.b; }
-    bool operator!=(const Rgb& o) const { return !(*this == o); }
-};
-std::ostream& operator<<(std::ostream& out, const Rgb& c) {
-    return out << "(" << c.r << "," << c.g << "," << c.b << ")";
-}
+using testsupport::Image;
+using testsupport::kBlack;
+using testsupport::kBlue;
+using testsupport::kGreen;
+using testsupport::kRed;
+using testsupport::kWhite;
+using testsupport::Near;
+using testsupport::Rgb;
 
-constexpr Rgb kBlack{0, 0, 0};
-constexpr Rgb kWhite{255, 255, 255};
-constexpr Rgb kRed{255, 0, 0};
-constexpr Rgb kGreen{0, 255, 0};
-constexpr Rgb kBlue{0, 0, 255};
+
 
 Rgb FromArgb(uint32_t argb) {
     return {static_cast<int>((argb >> 16) & 0xFF), static_cast<int>((argb >> 8) & 0xFF),
             static_cast<int>(argb & 0xFF)};
 }
 
-testing::AssertionResult Near(const Rgb& got, const Rgb& want, int tolerance) {
-    if (std::abs(got.r - want.r) <= tolerance && std::abs(got.g - want.g) <= tolerance &&
-        std::abs(got.b - want.b) <= tolerance)
-        return testing::AssertionSuccess();
-    return testing::AssertionFailure() << got << " is not within " << tolerance << " of " << want;
-}
 
-struct Image {
-    int width = 0, height = 0;
-    std::vector<uint8_t> bgra;
-    Rgb At(int x, int y) const {
-        const uint8_t* p = &bgra[(static_cast<size_t>(y) * width + x) * 4];
-        return {p[2], p[1], p[0]};
-    }
-};
 
 // Every pixel as `expected(x, y)` says; reports the first that is not.
 testing::AssertionResult Matches(const Image& image, const std::function<Rgb(int, int)>& expected) {

@@ -13,11 +13,11 @@
 #include <map>
 #include <utility>
 
-extern char** environ;
 
 namespace {
 
 using pgetest::LogCapture;
+using pgetest::RunPackBuilder;
 using pgetest::ReadFile;
 using pgetest::TempDir;
 using pgetest::WriteFile;
@@ -293,26 +293,6 @@ TEST_F(ResourceEnum, FilesAndFoldersShareOneSearch) {
 }
 
 // Runs the built pack builder; its exit code and everything it printed.
-std::pair<int, std::string> RunPackBuilder(const TempDir& dir, const std::vector<std::string>& args) {
-    std::vector<std::string> all = {PELORIN_PACK_TOOL};
-    all.insert(all.end(), args.begin(), args.end());
-    std::vector<char*> argv;
-    for (std::string& a : all)
-        argv.push_back(a.data());
-    argv.push_back(nullptr);
-    const std::string output = dir / "tool-output.txt";
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_adddup2(&actions, 1, 2);
-    pid_t pid = 0;
-    const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    int status = 0;
-    if (spawned != 0 || waitpid(pid, &status, 0) != pid || !WIFEXITED(status))
-        return {-1, "not run: " + std::string(std::strerror(spawned))};
-    return {WEXITSTATUS(status), ReadFile(output)};
-}
 
 TEST_F(ResourceTest, PackBuilderPacksAFolderTheEngineReads) {
     const std::string password = "Builder-Pass:77";

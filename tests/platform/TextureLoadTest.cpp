@@ -12,7 +12,6 @@
 #include <cstring>
 #include <regex>
 
-extern char** environ;
 
 namespace pgetest {
 namespace {
@@ -47,25 +46,6 @@ bool SaveRgb(const std::string& path, FREE_IMAGE_FORMAT format, int width, int h
 }
 
 // Runs the built pack builder; its exit code and everything it printed.
-std::pair<int, std::string> RunPackBuilder(const TempDir& dir, std::vector<std::string> args) {
-    args.insert(args.begin(), PELORIN_PACK_TOOL);
-    std::vector<char*> argv;
-    for (std::string& a : args)
-        argv.push_back(a.data());
-    argv.push_back(nullptr);
-    const std::string output = dir / "tool-output.txt";
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_adddup2(&actions, 1, 2);
-    pid_t pid = 0;
-    const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    int status = 0;
-    if (spawned != 0 || waitpid(pid, &status, 0) != pid || !WIFEXITED(status))
-        return {-1, "not run: " + std::string(std::strerror(spawned))};
-    return {WEXITSTATUS(status), ReadFile(output)};
-}
 
 class TextureLoadTest : public PgeFixture {
 protected:
