@@ -11,6 +11,7 @@ namespace {
 
 PGE_Impl* g_instance = nullptr;
 int g_references = 0;
+unsigned g_serial = 0;
 
 bool IsListedFuncState(int state) {
     return (state >= 8 && state <= 14) || (state >= 53 && state <= 55);
@@ -19,13 +20,16 @@ bool IsListedFuncState(int state) {
 } // namespace
 
 PGE* pgeCreate() {
-    if (!g_instance)
+    if (!g_instance) {
         g_instance = new PGE_Impl();
+        ++g_serial;
+    }
     ++g_references;
     return g_instance;
 }
 
 PGE_Impl* PGE_Impl::Instance() { return g_instance; }
+unsigned PGE_Impl::Serial() { return g_instance ? g_serial : 0; }
 
 PGE_Impl::PGE_Impl()
     : clock_(&host::SystemClock()), renderer_([this](const std::string& error) { PostError(error); }),

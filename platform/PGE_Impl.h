@@ -27,6 +27,9 @@ public:
     // The live instance, or null; used by the window procedure and by callers that need
     // the implementation-only operations.
     static PGE_Impl* Instance();
+    // Numbers the instances in order of creation; 0 while there is none. Lets holders of
+    // texture handles tell whether the instance that made them is still the live one.
+    static unsigned Serial();
 
     void Release() override;
 
