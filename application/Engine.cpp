@@ -1,5 +1,7 @@
 #include "application/Engine.h"
 
+#include "EntityManager/CountBase.h"
+#include "EntityManager/EntityManager.h"
 #include "foundation/LogWriter.h"
 #include "foundation/StringTable.h"
 #include "foundation/SystemReport.h"
@@ -65,6 +67,10 @@ CEngine::CEngine() : pge_(pgeCreate()) {
 }
 
 CEngine::~CEngine() {
+    if (entityManager_) {
+        entityManager_.reset();
+        CLogWriter::GetInstance().Info("EntityManager is destroyed: " + std::to_string(CCountBase::GetLiveCount()));
+    }
     if (pge_) {
         pge_->System_Shutdown();
         CLogWriter::GetInstance().Info("Graphic engine is shutdown.");
@@ -95,6 +101,8 @@ bool CEngine::OnPgeFrame() {
         PGE* pge = engine.pge_;
         const float dt = pge->Timer_GetDelta() * engine.timeScale_;
         pge->Input_GetMousePos(&engine.mouseX_, &engine.mouseY_);
+        if (engine.entityManager_)
+            engine.entityManager_->Update(dt);
         engine.OnFrame(dt);
         return false;
     }, false);
@@ -107,6 +115,8 @@ bool CEngine::OnPgeRender() {
         PGE* pge = engine.pge_;
         if (pge->Gfx_BeginScene()) {
             pge->Gfx_Clear(0xFF000000);
+            if (engine.entityManager_)
+                engine.entityManager_->Render();
             engine.OnRender();
             pge->Gfx_EndScene();
         }
@@ -179,6 +189,7 @@ bool CEngine::Start() {
     log.Info("Graphic engine init complete.");
     log.Info("Audiosystem is initialised.");
     AttachDataPack(*pge_, dataPack_);
+    entityManager_ = std::make_unique<EntityManager>();
     log.Info("Initialization completed.");
     return true;
 }

@@ -4,9 +4,12 @@
 
 #include "platform/PGE.h"
 
+#include <memory>
 #include <string>
 
 namespace PelorinEngine {
+
+class EntityManager;
 
 class CEngine {
 public:
@@ -28,6 +31,8 @@ public:
     void Run();
 
     PGE* GetPge() const { return pge_; }
+    // Null until Start has run.
+    EntityManager* GetEntityManager() const { return entityManager_.get(); }
     const std::string& GetUserDataFolder() const { return userDataFolder_; }
     bool IsQuitting() const { return quit_; }
     float GetMouseX() const { return mouseX_; }
@@ -58,6 +63,7 @@ protected:
     std::string userDataFolder_;
     bool quit_ = false;
     PGE* pge_ = nullptr;
+    std::unique_ptr<EntityManager> entityManager_;
     float frameRate_ = 400.0f;
     float wideViewWidth_ = -1.0f, wideViewHeight_ = -1.0f;
     float designWidth_ = 1024.0f, designHeight_ = 768.0f;
