@@ -48,6 +48,9 @@ CApplication* App() { return dynamic_cast<CApplication*>(GetEngine()); }
 } // namespace
 
 CApplication::~CApplication() {
+    if (renderContext_ && GetRenderContext() == renderContext_.get())
+        SetRenderContext(nullptr);
+    renderContext_.reset();
     if (imageLibraryStarted_)
         FreeImage_DeInitialise();
 }
@@ -79,6 +82,8 @@ bool CApplication::Init() {
         return false;
     CLogWriter::GetInstance().Info("Resolution for widescreen selected: " + Shortest(fullScreenWidth_) + " x " +
                                    Shortest(fullScreenHeight_));
+    renderContext_ = std::make_unique<CRenderContext>();
+    SetRenderContext(renderContext_.get());
     pge_->System_SetStateBool(PGE_ZBUFFER, false);
     return true;
 }
@@ -185,7 +190,11 @@ bool CApplication::OnFrame(float) {
     return false;
 }
 
-bool CApplication::OnRender() { return false; }
+bool CApplication::OnRender() {
+    if (renderContext_)
+        renderContext_->Advance();
+    return false;
+}
 
 bool CApplication::OnFocusLost() {
     drawCustomCursor_ = false;

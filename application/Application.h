@@ -3,6 +3,9 @@
 // switching, focus handling and messages.
 
 #include "application/Engine.h"
+#include "EntityManager/RenderContext.h"
+
+#include <memory>
 
 #include <string>
 
@@ -56,6 +59,8 @@ protected:
 
 private:
     bool imageLibraryStarted_ = false;
+    // Published as the global render context from initialisation until destruction.
+    std::unique_ptr<CRenderContext> renderContext_;
 
     friend class FixupGuard;
 };

@@ -113,6 +113,7 @@ private:
     fs::path path_;
 };
 
+#ifdef PELORIN_PACK_TOOL
 // Runs the pack builder with these arguments; its exit code and what it printed.
 inline std::pair<int, std::string> RunPackBuilder(const TempDir& dir, const std::vector<std::string>& args) {
     std::vector<std::string> all = {PELORIN_PACK_TOOL};
@@ -134,6 +135,7 @@ inline std::pair<int, std::string> RunPackBuilder(const TempDir& dir, const std:
         return {-1, "not run: " + std::string(std::strerror(spawned))};
     return {WEXITSTATUS(status), ReadFile(output)};
 }
+#endif
 
 // Points the engine's log at a fresh file for the life of the object.
 class LogCapture {
