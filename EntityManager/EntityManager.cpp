@@ -34,13 +34,20 @@ EntityManager::~EntityManager() {
         e->SetInRenderList(false);
     render_.clear();
     focus_.clear();
-    // Index walk: a destructor may still queue entities, which are deleted below.
-    for (std::size_t i = 0; i < main_.size(); ++i)
-        main_[i].reset();
-    for (std::size_t i = 0; i < pending_.size(); ++i)
-        pending_[i].reset();
-    main_.clear();
-    pending_.clear();
+    // The lists are taken out first, so no slot is ever seen empty while its entity's
+    // destructor runs; a destructor may still queue entities, which go in the next round.
+    while (!main_.empty() || !pending_.empty()) {
+        std::vector<std::unique_ptr<CEntity>> entities;
+        entities.swap(main_);
+        for (auto& e : pending_)
+            entities.push_back(std::move(e));
+        pending_.clear();
+        for (auto& e : entities) {
+            deleting_ = e.get();
+            e.reset();
+        }
+        deleting_ = nullptr;
+    }
     if (g_current == this)
         g_current = nullptr;
 }
@@ -73,10 +80,14 @@ void EntityManager::Update(float dt) {
             continue;
         }
         DropFromFocus(e);
-        if (e->IsInRenderList())
-            RemoveFromRenderList(e);
-        main_[i].reset();
+        // Whatever its flag says: an entity that lost track of its manager may still be listed.
+        RemoveFromRenderList(e);
+        // Out of the list before it is deleted: its destructor may look through the list.
+        std::unique_ptr<CEntity> dead = std::move(main_[i]);
         main_.erase(main_.begin() + static_cast<std::ptrdiff_t>(i));
+        deleting_ = dead.get();
+        dead.reset();
+        deleting_ = nullptr;
     }
 
     const std::size_t n = main_.size();
@@ -91,6 +102,8 @@ void EntityManager::Update(float dt) {
         adopting_.swap(pending_);
         for (std::size_t i = 0; i < adopting_.size(); ++i) {
             CEntity* e = adopting_[i].get();
+            if (!e)
+                continue;
             main_.push_back(std::move(adopting_[i]));
             e->UpdateRenderRegistration();
         }
@@ -114,12 +127,16 @@ void EntityManager::Render() {
         SortRenderList();
         dirty_ = false;
     }
-    // Index walk with a fresh read: a Render may hide, show or delete entities.
-    for (std::size_t i = 0; i < render_.size(); ++i) {
+    // Index walk with a fresh read: a Render may hide, show or delete entities; a removal
+    // at or before the cursor moves it back, so no entry is skipped.
+    std::size_t i = 0;
+    renderCursor_ = &i;
+    for (; i < render_.size(); ++i) {
         CEntity* e = render_[i];
         if (e->IsAlive())
             e->Render();
     }
+    renderCursor_ = nullptr;
 }
 
 void EntityManager::AddToRenderList(CEntity* entity) {
@@ -135,6 +152,9 @@ void EntityManager::RemoveFromRenderList(CEntity* entity) {
     if (it == render_.end())
         return;
     entity->SetInRenderList(false);
+    // Unsigned wrap-around is intended: the pass's ++ brings the cursor back to 0.
+    if (renderCursor_ && static_cast<std::size_t>(it - render_.begin()) <= *renderCursor_)
+        --*renderCursor_;
     render_.erase(it);
 }
 
@@ -177,13 +197,30 @@ void EntityManager::Forget(CEntity* entity) {
     DropFromFocus(entity);
     if (entity->IsInRenderList())
         RemoveFromRenderList(entity);
+    // Deleted by someone else while queued or owned (a constructor that threw after the
+    // entity queued itself): the list must not keep, or delete again, the freed object.
+    if (entity != deleting_) {
+        const auto owns = [entity](const std::unique_ptr<CEntity>& e) { return e.get() == entity; };
+        for (auto* list : {&pending_, &main_}) {
+            const auto it = std::find_if(list->begin(), list->end(), owns);
+            if (it != list->end()) {
+                it->release();
+                list->erase(it);
+                return;
+            }
+        }
+        // The adoption pass walks this list by index: leave an empty slot behind.
+        const auto it = std::find_if(adopting_.begin(), adopting_.end(), owns);
+        if (it != adopting_.end())
+            it->release();
+    }
 }
 
 CEntity* EntityManager::FindByName(const std::string& fullName) const {
     if (fullName.empty())
         return nullptr;
     for (const auto& e : main_)
-        if (e->GetFullName() == fullName)
+        if (e && e->GetFullName() == fullName)
             return e.get();
     return nullptr;
 }

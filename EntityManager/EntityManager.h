@@ -73,6 +73,12 @@ private:
     void SortRenderList();
 
     std::vector<std::unique_ptr<CEntity>> main_;
+
+    // The entity the manager itself is deleting right now.
+
+    CEntity* deleting_ = nullptr;
+    // The render pass's position while it runs.
+    std::size_t* renderCursor_ = nullptr;
     std::vector<CEntity*> render_;
     std::vector<std::unique_ptr<CEntity>> pending_;
     std::vector<CEntity*> focus_;

@@ -18,11 +18,20 @@ std::shared_ptr<Action> Timer::AddAction(float delay, bool repeat, float interva
 }
 
 void Timer::Update(float dt) {
-    // Callbacks may add, remove or clear actions, or destroy this timer: walk a copy and
-    // touch no member after taking it.
-    const std::vector<std::shared_ptr<IAction>> pass(actions_.begin(), actions_.end());
+    if (actions_.empty())
+        return;
+    // Callbacks may add, remove or clear actions, or destroy this timer: walk a copy (kept
+    // between frames so it allocates nothing) and touch no member unless the timer lives.
+    std::vector<std::shared_ptr<IAction>> pass;
+    pass.swap(pass_);
+    pass.assign(actions_.begin(), actions_.end());
+    const std::weak_ptr<const bool> alive = alive_;
     for (const std::shared_ptr<IAction>& action : pass)
         action->Update(dt);
+    if (alive.expired())
+        return;
+    pass.clear();
+    pass_.swap(pass);
 }
 
 void Timer::Clear() {

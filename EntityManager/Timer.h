@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <list>
+#include <vector>
 #include <memory>
 
 namespace PelorinEngine {
@@ -37,6 +38,10 @@ public:
 
 private:
     std::list<std::shared_ptr<IAction>> actions_;
+    // The pass's copy of the list, reused from frame to frame.
+    std::vector<std::shared_ptr<IAction>> pass_;
+    // Expires with the timer, so a pass can tell whether a callback destroyed it.
+    std::shared_ptr<const bool> alive_ = std::make_shared<const bool>(true);
 };
 
 } // namespace PelorinEngine

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <stdexcept>
 
 using namespace entitytest;
 
@@ -177,6 +178,21 @@ TEST_F(EntityManagerRender, NanKeysDoNotBreakTheSort) {
     }
 }
 
+TEST_F(EntityManagerRender, EntityHiddenDuringThePassSkipsNoOther) {
+    Probe* a = Make("a");
+    Probe* b = Make("b");
+    Probe* c = Make("c");
+    a->SetZ(1);
+    b->SetZ(2);
+    c->SetZ(3);
+    manager->Update(0.0f);
+    // b hides a, which was drawn already: c still comes next.
+    b->onRender = [a] { a->SetVisible(false); };
+    journal.clear();
+    manager->Render();
+    EXPECT_EQ(Only('R'), (Strings{"R:a", "R:b", "R:c"}));
+}
+
 TEST_F(EntityManagerRender, HideAndVisibleMaintainTheRenderList) {
     Probe* parent = Make("parent");
     Probe* child = Make("child", parent);
@@ -282,6 +298,49 @@ TEST(AutoRegisterEntity, QueuesItselfOrFailsWithoutManager) {
     EXPECT_TRUE(e->IsManagerOwned());
     manager.Update(0.0f);
     EXPECT_EQ(manager.GetEntity(0), e);
+}
+
+// A kind whose own constructor fails after the base queued it: the manager lets go of it.
+class FailingEntity : public PelorinEngine::CAutoRegisterEntity {
+public:
+    FailingEntity() { throw std::runtime_error("cannot load"); }
+};
+
+TEST(AutoRegisterEntity, ConstructorThatThrowsLeavesNothingQueued) {
+    EntityManager manager;
+    EXPECT_THROW(new FailingEntity(), std::runtime_error);
+    EXPECT_EQ(manager.GetPendingCount(), 0u);
+    manager.Update(0.0f);
+    EXPECT_EQ(manager.GetEntityCount(), 0u);
+}
+
+// An entity whose destructor looks others up by name, as a dying screen does when it hands
+// the focus back.
+class LookingProbe : public Probe {
+public:
+    LookingProbe(Journal& journal, std::string tag, EntityManager& manager, CEntity*& found)
+        : Probe(journal, std::move(tag)), manager_(manager), found_(found) {}
+    ~LookingProbe() override { found_ = manager_.FindByName("a"); }
+
+private:
+    EntityManager& manager_;
+    CEntity*& found_;
+};
+
+TEST_F(EntityManagerFocus, DyingEntityMayLookUpOthersWhileItIsDeleted) {
+    Probe* a = Make("a");
+    a->SetName("a");
+    CEntity* found = nullptr;
+    CEntity* b = manager->Create<LookingProbe>(journal, "b", *manager, found);
+    manager->Update(0.0f);
+    b->Destroy();
+    manager->Update(0.0f);
+    EXPECT_EQ(found, a);
+    // And when the whole manager goes.
+    found = nullptr;
+    manager->Create<LookingProbe>(journal, "c", *manager, found);
+    manager->Update(0.0f);
+    manager.reset();
 }
 
 } // namespace
