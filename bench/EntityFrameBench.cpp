@@ -6,6 +6,7 @@
 
 #include "EntityManager/Entity.h"
 #include "EntityManager/EntityManager.h"
+#include "BenchSupport.h"
 #include "platform/PGE.h"
 #include "platform/pgeSprite.h"
 
@@ -70,15 +71,10 @@ double Ms(Clock::time_point start) {
 } // namespace
 
 int main(int argc, char** argv) {
-    const int frames = argc > 1 ? std::max(1, std::atoi(argv[1])) : 30;
-    PGE* pge = pgeCreate();
-    pge->System_SetStateBool(PGE_WINDOWED, true);
-    pge->System_SetStateInt(PGE_SCREENWIDTH, kWidth);
-    pge->System_SetStateInt(PGE_SCREENHEIGHT, kHeight);
-    if (!pge->System_Initiate()) {
-        std::fprintf(stderr, "Cannot start the platform: %s\n", pge->System_GetErrorMessage());
+    const int frames = bench::FramesFromArguments(argc, argv);
+    PGE* pge = bench::StartPlatform(kWidth, kHeight);
+    if (!pge)
         return 1;
-    }
     const pgeTexture texture = pge->Texture_Create(kSize, kSize);
     uint32_t* pixels = pge->Texture_Lock(texture, false);
     for (int i = 0; i < kSize * kSize; ++i)

@@ -4,6 +4,7 @@
 //
 //   SDL_VIDEODRIVER=offscreen ./sprite_frame_bench [frames]
 
+#include "BenchSupport.h"
 #include "platform/PGE.h"
 #include "platform/PGE_Impl.h"
 #include "platform/pgeSprite.h"
@@ -181,15 +182,10 @@ pgeTexture MakeEngineTexture(PGE* pge) {
 } // namespace
 
 int main(int argc, char** argv) {
-    const int frames = argc > 1 ? std::max(1, std::atoi(argv[1])) : 30;
-    PGE* pge = pgeCreate();
-    pge->System_SetStateBool(PGE_WINDOWED, true);
-    pge->System_SetStateInt(PGE_SCREENWIDTH, kWidth);
-    pge->System_SetStateInt(PGE_SCREENHEIGHT, kHeight);
-    if (!pge->System_Initiate()) {
-        std::fprintf(stderr, "Cannot start the platform: %s\n", pge->System_GetErrorMessage());
+    const int frames = bench::FramesFromArguments(argc, argv);
+    PGE* pge = bench::StartPlatform(kWidth, kHeight);
+    if (!pge)
         return 1;
-    }
     pgeSprite sprite(MakeEngineTexture(pge), 0, 0, kSize, kSize);
 
     // The reference runs in a context of its own on the same window, so neither side sees
