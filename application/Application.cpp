@@ -165,6 +165,19 @@ void CApplication::SetFullScreenMode(bool full, bool silent) {
         pge_->System_SetStateBool(PGE_WINDOWED, !full);
 }
 
+void CApplication::SetCursorMode(ECursorDisplayMode mode) {
+    if (mode == cursorDisplayMode_)
+        return;
+    cursorDisplayMode_ = mode;
+    switch (mode) {
+    case HiddenCursor:
+    case DrawnCursor: pge_->System_SetStateBool(PGE_HIDEMOUSE, true); break;
+    case SystemCursor:
+    case HardwareCursor:
+    case SystemCursorWithBadge: pge_->System_SetStateBool(PGE_HIDEMOUSE, false); break;
+    }
+}
+
 bool CApplication::CanToggleWindowed() {
     if (pge_->System_GetStateBool(PGE_WINDOWED) || !forcedFullScreen_)
         return true;

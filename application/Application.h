@@ -2,6 +2,7 @@
 // The engine plus what every game shares: display checks and fix-ups, window-mode
 // switching, focus handling and messages.
 
+#include "application/CursorDisplayMode.h"
 #include "application/Engine.h"
 #include "EntityManager/RenderContext.h"
 
@@ -33,6 +34,10 @@ public:
     void SetFullScreenMode(bool full, bool silent);
     bool IsForcedFullScreen() const { return forcedFullScreen_; }
 
+    // Hides or shows the system cursor for the mode; values above 4 are only stored.
+    void SetCursorMode(ECursorDisplayMode mode);
+    ECursorDisplayMode GetCursorMode() const { return cursorDisplayMode_; }
+
 protected:
     // True when the design size fits the work area or a matching full-screen mode exists.
     bool CheckResolution();
@@ -54,7 +59,7 @@ protected:
     int workAreaWidth_ = 0;
     int workAreaHeight_ = 0;
     bool skipNextResolutionCheck_ = false;
-    int cursorDisplayMode_ = 2;
+    ECursorDisplayMode cursorDisplayMode_ = SystemCursor;
     bool deviceLostAtFocusLoss_ = true;
 
 private:

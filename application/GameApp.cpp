@@ -1,10 +1,21 @@
 #include "application/GameApp.h"
 
+#include "application/GameManager.h"
 #include "foundation/DisplayModes.h"
+#include "foundation/LogWriter.h"
 #include "foundation/StringTable.h"
+#include "host/desktop/Process.h"
+#include "host/fs/PathResolver.h"
+#include "host/zip/ArchiveSettings.h"
+#include "platform/PGE_Impl.h"
+#include "script/ScriptArchive.h"
 #include "script/ScriptManager.h"
 
+#include <fstream>
+
 namespace PelorinEngine {
+
+void RegisterGameAppBindings();
 
 GameApp::GameApp() {
     designWidth_ = 1024.0f;
@@ -18,22 +29,66 @@ GameApp::GameApp() {
     SetScriptGlobal("SCR_W", luabind::object(scripts.GetState(), designWidth_));
     RunPendingScriptRegistrations();
     SetScriptGlobal("SCR_H", luabind::object(scripts.GetState(), designHeight_));
+
+    // The script archive's secrets lie beside the data pack's.
+    SetScriptArchiveSettings(pge_->Resource_MakePath(host::kArchiveSettingsFile));
+    GetGameManager();
 }
 
-GameApp::~GameApp() { cursorResourceIds_.clear(); }
+GameApp::~GameApp() {
+    GetGameManager().DetachScreens();
+    cursorResourceIds_.clear();
+}
 
 bool GameApp::Init() {
     CStringTable::GetInstance().AddDefaults();
     if (!CApplication::Init())
         return false;
     CStringTable::GetInstance().Load("Data\\Strings.txt");
+    if (cursorDisplayMode_ != DrawnCursor) {
+        cursorDisplayMode_ = DrawnCursor;
+        pge_->System_SetStateBool(PGE_HIDEMOUSE, true);
+    }
+
+    scriptsReady_ = true;
+    RegisterGameAppBindings();
+    SetScriptGlobal("APP", this);
+    GetScriptManager().CallFunction("InitResources");
+    pge_->System_SetStateBool(PGE_DONTSUSPEND, true);
+    pge_->System_SetStateBool(PGE_TEXTURECLAMP, false);
+    GetScriptManager().CallFunction("StartApplication");
     return true;
 }
 
-bool GameApp::OnFrame(float dt) { return CApplication::OnFrame(dt); }
+bool GameApp::OnFrame(float dt) {
+    GetGameManager().UpdateTimer(dt);
+    return CApplication::OnFrame(dt);
+}
 
 bool GameApp::OnRender() {
     CApplication::OnRender();
+    return false;
+}
+
+bool GameApp::OnFocusLost() {
+    CApplication::OnFocusLost();
+    if (scriptsReady_) {
+        GetScriptManager().CallFunction("AppFocusLost");
+        // The loop runs on until the game timer's next tick, so the scripts see the loss
+        // take effect before the game suspends.
+        pge_->System_SetStateBool(PGE_DONTSUSPEND, true);
+        GetGameManager().GetTimer().AddAction(0.0f, false, 0.0f, -1.0f, [] {
+            if (CEngine* engine = GetEngine())
+                engine->GetPge()->System_SetStateBool(PGE_DONTSUSPEND, false);
+        });
+    }
+    return false;
+}
+
+bool GameApp::OnFocusGain() {
+    CApplication::OnFocusGain();
+    if (scriptsReady_)
+        GetScriptManager().CallFunction("AppFocusGain");
     return false;
 }
 
@@ -49,7 +104,66 @@ void GameApp::OnExit() {
     exiting_ = true;
     quit_ = true;
     pge_->Ini_SetInt("SYSTEM", "Windowed", pge_->System_GetStateBool(PGE_WINDOWED) ? 1 : 0);
+    GetScriptManager().CallFunction("PerformExit");
     exiting_ = false;
+}
+
+void GameApp::DisplayMessage(const std::string& title, const std::string& text) {
+    if (scriptsReady_)
+        GetScriptManager().CallFunction("DisplayMessage", title, text);
+    else
+        ShowMessageBox(title, text);
+}
+
+void GameApp::OnFullScreenChanged() {
+    if (scriptsReady_)
+        GetScriptManager().CallFunction("FullScreenChange");
+    OnWideScreenChanged();
+}
+
+void GameApp::OnWideScreenChanged() {
+    if (scriptsReady_)
+        GetScriptManager().CallFunction("WideScreenChange");
+}
+
+float GameApp::GetCurrentTime() const { return pge_->Timer_GetTime(); }
+bool GameApp::IsFullScreen() const { return !pge_->System_GetStateBool(PGE_WINDOWED); }
+bool GameApp::IsWideScreen() const { return pge_->System_GetStateBool(PGE_ALTERNATIVESIZE); }
+
+void GameApp::Minimize() {
+    if (PGE_Impl* impl = PGE_Impl::Instance(); impl && impl->GetWindow().IsOpen())
+        impl->GetWindow().Minimize();
+}
+
+void GameApp::OpenUrlFromFile(const std::string& path) {
+    std::ifstream in(host::ResolvePath(path), std::ios::binary);
+    if (!in)
+        return;
+    std::string line;
+    std::getline(in, line);
+    if (!line.empty() && line.back() == '\r')
+        line.pop_back();
+    if (!IsWebAddress(line)) {
+        CLogWriter::GetInstance().Warning("OpenUrlFromFile: " + path + " does not hold a web address");
+        return;
+    }
+    host::OpenWithDefaultHandler(line);
+}
+
+GameApp* GetGameApp() { return dynamic_cast<GameApp*>(GetEngine()); }
+
+bool IsWebAddress(const std::string& text) {
+    std::size_t prefix = 0;
+    if (text.compare(0, 7, "http://") == 0)
+        prefix = 7;
+    else if (text.compare(0, 8, "https://") == 0)
+        prefix = 8;
+    if (prefix == 0 || text.size() == prefix)
+        return false;
+    for (char c : text)
+        if (c <= ' ' || c >= 0x7F)
+            return false;
+    return true;
 }
 
 } // namespace PelorinEngine

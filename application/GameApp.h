@@ -1,6 +1,6 @@
 #pragma once
-// The application as a game: design and wide-view sizes, the chosen full-screen mode,
-// cursor resources and the exit sequence.
+// The application as a game: design and wide-view sizes, the chosen full-screen mode, the
+// game manager and its scripts, cursor resources and the exit sequence.
 
 #include "application/Application.h"
 
@@ -16,9 +16,25 @@ public:
 
     bool OnFrame(float dt) override;
     bool OnRender() override;
+    bool OnFocusLost() override;
+    bool OnFocusGain() override;
     bool OnExitRequest() override;
     bool Init() override;
     void OnExit() override;
+    // The scripts' "DisplayMessage" once they are ready; a native message box before.
+    void DisplayMessage(const std::string& title, const std::string& text) override;
+    void OnFullScreenChanged() override;
+    void OnWideScreenChanged() override;
+
+    // Script services of the "GameApp" class.
+    float GetCurrentTime() const;
+    bool IsFullScreen() const;
+    bool IsWideScreen() const;
+    void Minimize();
+    void SetTrackMouseNotOverWindow(bool track) { trackMouseOutside_ = track; }
+    // Opens the web address on the first line of the text file with the desktop's browser.
+    // Anything but one http:// or https:// address is refused with a Warning.
+    void OpenUrlFromFile(const std::string& path);
 
 protected:
     std::string timedCursorName_;
@@ -29,5 +45,12 @@ protected:
 private:
     bool exiting_ = false;
 };
+
+// The global engine object as a game, or null.
+GameApp* GetGameApp();
+
+// Whether the text is a single web address the desktop may open: "http://" or "https://"
+// followed by printable ASCII without blanks.
+bool IsWebAddress(const std::string& text);
 
 } // namespace PelorinEngine

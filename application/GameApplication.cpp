@@ -1,17 +1,21 @@
 #include "application/GameApplication.h"
 
+#include "application/BuildKind.h"
 #include "foundation/SaveFolder.h"
 #include "foundation/TextConvert.h"
+#include "script/ScriptManager.h"
+
+#include <lua.hpp>
 
 #include <cstdio>
 #include <cstring>
 
 namespace {
 
-// This is a customer build; survey and beta builds use other folders.
-constexpr bool kSurveyBuild = false;
-constexpr bool kCustomerBuild = true;
+using PelorinEngine::kCustomerBuild;
+using PelorinEngine::kSurveyBuild;
 
+// Survey and beta builds keep their players apart from the customer build's.
 std::string SubFolder(bool collectors) {
     if (kSurveyBuild)
         return "Pelorin\\Wyldmere_Grimhallow_Survey\\";
@@ -45,8 +49,19 @@ GameApplication::GameApplication() {
         {"CursorUp", 110},      {"CursorDown", 102},     {"CursorRightUp", 109},
         {"CursorRightDown", 108}, {"CursorLeftUp", 105}, {"CursorLeftDown", 104},
     };
-    // The edition comes from the game scripts once they run; until then the standard one.
-    const bool collectors = false;
+    PelorinEngine::GetScriptManager().DoFile("Data/Scripts/General/Const.lua");
+    const bool collectors = IsCollectorsEdition();
     userDataFolder_ = PelorinEngine::FindSaveFolder(SubFolder(collectors), ".");
     title_ = collectors ? u"Wyldmere: Grimhallow Collector's Edition" : u"Wyldmere: Grimhallow";
+}
+
+bool GameApplication::IsCollectorsEdition() {
+    // Read raw: a script's metatable on the globals has no say here.
+    lua_State* L = PelorinEngine::GetScriptManager().GetState();
+    lua_pushglobaltable(L);
+    lua_pushliteral(L, "COLLECTORS_EDITION");
+    lua_rawget(L, -2);
+    const bool collectors = lua_toboolean(L, -1) != 0;
+    lua_pop(L, 2);
+    return collectors;
 }

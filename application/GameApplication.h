@@ -11,4 +11,8 @@ public:
 
     // "16 December 2026" from the compiler's "Dec 16 2026".
     static std::string BuildDateText(const char* compilerDate);
+
+private:
+    // The game's constant COLLECTORS_EDITION: anything but nil and false is the collector's edition.
+    static bool IsCollectorsEdition();
 };

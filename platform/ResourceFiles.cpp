@@ -16,13 +16,6 @@ std::string& AppFolderOverride() {
     return folder;
 }
 
-// Pack entry names compare upper-cased with either separator.
-std::string PackKey(std::string name) {
-    for (char& c : name)
-        if (c == '\\')
-            c = '/';
-    return host::AsciiUpper(std::move(name));
-}
 
 char Upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c; }
 
@@ -137,7 +130,7 @@ void* ResourceFiles::Load(const char* name, uint32_t* size) {
 }
 
 void* ResourceFiles::LoadFromPacks(const std::string& name, uint32_t* size) {
-    const std::string key = PackKey(name);
+    const std::string key = host::EntryNameKey(name);
     for (auto pack = packs_.rbegin(); pack != packs_.rend(); ++pack) {
         const auto found = (*pack)->index.find(key);
         if (found == (*pack)->index.end())
@@ -179,7 +172,7 @@ bool ResourceFiles::AttachPack(const char* name, const char* password) {
     pack->password = password ? password : "";
     const auto& entries = pack->zip->Entries();
     for (std::size_t i = 0; i < entries.size(); ++i)
-        pack->index.emplace(PackKey(entries[i].name), i);
+        pack->index.emplace(host::EntryNameKey(entries[i].name), i);
     packs_.push_back(std::move(pack));
     return true;
 }

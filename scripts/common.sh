@@ -8,7 +8,8 @@ PACKAGES=(
   libsdl2-dev libepoxy-dev libgl1-mesa-dri libegl-mesa0 libegl1
   liblua5.2-dev libluabind-dev libboost-dev libutfcpp-dev libfreeimage-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  zlib1g-dev
+  zlib1g-dev libcrypto++-dev
+  zip openssl
 )
 
 as_root() {

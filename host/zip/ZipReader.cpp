@@ -1,5 +1,6 @@
 #include "host/zip/ZipReader.h"
 
+#include "host/fs/PathResolver.h"
 #include "host/zip/ZipCrypto.h"
 #include "host/zip/ZipFormat.h"
 
@@ -26,6 +27,11 @@ struct InflateGuard {
 };
 
 } // namespace
+
+std::string EntryNameKey(std::string name) {
+    std::replace(name.begin(), name.end(), '\\', '/');
+    return AsciiUpper(std::move(name));
+}
 
 const char* ToString(ZipStatus status) {
     switch (status) {

@@ -23,6 +23,9 @@ enum class ZipStatus {
 
 const char* ToString(ZipStatus status);
 
+// The form in which entry names compare: ASCII upper case, '\\' and '/' alike (as '/').
+std::string EntryNameKey(std::string name);
+
 struct ZipEntry {
     std::string name; // as stored
     uint16_t flags = 0;

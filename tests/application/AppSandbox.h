@@ -2,6 +2,7 @@
 // A private home, working directory and display for one in-process GameApplication.
 
 #include "support/FakeDisplay.h"
+#include "support/ScriptArchiveWriter.h"
 #include "foundation/LogWriter.h"
 #include "host/window/DisplaySource.h"
 
@@ -55,6 +56,25 @@ inline std::string FirstOutOfOrder(const std::string& log, const std::vector<std
     return {};
 }
 
+// Game scripts that log every call the engine makes into them as "Lua: <name> <args>", the
+// arguments joined with '|'.
+inline std::vector<testsupport::ScriptEntry> RecordingScripts(const std::string& constants = "COLLECTORS_EDITION = false\n") {
+    return {
+        {"Data/Scripts/InitGame.asc",
+         "local function record(name)\n"
+         "  return function(...)\n"
+         "    local args = table.concat({...}, '|')\n"
+         "    Log(args == '' and name or name .. ' ' .. args)\n"
+         "  end\n"
+         "end\n"
+         "for _, name in ipairs({'RegisterConsoleCommands', 'InitResources', 'StartApplication', 'PerformExit',\n"
+         "    'AppFocusLost', 'AppFocusGain', 'FullScreenChange', 'WideScreenChange', 'DisplayMessage'}) do\n"
+         "  _G[name] = record(name)\n"
+         "end\n"},
+        {"Data/Scripts/General/Const.asc", constants},
+    };
+}
+
 inline std::size_t Count(const std::string& text, const std::string& what) {
     std::size_t n = 0;
     for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
@@ -85,6 +105,11 @@ public:
         std::filesystem::create_directories(WorkDir());
         std::filesystem::current_path(WorkDir());
 
+        WriteScripts(RecordingScripts());
+        // The archive settings beside the test program, also for tests that move the
+        // application folder here.
+        std::filesystem::copy_file(PelorinEngine::GetScriptArchiveSettings(), WorkDir() / "archives.cfg");
+
         // One engine per process normally; a fresh log path makes this test a fresh run.
         PelorinEngine::CLogWriter::GetInstance().SetPath("");
         host::SetDisplay(&display);
@@ -111,6 +136,10 @@ public:
     std::string UserData() const { return (root_ / "data" / "Pelorin" / "Wyldmere_Grimhallow").string() + "/"; }
     std::string Log() const { return ReadFile(UserData() + "Log.txt"); }
     void WriteWorkingCfg(const std::string& text) const { WriteFile(WorkDir() / "application.cfg", text); }
+    // Replaces the game scripts in the working directory.
+    void WriteScripts(const std::vector<testsupport::ScriptEntry>& entries) const {
+        testsupport::WriteScriptArchive((WorkDir() / "Scripts.pak").string(), entries);
+    }
 
     FakeDisplay display;
 

@@ -111,7 +111,8 @@ TEST_P(DisplayFixupTest, InitAppliesDisplayRules) {
         // A later request for a window is refused exactly when full screen is forced.
         app->SetFullScreenMode(false, false);
         EXPECT_EQ(pge->System_GetStateBool(PGE_WINDOWED), !c.forced);
-        const std::string refusal = Entry({"Warning", kCannotSwitchWindowed});
+        // The scripts are running by now, so the refusal is theirs to show.
+        const std::string refusal = "Info: Lua: DisplayMessage Warning|" + std::string(kCannotSwitchWindowed);
         EXPECT_EQ(sandbox.Log().find(refusal) != std::string::npos, c.forced) << sandbox.Log();
     }
     app.reset();

@@ -47,8 +47,29 @@ TEST_F(StartupTest, WorkingCopyIsCopiedOnFirstRun) {
     EXPECT_EQ(ReadFile(sandbox.UserData() + "application.cfg"), cfg);
     PGE* pge = app->GetPge();
     EXPECT_TRUE(pge->System_GetStateBool(PGE_WINDOWED));
-    EXPECT_FALSE(pge->System_GetStateBool(PGE_HIDEMOUSE));
     app.reset();
+}
+
+// SysCursor chooses the system cursor for the start; from Init on the game draws its own.
+class ConfiguringApp : public GameApplication {
+public:
+    using GameApplication::ConfigurePge;
+};
+
+TEST_F(StartupTest, SysCursorHoldsUntilTheGameDrawsItsCursor) {
+    for (const int sysCursor : {0, 1}) {
+        SCOPED_TRACE(sysCursor);
+        AppSandbox fresh;
+        fresh.display.SetModes({{1024, 768}});
+        fresh.WriteWorkingCfg("[SYSTEM]\nWindowed=1\nSysCursor=" + std::to_string(sysCursor) + "\n");
+        auto app = std::make_unique<ConfiguringApp>();
+        app->ConfigurePge();
+        EXPECT_EQ(app->GetPge()->System_GetStateBool(PGE_HIDEMOUSE), sysCursor == 0);
+        ASSERT_TRUE(app->Init());
+        EXPECT_TRUE(app->GetPge()->System_GetStateBool(PGE_HIDEMOUSE));
+        EXPECT_EQ(app->GetCursorMode(), PelorinEngine::DrawnCursor);
+        app.reset();
+    }
 }
 
 TEST_F(StartupTest, WithoutAnySettingsFileKeysReadDefaults) {
@@ -86,6 +107,7 @@ TEST_P(ExitTest, ExitRequestQuitsAndStoresCurrentMode) {
 
     EXPECT_FALSE(app->OnExitRequest());
     EXPECT_TRUE(app->IsQuitting());
+    EXPECT_EQ(Count(sandbox.Log(), "\tInfo: Lua: PerformExit"), 1u) << sandbox.Log();
     const std::string ini = sandbox.UserData() + "application.cfg";
     EXPECT_EQ(host::IniFile::Read(ini, "SYSTEM", "Windowed"), std::optional<std::string>(c.written));
     EXPECT_EQ(host::IniFile::Read(ini, "SYSTEM", "Widescreen"), std::optional<std::string>("0"));
@@ -106,7 +128,8 @@ TEST_F(StartupTest, NormalStartLogsInOrderUnderOneHeader) {
     EXPECT_EQ(FirstOutOfOrder(log, {"Info: Executable file: " + exe, "Info: Application name: ",
                                     "Info: Start init graphic engine.", "Info: Graphic engine init complete.",
                                     "Info: Audiosystem is initialised.", "Info: Initialization completed.",
-                                    "Info: Resolution for widescreen selected: 1024 x 768"}),
+                                    "Info: Resolution for widescreen selected: 1024 x 768",
+                                    "Info: Lua: InitResources", "Info: Lua: StartApplication"}),
               "")
         << log;
     const std::regex name(

@@ -112,7 +112,7 @@ protected:
         const bool started = WaitFor(20s, [&] {
             const std::string log = Log();
             const std::size_t last = log.rfind("Log entry:\n");
-            return last != std::string::npos && log.find("Initialization completed.", last) != std::string::npos &&
+            return last != std::string::npos && log.find("Grimhallow started.", last) != std::string::npos &&
                    log.find("Graphic engine is shutdown.", last) == std::string::npos;
         });
         EXPECT_TRUE(started) << Log();
@@ -176,6 +176,9 @@ TEST_F(GameRunTest, FirstRunStartsAndShutsDownCleanly) {
         "Info: Audiosystem is initialised.",
         "Info: Initialization completed.",
         "Info: Resolution for widescreen selected: ",
+        "Info: Lua: Resources are initialised.",
+        "Info: Lua: Wyldmere: Grimhallow started.",
+        "Info: Lua: Wyldmere: Grimhallow is closing.",
         "Info: Finishing starting.",
         "Info: Finishing complete.",
         "Info: Graphic engine is shutdown.",

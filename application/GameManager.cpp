@@ -1,0 +1,79 @@
+#include "application/GameManager.h"
+
+#include "application/Application.h"
+#include "foundation/DisplayModes.h"
+#include "script/ScriptArchive.h"
+#include "script/ScriptManager.h"
+#include "script/Singleton.h"
+
+namespace PelorinEngine {
+namespace {
+
+CApplication* App() { return dynamic_cast<CApplication*>(GetEngine()); }
+
+} // namespace
+
+CGameManager::CGameManager() {
+    RunPendingScriptRegistrations();
+    SetScriptGlobal("GM", this);
+    GetScriptManager().DoString(kScriptLoaderChunk);
+}
+
+CGameManager::~CGameManager() { timer_.Clear(); }
+
+void CGameManager::UpdateTimer(float dt) {
+    if (!timerPaused_)
+        timer_.Update(dt);
+}
+
+// The engine has no audio output and no player record yet: nothing takes a volume.
+float CGameManager::GetSoundVolume() const { return 0.0f; }
+void CGameManager::SetSoundVolume(float) {}
+float CGameManager::GetMusicVolume() const { return 0.0f; }
+void CGameManager::SetMusicVolume(float) {}
+float CGameManager::GetVoiceVolume() const { return 0.0f; }
+void CGameManager::SetVoiceVolume(float) {}
+
+bool CGameManager::GetFullScreen() const {
+    const CEngine* engine = GetEngine();
+    return engine && !engine->GetPge()->System_GetStateBool(PGE_WINDOWED);
+}
+
+void CGameManager::SetFullScreen(bool full) {
+    CApplication* app = App();
+    if (!app)
+        return;
+    app->GetPge()->Ini_SetInt("SYSTEM", "Windowed", full ? 0 : 1);
+    app->SetFullScreenMode(full, false);
+}
+
+bool CGameManager::GetWideScreen() const {
+    const CEngine* engine = GetEngine();
+    return engine && engine->GetPge()->System_GetStateBool(PGE_ALTERNATIVESIZE);
+}
+
+void CGameManager::SetWideScreen(bool wide) {
+    CApplication* app = App();
+    if (!app)
+        return;
+    PGE* pge = app->GetPge();
+    pge->Ini_SetInt("SYSTEM", "Widescreen", wide ? 1 : 0);
+    pge->System_SetStateBool(PGE_ALTERNATIVESIZE, wide);
+    app->OnWideScreenChanged();
+}
+
+bool CGameManager::IsWidescreenModeSupported() const { return GetDesktopAspectRatio() > 1.34f; }
+
+bool CGameManager::GetShowCustomCursor() const {
+    const CApplication* app = App();
+    return app && app->GetCursorMode() == DrawnCursor;
+}
+
+void CGameManager::SetShowCustomCursor(bool show) {
+    if (CApplication* app = App())
+        app->SetCursorMode(show ? DrawnCursor : HardwareCursor);
+}
+
+CGameManager& GetGameManager() { return CSingleton<CGameManager>::GetInstance(); }
+
+} // namespace PelorinEngine

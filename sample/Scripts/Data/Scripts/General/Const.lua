@@ -1,0 +1,5 @@
+-- Constants of this game.
+
+COLLECTORS_EDITION = false
+
+GAME_TITLE = 'Wyldmere: Grimhallow'

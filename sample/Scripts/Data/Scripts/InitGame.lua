@@ -1,0 +1,4 @@
+-- The game's first script. It runs while the engine is still being built, before the
+-- entity manager, audio and resources exist: it only defines what the engine calls later.
+
+dofile('Data/Scripts/General/Game.lua')
