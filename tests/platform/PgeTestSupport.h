@@ -2,14 +2,11 @@
 // Shared helpers for the platform suites: a scripted clock, a fake display, a temp folder,
 // log capture and a fixture that owns the one PGE instance.
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-
-#include <cstring>
 #include <utility>
+
 #include "support/FakeDisplay.h"
 #include "support/RecordingBackend.h"
+#include "support/RunProgram.h"
 #include "foundation/LogWriter.h"
 #include "host/clock/Clock.h"
 #include "host/window/DisplaySource.h"
@@ -26,7 +23,6 @@
 #include <string>
 #include <vector>
 
-extern char** environ;
 
 namespace pgetest {
 
@@ -118,22 +114,7 @@ private:
 inline std::pair<int, std::string> RunPackBuilder(const TempDir& dir, const std::vector<std::string>& args) {
     std::vector<std::string> all = {PELORIN_PACK_TOOL};
     all.insert(all.end(), args.begin(), args.end());
-    std::vector<char*> argv;
-    for (std::string& a : all)
-        argv.push_back(a.data());
-    argv.push_back(nullptr);
-    const std::string output = dir / "tool-output.txt";
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_adddup2(&actions, 1, 2);
-    pid_t pid = 0;
-    const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    int status = 0;
-    if (spawned != 0 || waitpid(pid, &status, 0) != pid || !WIFEXITED(status))
-        return {-1, "not run: " + std::string(std::strerror(spawned))};
-    return {WEXITSTATUS(status), ReadFile(output)};
+    return testsupport::RunProgram(all, dir / "tool-output.txt");
 }
 #endif
 
