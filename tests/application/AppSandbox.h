@@ -105,6 +105,8 @@ public:
         std::filesystem::create_directories(WorkDir());
         std::filesystem::current_path(WorkDir());
 
+        // An earlier application of this process pointed the settings into its own sandbox.
+        PelorinEngine::SetScriptArchiveSettings("");
         WriteScripts(RecordingScripts());
         // The archive settings beside the test program, also for tests that move the
         // application folder here.

@@ -1,0 +1,351 @@
+// What the application tells the game's scripts, and what the scripts ask of it through
+// "APP" / "GetGameApp".
+
+#include "RunningGame.h"
+
+#include "foundation/StringTable.h"
+#include "script/ScriptArchive.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+using namespace apptest;
+
+namespace {
+
+std::string Text(const char* key) { return PelorinEngine::CStringTable::GetInstance().GetString(key); }
+
+// ---------------------------------------------------------------- focus
+
+using FocusTest = RunningGame;
+
+// The loop keeps running after a focus loss until the game timer's next tick.
+TEST_F(FocusTest, FocusLossTellsScriptsAndKeepsTheLoopOneTick) {
+    Pge()->System_SetStateBool(PGE_DONTSUSPEND, false);
+
+    EXPECT_FALSE(CallPlatform(*app, PGE_FOCUSLOSTFUNC));
+    EXPECT_EQ(CountEntries(Log(), "Info: Lua: AppFocusLost"), 1u) << Log();
+    EXPECT_TRUE(Pge()->System_GetStateBool(PGE_DONTSUSPEND));
+
+    // The platform's frame: the game timer's tick lets the loop suspend again.
+    RunFrame(*app);
+    EXPECT_FALSE(Pge()->System_GetStateBool(PGE_DONTSUSPEND));
+    Tick(*app);
+    Tick(*app);
+    EXPECT_FALSE(Pge()->System_GetStateBool(PGE_DONTSUSPEND));
+    EXPECT_EQ(PelorinEngine::GetGameManager().GetTimer().GetActionCount(), 0u);
+
+    EXPECT_FALSE(CallPlatform(*app, PGE_FOCUSGAINFUNC));
+    EXPECT_EQ(CountEntries(Log(), "Info: Lua: AppFocusGain"), 1u) << Log();
+    EXPECT_EQ(FirstOutOfOrder(Log(), {"Info: Lua: AppFocusLost", "Info: Lua: AppFocusGain"}), "") << Log();
+}
+
+// Before the scripts are ready only the engine's own part runs.
+TEST(FocusBeforeInitTest, FocusChangesBeforeStartLeaveScriptsAndSuspensionAlone) {
+    AppSandbox sandbox;
+    sandbox.display.SetModes({{1024, 768}});
+    sandbox.WriteWorkingCfg("[SYSTEM]\nWindowed=1\n");
+    auto app = std::make_unique<GameApplication>();
+    ResetGameScripts();
+    PGE* pge = app->GetPge();
+    pge->System_SetStateBool(PGE_DONTSUSPEND, false);
+
+    EXPECT_FALSE(app->OnFocusLost());
+    EXPECT_FALSE(pge->System_GetStateBool(PGE_DONTSUSPEND));
+    EXPECT_EQ(PelorinEngine::GetGameManager().GetTimer().GetActionCount(), 0u);
+    EXPECT_FALSE(app->OnFocusGain());
+
+    ASSERT_TRUE(app->Init());
+    const std::string log = sandbox.Log();
+    EXPECT_EQ(Count(log, "Lua: AppFocus"), 0u) << log;
+    app.reset();
+}
+
+// ---------------------------------------------------------------- window-mode notifications
+
+using ModeChangeTest = RunningGame;
+
+TEST_F(ModeChangeTest, AfterToggleTellsFullScreenThenWideScreen) {
+    app->OnFullScreenChanged();
+    EXPECT_EQ(FirstOutOfOrder(Log(), {"Info: Lua: FullScreenChange", "Info: Lua: WideScreenChange"}), "") << Log();
+    EXPECT_EQ(Count(Log(), "Lua: FullScreenChange"), 1u) << Log();
+    EXPECT_EQ(Count(Log(), "Lua: WideScreenChange"), 1u) << Log();
+    // Nothing else changes: the notification only reports.
+    EXPECT_TRUE(Pge()->System_GetStateBool(PGE_WINDOWED));
+}
+
+// Alt+Enter's toggle: the platform switches and the scripts hear of it.
+TEST_F(ModeChangeTest, PlatformToggleSwitchesAndNotifies) {
+    ASSERT_TRUE(Pge()->System_GetStateBool(PGE_WINDOWED));
+    EXPECT_TRUE(Pge()->System_ToggleWindowed());
+    EXPECT_FALSE(Pge()->System_GetStateBool(PGE_WINDOWED));
+    EXPECT_EQ(FirstOutOfOrder(Log(), {"Info: Lua: FullScreenChange", "Info: Lua: WideScreenChange"}), "") << Log();
+
+    RunLua("FULL = APP:IsFullScreen()");
+    EXPECT_EQ(GlobalAs<bool>("FULL"), std::optional<bool>(true));
+}
+
+class ForcedFullScreenTest : public RunningGame {
+protected:
+    void Prepare() override {
+        sandbox.display.workArea = {1024, 740};
+        sandbox.WriteWorkingCfg("[SYSTEM]\nWindowed=0\n");
+    }
+};
+
+// The before-toggle check refuses the window: the scripts show why, and nothing changed.
+TEST_F(ForcedFullScreenTest, PlatformToggleToWindowIsRefusedByTheScriptsMessage) {
+    ASSERT_TRUE(app->IsForcedFullScreen());
+    EXPECT_FALSE(Pge()->System_ToggleWindowed());
+    EXPECT_FALSE(Pge()->System_GetStateBool(PGE_WINDOWED));
+    const std::string log = Log();
+    EXPECT_EQ(CountEntries(log, "Info: Lua: DisplayMessage " + Text("WARNING") + "|" + Text("CANNOT_SWITCH_WINDOWED")),
+              1u)
+        << log;
+    EXPECT_EQ(Count(log, "Lua: FullScreenChange"), 0u) << log;
+    EXPECT_EQ(Count(log, "Lua: WideScreenChange"), 0u) << log;
+}
+
+// ---------------------------------------------------------------- messages
+
+TEST(DisplayMessageTest, NativeBoxUntilScriptsAreReadyThenTheScripts) {
+    AppSandbox sandbox;
+    sandbox.display.SetModes({{1024, 768}});
+    sandbox.WriteWorkingCfg("[SYSTEM]\nWindowed=1\n");
+    auto app = std::make_unique<GameApplication>();
+    ResetGameScripts();
+
+    app->DisplayMessage("Early title", "early text");
+    ASSERT_TRUE(app->Init());
+    app->DisplayMessage("Late title", "late text");
+
+    const std::string log = sandbox.Log();
+    EXPECT_EQ(FirstOutOfOrder(log, {"Info: Message box \"Early title\": early text",
+                                    "Info: Lua: DisplayMessage Late title|late text"}),
+              "")
+        << log;
+    EXPECT_EQ(Count(log, "early text"), 1u) << log;
+    EXPECT_EQ(Count(log, "late text"), 1u) << log;
+    app.reset();
+}
+
+// ---------------------------------------------------------------- start-up and exit scripts
+
+TEST(ScriptStartupTest, FailingInitResourcesStillStartsTheGame) {
+    AppSandbox sandbox;
+    sandbox.display.SetModes({{1024, 768}});
+    sandbox.WriteWorkingCfg("[SYSTEM]\nWindowed=1\n");
+    auto app = std::make_unique<GameApplication>();
+    ResetGameScripts();
+    RunLua("function InitResources() error('resources broke') end");
+
+    EXPECT_TRUE(app->Init());
+    const std::string log = sandbox.Log();
+    EXPECT_EQ(FirstOutOfOrder(log, {"Error: Lua error: ", "Info: Lua: StartApplication"}), "") << log;
+    EXPECT_NE(log.find("resources broke"), std::string::npos) << log;
+    EXPECT_TRUE(app->GetPge()->System_GetStateBool(PGE_DONTSUSPEND));
+    app.reset();
+}
+
+// The game's first script runs once per process, with the first game manager.
+TEST(ScriptStartupTest, MissingScriptArchiveIsReportedAndStartCompletes) {
+    AppSandbox sandbox;
+    if (!IsNilGlobal("GM"))
+        GTEST_SKIP() << "the game's first script already ran in this process";
+    sandbox.display.SetModes({{1024, 768}});
+    sandbox.WriteWorkingCfg("[SYSTEM]\nWindowed=1\n");
+    std::filesystem::remove(sandbox.WorkDir() / "Scripts.pak");
+
+    auto app = std::make_unique<GameApplication>();
+    EXPECT_EQ(app->GetUserDataFolder(), sandbox.UserData());
+    EXPECT_TRUE(app->Init());
+    const std::string log = sandbox.Log();
+    EXPECT_NE(log.find("\tError: Lua error: "), std::string::npos) << log;
+    EXPECT_NE(log.find("error loading Scripts.pak/Data/Scripts/InitGame.lua"), std::string::npos) << log;
+    EXPECT_NE(log.find("error loading Scripts.pak/Data/Scripts/General/Const.lua"), std::string::npos) << log;
+    // Neither InitResources nor StartApplication exists: two reported calls of nil.
+    const std::string callOfNil = "Error: Lua error: attempt to call a nil value";
+    EXPECT_EQ(FirstOutOfOrder(log, {"Info: Initialization completed.", callOfNil, callOfNil}), "") << log;
+    EXPECT_EQ(Count(log, "\t" + callOfNil), 2u) << log;
+    EXPECT_FALSE(app->IsQuitting());
+    app.reset();
+}
+
+// The first script runs while the first application is built, once per process; the game's
+// constants are read again by every application.
+TEST(ScriptStartupTest, FirstScriptRunsOnceDuringConstruction) {
+    std::unique_ptr<AppSandbox> sandbox = std::make_unique<AppSandbox>();
+    if (!IsNilGlobal("GM"))
+        GTEST_SKIP() << "the game's first script already ran in this process";
+    std::vector<testsupport::ScriptEntry> scripts = RecordingScripts("CONST_RUNS = (CONST_RUNS or 0) + 1\n");
+    scripts[0].text += "INIT_RUNS = (INIT_RUNS or 0) + 1\n"
+                       "FIRST_SCR_W, FIRST_SCR_H = SCR_W, SCR_H\n"
+                       "FIRST_HAS_GM = GM ~= nil\n"
+                       "FIRST_HAS_APP = APP ~= nil\n";
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        if (round > 0) {
+            sandbox.reset();
+            // The first application pointed the archive settings into its sandbox.
+            PelorinEngine::SetScriptArchiveSettings("");
+            sandbox = std::make_unique<AppSandbox>();
+        }
+        sandbox->display.SetModes({{1024, 768}});
+        sandbox->WriteScripts(scripts);
+        auto app = std::make_unique<GameApplication>();
+        EXPECT_EQ(GlobalAs<int>("INIT_RUNS"), std::optional<int>(1));
+        EXPECT_EQ(GlobalAs<int>("CONST_RUNS"), std::optional<int>(round + 1));
+        app.reset();
+    }
+    EXPECT_EQ(GlobalAs<float>("FIRST_SCR_W"), std::optional<float>(1024.0f));
+    EXPECT_EQ(GlobalAs<float>("FIRST_SCR_H"), std::optional<float>(768.0f));
+    EXPECT_EQ(GlobalAs<bool>("FIRST_HAS_GM"), std::optional<bool>(true));
+    // The application is given to scripts only when it starts them.
+    EXPECT_EQ(GlobalAs<bool>("FIRST_HAS_APP"), std::optional<bool>(false));
+}
+
+struct ExitCase {
+    const char* name;
+    const char* performExit;  // the scripts' PerformExit body after its log line
+    const char* trigger;      // how the exit starts
+};
+
+void PrintTo(const ExitCase& c, std::ostream* os) { *os << c.name; }
+
+class ExitScriptTest : public RunningGame, public ::testing::WithParamInterface<ExitCase> {};
+
+// However the exit starts and whatever PerformExit asks for, it runs once and the loop ends.
+TEST_P(ExitScriptTest, PerformExitRunsOnceAndEndsTheLoop) {
+    const ExitCase& c = GetParam();
+    RunLua(std::string("function PerformExit() Log('PerformExit') ") + c.performExit + " end");
+    const std::string trigger = c.trigger;
+    if (trigger == "close")
+        EXPECT_FALSE(CallPlatform(*app, PGE_EXITFUNC));
+    else
+        RunLua(trigger);
+
+    EXPECT_TRUE(app->IsQuitting());
+    EXPECT_EQ(CountEntries(Log(), "Info: Lua: PerformExit"), 1u) << Log();
+    EXPECT_EQ(Count(Log(), "Error: "), 0u) << Log();
+    EXPECT_EQ(UserIni("Windowed"), std::optional<std::string>("1"));
+    EXPECT_TRUE(RunFrame(*app));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Paths, ExitScriptTest,
+    ::testing::Values(ExitCase{"CloseButton", "", "close"},
+                      ExitCase{"ScriptExit", "", "APP:Exit()"},
+                      ExitCase{"ScriptPerformExit", "", "GetGameApp():PerformExit()"},
+                      ExitCase{"PerformExitCallsExit", "APP:Exit()", "close"},
+                      ExitCase{"PerformExitCallsPerformExit", "APP:PerformExit()", "APP:Exit()"},
+                      ExitCase{"PerformExitCallsBoth", "APP:PerformExit() GetGameApp():Exit()", "APP:PerformExit()"}),
+    [](const ::testing::TestParamInfo<ExitCase>& info) { return std::string(info.param.name); });
+
+// ---------------------------------------------------------------- the "GameApp" class
+
+using GameAppClassTest = RunningGame;
+
+TEST_F(GameAppClassTest, ModeQueriesFollowThePlatformStates) {
+    for (const bool windowed : {true, false}) {
+        for (const bool wide : {false, true}) {
+            SCOPED_TRACE(std::string(windowed ? "windowed" : "full") + (wide ? " wide" : ""));
+            Pge()->System_SetStateBool(PGE_WINDOWED, windowed);
+            Pge()->System_SetStateBool(PGE_ALTERNATIVESIZE, wide);
+            RunLua("FULL, WIDE = APP:IsFullScreen(), GetGameApp():IsWideScreen()");
+            EXPECT_EQ(GlobalAs<bool>("FULL"), std::optional<bool>(!windowed));
+            EXPECT_EQ(GlobalAs<bool>("WIDE"), std::optional<bool>(wide));
+            EXPECT_EQ(app->IsFullScreen(), !windowed);
+            EXPECT_EQ(app->IsWideScreen(), wide);
+        }
+    }
+}
+
+TEST_F(GameAppClassTest, CurrentTimeIsThePlatformClock) {
+    RunLua("NOW = APP:GetCurrentTime()");
+    const std::optional<float> now = GlobalAs<float>("NOW");
+    ASSERT_TRUE(now) << Log();
+    EXPECT_EQ(*now, Pge()->Timer_GetTime());
+}
+
+TEST_F(GameAppClassTest, CursorModeFromScripts) {
+    const struct {
+        int mode;
+        bool hideMouse;
+    } cases[] = {{3, false}, {0, true}, {2, false}, {1, true}, {4, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.mode);
+        RunLua("APP:SetCursorMode(" + std::to_string(c.mode) + ")\nMODE = APP:GetCursorMode()");
+        EXPECT_EQ(GlobalAs<int>("MODE"), std::optional<int>(c.mode));
+        EXPECT_EQ(static_cast<int>(app->GetCursorMode()), c.mode);
+        EXPECT_EQ(Pge()->System_GetStateBool(PGE_HIDEMOUSE), c.hideMouse);
+    }
+    // A mode the engine does not know is kept but changes nothing on screen.
+    RunLua("APP:SetCursorMode(7)\nMODE = APP:GetCursorMode()");
+    EXPECT_EQ(GlobalAs<int>("MODE"), std::optional<int>(7));
+    EXPECT_FALSE(Pge()->System_GetStateBool(PGE_HIDEMOUSE));
+    EXPECT_EQ(Count(Log(), "Error: "), 0u) << Log();
+}
+
+// A file that does not hold one plain web address is refused and nothing is started.
+TEST_F(GameAppClassTest, OpenUrlFromFileRefusesWhatIsNoWebAddress) {
+    const struct {
+        const char* file;
+        const char* text;
+    } refused[] = {
+        {"local.txt", "file:///etc/passwd\n"},
+        {"command.txt", "xdg-open http://example.com\n"},
+        {"blank.txt", "https://example.com/a b\r\n"},
+        {"option.txt", "--help\n"},
+        {"empty.txt", ""},
+    };
+    for (const auto& r : refused) {
+        SCOPED_TRACE(r.file);
+        WriteFile(sandbox.WorkDir() / r.file, r.text);
+        RunLua(std::string("APP:OpenUrlFromFile('") + r.file + "')");
+        EXPECT_EQ(CountEntries(Log(), std::string("Warning: OpenUrlFromFile: ") + r.file + " does not hold a web address"),
+                  1u)
+            << Log();
+    }
+    const std::size_t warnings = Count(Log(), "Warning: OpenUrlFromFile");
+    RunLua("APP:OpenUrlFromFile('no-such-file.txt')");
+    EXPECT_EQ(Count(Log(), "Warning: OpenUrlFromFile"), warnings) << Log();
+    EXPECT_EQ(Count(Log(), "Error: "), 0u) << Log();
+}
+
+TEST(IsWebAddressTest, OnlyOnePlainHttpAddress) {
+    const struct {
+        const char* text;
+        bool accepted;
+    } cases[] = {
+        {"http://example.com", true},
+        {"https://example.com/path?q=1&r=2#top", true},
+        {"http://x", true},
+        {"http://", false},
+        {"https://", false},
+        {"", false},
+        {"ftp://example.com", false},
+        {"file:///etc/passwd", false},
+        {"javascript:alert(1)", false},
+        {"mailto:someone@example.com", false},
+        {" http://example.com", false},
+        {"http://example.com ", false},
+        {"http://exa mple.com", false},
+        {"http://example.com\tx", false},
+        {"http://example.com\nhttp://other.example", false},
+        {"http://example.com\x7f", false},
+        {"http://ex\xc3\xa4mple.com", false},
+        {"httpx://example.com", false},
+        {"http:/example.com", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(PelorinEngine::IsWebAddress(c.text), c.accepted) << '"' << c.text << '"';
+    EXPECT_FALSE(PelorinEngine::IsWebAddress(std::string("http://a\0b", 10)));
+}
+
+} // namespace

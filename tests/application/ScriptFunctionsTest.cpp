@@ -1,0 +1,78 @@
+// The global script functions for logging, running code, the build's kind and the engine object.
+
+#include "RunningGame.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+
+using namespace apptest;
+
+namespace {
+
+using ScriptFunctionsTest = RunningGame;
+
+TEST_F(ScriptFunctionsTest, LogFunctionsWriteInfoEntries) {
+    const struct {
+        const char* call;
+        const char* entry;
+    } cases[] = {
+        {"Log('hello there')", "Lua: hello there"},
+        {"Log('')", "Lua: "},
+        {"Log('a|b c')", "Lua: a|b c"},
+        {"LogInt(42)", "Lua: 42"},
+        {"LogInt(-7)", "Lua: -7"},
+        {"LogInt(0)", "Lua: 0"},
+        {"LogInt(2147483647)", "Lua: 2147483647"},
+        {"LogFloat(0.1)", "Lua: 0.100000001"},
+        {"LogFloat(2)", "Lua: 2"},
+        {"LogFloat(-1.5)", "Lua: -1.5"},
+        {"LogFloat(1/3)", "Lua: 0.333333343"},
+        {"LogFloat(1e10)", "Lua: 1e+10"},
+        {"LogFloat(0)", "Lua: 0"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.call);
+        const std::string entry = std::string("Info: ") + c.entry;
+        const std::size_t before = CountEntries(Log(), entry);
+        RunLua(c.call);
+        EXPECT_EQ(CountEntries(Log(), entry), before + 1) << Log();
+    }
+    EXPECT_EQ(Count(Log(), "Error: "), 0u) << Log();
+}
+
+TEST_F(ScriptFunctionsTest, DoStringRunsCodeAndSurvivesItsErrors) {
+    RunLua("DS, AFTER = nil, nil\n"
+           "DoString('DS = 6 * 7')\n"
+           "DoString('this is not lua')\n"
+           "DoString(\"error('inner failure')\")\n"
+           "AFTER = true");
+    EXPECT_EQ(GlobalAs<int>("DS"), std::optional<int>(42));
+    EXPECT_EQ(GlobalAs<bool>("AFTER"), std::optional<bool>(true));
+    const std::string log = Log();
+    EXPECT_EQ(Count(log, "\tError: Lua error: "), 2u) << log;
+    EXPECT_NE(log.find("inner failure"), std::string::npos) << log;
+}
+
+TEST_F(ScriptFunctionsTest, BuildKindIsACustomerBuild) {
+    RunLua("KIND = tostring(IsDebugMode()) .. ' ' .. tostring(IsSurveyBuild()) .. ' ' .. "
+           "tostring(IsBuildForCustomerMode()) .. ' ' .. tostring(IsMacOSX())");
+    EXPECT_EQ(GlobalAs<std::string>("KIND"), std::optional<std::string>("false false true false")) << Log();
+    // The customer build keeps its players in the plain game folder.
+    EXPECT_EQ(app->GetUserDataFolder(), sandbox.UserData());
+}
+
+TEST_F(ScriptFunctionsTest, EngineCursorNameIsStoredForScripts) {
+    RunLua("CURSOR = GetEngine():GetCursor()");
+    EXPECT_EQ(GlobalAs<std::string>("CURSOR"), std::optional<std::string>("Cursor")) << Log();
+
+    RunLua("GetEngine():SetCursor('HandCursor')\nCURSOR = GetEngine():GetCursor()");
+    EXPECT_EQ(GlobalAs<std::string>("CURSOR"), std::optional<std::string>("HandCursor"));
+    EXPECT_EQ(app->GetCursorSpriteName(), "HandCursor");
+    // The game application is an engine to scripts as well.
+    RunLua("CURSOR = APP:GetCursor()");
+    EXPECT_EQ(GlobalAs<std::string>("CURSOR"), std::optional<std::string>("HandCursor"));
+}
+
+} // namespace
