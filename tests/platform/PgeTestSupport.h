@@ -19,6 +19,7 @@
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -199,6 +200,27 @@ protected:
         backend_ = backend.get();
         impl_->UseBackend(std::move(backend));
         Initiate();
+    }
+
+    struct DrawnQuad {
+        std::array<host::GpuVertex, 4> v;
+        uint32_t texture;  // the backend's texture id, 0 for none
+    };
+    // Every quad drawn by `draw` inside one scene, in drawing order.
+    std::vector<DrawnQuad> DrawQuads(const std::function<void()>& draw) {
+        backend_->draws.clear();
+        EXPECT_TRUE(pge_->Gfx_BeginScene());
+        draw();
+        pge_->Gfx_EndScene();
+        std::vector<DrawnQuad> quads;
+        for (const RecordedDraw& d : backend_->draws) {
+            if (d.primitive != host::Primitive::Quads)
+                continue;
+            for (size_t i = 0; i < d.count; ++i)
+                quads.push_back({{d.vertices[4 * i], d.vertices[4 * i + 1], d.vertices[4 * i + 2], d.vertices[4 * i + 3]},
+                                 d.state.texture0});
+        }
+        return quads;
     }
 
     RecordingBackend* backend_ = nullptr;
