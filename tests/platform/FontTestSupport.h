@@ -165,13 +165,16 @@ protected:
         }
         return quads;
     }
-    // The left edges of the drawn quads.
-    static std::vector<float> Lefts(const std::vector<Quad>& quads) {
-        std::vector<float> xs;
+    // One field of every drawn quad, in drawing order.
+    template <typename T>
+    static std::vector<T> Each(const std::vector<Quad>& quads, T Quad::*field) {
+        std::vector<T> values;
         for (const Quad& q : quads)
-            xs.push_back(q.x0);
-        return xs;
+            values.push_back(q.*field);
+        return values;
     }
+    static std::vector<float> Lefts(const std::vector<Quad>& quads) { return Each(quads, &Quad::x0); }
+    static std::vector<float> Tops(const std::vector<Quad>& quads) { return Each(quads, &Quad::y0); }
 
     TempDir dir_;
 };
