@@ -83,6 +83,8 @@ TEST_F(FontFormatsTest, PgeFontReadsPrePostMetricsAndBothCodeSpellings) {
                                    "Char = 100, 0, 0, 4, 4, 0, 0\n"  // above 255
                                    "Char = 42, 0, 0, 4, 4, 0\n"      // five numbers
                                    "Char = zz, 0, 0, 4, 4, 0, 0\n"   // no code
+                                   "Char = 100000043, 0, 0, 4, 4, 0, 0\n"  // does not wrap round to 'C'
+                                   "Char = 44" + std::string(260, ' ') + ", 0, 0, 4, 4, 0, 0\n"  // past 255
                                    "Comment line\n");
     pgeFont font(file.c_str());
     EXPECT_FALSE(font.UsesOffsetMetrics());
@@ -96,6 +98,8 @@ TEST_F(FontFormatsTest, PgeFontReadsPrePostMetricsAndBothCodeSpellings) {
     ExpectRect(font.GetGlyph('"'), 30, 0, 4, 4);
     EXPECT_EQ(font.GetGlyph(0x100), nullptr);
     EXPECT_EQ(font.GetGlyph(0x42), nullptr);
+    EXPECT_EQ(font.GetGlyph(0x43), nullptr);
+    EXPECT_EQ(font.GetGlyph(0x44), nullptr);
 
     // The quoted letter and the hexadecimal code make the same glyph.
     const std::string quoted = Write("q.fnt", "[PGEFONT]\nBitmap = page.bmp\nChar = \"A\", 1, 2, 3, 4, 5, 6\n");
