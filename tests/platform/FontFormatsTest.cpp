@@ -279,10 +279,12 @@ TEST_F(FontFormatsTest, BinaryFormRejectsBadVersionsAndBlocksKeepingWhatCameBefo
         const std::string file = Write("b.fnt", c.content);
         pgeFont font(file.c_str());
         EXPECT_EQ(font.GetGlyph('a') != nullptr, c.hasA);
-        if (c.logged)
+        if (c.logged) {
             EXPECT_NE(log.Text().find(c.logged), std::string::npos) << log.Text();
-        if (c.hasA)
+        }
+        if (c.hasA) {
             EXPECT_EQ(font.GetPages().size(), 1u);
+        }
     }
 }
 
@@ -314,8 +316,9 @@ TEST_F(FontFormatsTest, TextFormSkipsPagesOutsideTheDeclaredCount) {
         pgeFont font(file.c_str());
         EXPECT_EQ(font.GetPages().size(), c.pages);
         EXPECT_EQ(font.GetGlyph('a') != nullptr, c.hasA);
-        if (c.logged)
+        if (c.logged) {
             EXPECT_NE(log.Text().find(c.logged), std::string::npos) << log.Text();
+        }
     }
 }
 
