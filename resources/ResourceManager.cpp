@@ -2,6 +2,7 @@
 
 #include "foundation/PathHelpers.h"
 #include "platform/PGE_Impl.h"
+#include "platform/pgeFont.h"
 
 #include <algorithm>
 
@@ -37,6 +38,19 @@ CResourceManager::TexturePointer CResourceManager::GetTexture(const std::string&
     if (keep)
         holder->IncrementRef();
     return TexturePointer(this, holder);
+}
+
+CResourceManager::FontPointer CResourceManager::GetFont(const std::string& name) {
+    // Fonts are only looked up from the main thread and never removed, so no lock is taken.
+    const auto found = fonts_.find(name);
+    if (found != fonts_.end())
+        return FontPointer(this, found->second);
+    if (!IsFileExists(name))
+        return FontPointer();
+    auto* holder = new FontHolder(new pgeFont(name.c_str(), false));
+    fonts_[name] = holder;
+    holder->IncrementRef();  // the cache's own reference, never given back
+    return FontPointer(this, holder);
 }
 
 void CResourceManager::Detach(std::unordered_map<std::string, TextureHolder*>::iterator entry) {

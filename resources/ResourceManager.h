@@ -31,6 +31,11 @@ public:
     // has no effect when the texture is cached already.
     TexturePointer GetTexture(const std::string& path, bool keep);
 
+    // A handle on the font cached under exactly this name (no case or separator folding),
+    // loaded with mipmaps off from a loose file on first use and kept for the whole run.
+    // Empty when no file of that name is on disk: fonts are not looked for in the packs.
+    FontPointer GetFont(const std::string& name);
+
     // Sets the alpha of each texture pixel to the red channel of the mask pixel at the
     // same place; colours stay. Pixels outside a smaller mask keep their alpha. False (and
     // nothing changed) when either texture cannot be locked.
@@ -72,7 +77,7 @@ private:
     void Detach(std::unordered_map<std::string, TextureHolder*>::iterator entry);
 
     std::unordered_map<std::string, TextureHolder*> textures_;
-    std::unordered_map<std::string, FontHolder*> fonts_;  // filled by GetFont, once pgeFont exists
+    std::unordered_map<std::string, FontHolder*> fonts_;  // never emptied: fonts live for the run
     std::mutex mutex_;
     std::unordered_map<const TextureHolder*, Origin> origins_;  // every live texture holder
 };

@@ -85,20 +85,10 @@ protected:
         return std::make_unique<pgeParticleSystem>(path.c_str(), sprite_.get());
     }
 
-    // Every quad drawn by `draw` inside one scene, in drawing order.
     std::vector<Quad> Quads(const std::function<void()>& draw) {
-        backend_->draws.clear();
-        EXPECT_TRUE(pge_->Gfx_BeginScene());
-        draw();
-        pge_->Gfx_EndScene();
         std::vector<Quad> quads;
-        for (const RecordedDraw& d : backend_->draws) {
-            if (d.primitive != host::Primitive::Quads)
-                continue;
-            for (size_t i = 0; i < d.count; ++i)
-                quads.push_back({d.vertices[4 * i], d.vertices[4 * i + 1], d.vertices[4 * i + 2],
-                                 d.vertices[4 * i + 3]});
-        }
+        for (const DrawnQuad& q : DrawQuads(draw))
+            quads.push_back(q.v);
         return quads;
     }
     std::vector<Quad> Rendered(pgeParticleSystem& ps) {

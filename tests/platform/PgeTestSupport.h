@@ -2,9 +2,8 @@
 // Shared helpers for the platform suites: a scripted clock, a fake display, a temp folder,
 // log capture and a fixture that owns the one PGE instance.
 
-#include <utility>
-
 #include "support/FakeDisplay.h"
+#include "support/Files.h"
 #include "support/RecordingBackend.h"
 #include "support/RunProgram.h"
 #include "foundation/LogWriter.h"
@@ -15,14 +14,15 @@
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
 #include <string>
+#include <utility>
 #include <vector>
-
 
 namespace pgetest {
 
@@ -78,36 +78,9 @@ public:
     }
 };
 
-inline std::string ReadFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-inline void WriteFile(const fs::path& path, const std::string& text) {
-    std::ofstream out(path, std::ios::binary);
-    out << text;
-}
-
-class TempDir {
-public:
-    TempDir() {
-        std::string pattern = (fs::temp_directory_path() / "pgetest.XXXXXX").string();
-        if (mkdtemp(pattern.data()))
-            path_ = pattern;
-    }
-    ~TempDir() {
-        std::error_code ec;
-        if (!path_.empty())
-            fs::remove_all(path_, ec);
-    }
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-    const fs::path& Path() const { return path_; }
-    std::string operator/(const std::string& name) const { return (path_ / name).string(); }
-
-private:
-    fs::path path_;
-};
+using testsupport::ReadFile;
+using testsupport::TempDir;
+using testsupport::WriteFile;
 
 #ifdef PELORIN_PACK_TOOL
 // Runs the pack builder with these arguments; its exit code and what it printed.
@@ -206,6 +179,27 @@ protected:
         backend_ = backend.get();
         impl_->UseBackend(std::move(backend));
         Initiate();
+    }
+
+    struct DrawnQuad {
+        std::array<host::GpuVertex, 4> v;
+        uint32_t texture;  // the backend's texture id, 0 for none
+    };
+    // Every quad drawn by `draw` inside one scene, in drawing order.
+    std::vector<DrawnQuad> DrawQuads(const std::function<void()>& draw) {
+        backend_->draws.clear();
+        EXPECT_TRUE(pge_->Gfx_BeginScene());
+        draw();
+        pge_->Gfx_EndScene();
+        std::vector<DrawnQuad> quads;
+        for (const RecordedDraw& d : backend_->draws) {
+            if (d.primitive != host::Primitive::Quads)
+                continue;
+            for (size_t i = 0; i < d.count; ++i)
+                quads.push_back({{d.vertices[4 * i], d.vertices[4 * i + 1], d.vertices[4 * i + 2], d.vertices[4 * i + 3]},
+                                 d.state.texture0});
+        }
+        return quads;
     }
 
     RecordingBackend* backend_ = nullptr;

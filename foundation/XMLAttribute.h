@@ -1,0 +1,23 @@
+#pragma once
+#include <string>
+#include <utility>
+
+namespace PelorinEngine {
+
+// The five character escapes of attribute values and element texts.
+std::string EscapeXmlText(const std::string& text);
+
+// One name="value" pair of an element; a plain record.
+class XMLAttribute {
+public:
+    XMLAttribute() = default;
+    XMLAttribute(std::string name, std::string value) : name(std::move(name)), value(std::move(value)) {}
+
+    // name="value" with the value escaped.
+    std::string GetString() const;
+
+    std::string name;
+    std::string value;
+};
+
+} // namespace PelorinEngine

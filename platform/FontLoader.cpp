@@ -1,0 +1,99 @@
+#include "platform/FontLoader.h"
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+
+namespace acGraphics {
+namespace {
+
+// Page ids are 16-bit in a character description, so no later page could be used.
+constexpr int kMaxPages = 0x10000;
+
+uint32_t ChannelMask(int channel) {
+    switch (channel) {
+    case 1: return 0x00010000u;
+    case 2: return 0x00000100u;
+    case 4: return 0x00000001u;
+    case 8: return 0x01000000u;
+    default: return 0;
+    }
+}
+
+} // namespace
+
+CFontLoader::CFontLoader(std::FILE* file, SLoadedFont& font, const std::string& fontFile)
+    : file_(file, std::fclose), font_(font), fontFile_(fontFile) {}
+
+int CFontLoader::ParseInt(const std::string& text) {
+    errno = 0;
+    const long value = std::strtol(text.c_str(), nullptr, 10);
+    if (value > INT_MAX)
+        return INT_MAX;
+    if (value < INT_MIN)
+        return INT_MIN;
+    return static_cast<int>(value);
+}
+
+void CFontLoader::SetCommon(int lineHeight, int base, int scaleWidth, int scaleHeight, int pages, bool packed) {
+    font_.lineHeight = static_cast<uint16_t>(lineHeight);
+    font_.base = static_cast<uint16_t>(base);
+    font_.scaleWidth = static_cast<uint16_t>(scaleWidth);
+    font_.scaleHeight = static_cast<uint16_t>(scaleHeight);
+    if (pages < 0 || pages > kMaxPages) {
+        NoteError("page count " + std::to_string(pages) + " is out of range");
+        pages = pages < 0 ? 0 : kMaxPages;
+    }
+    font_.pages.assign(static_cast<size_t>(pages), std::string());
+    font_.hasOutline = packed && outline_ != 0;
+}
+
+void CFontLoader::SetPage(int id, const std::string& fileName) {
+    if (id < 0 || static_cast<size_t>(id) >= font_.pages.size()) {
+        NoteError("page " + std::to_string(id) + " is not below the page count " + std::to_string(font_.pages.size()));
+        return;
+    }
+    std::string folder = fontFile_;
+    for (char& c : folder)
+        if (c == '/')
+            c = '\\';
+    const size_t slash = folder.find_last_of('\\');
+    folder.erase(slash == std::string::npos ? 0 : slash + 1);
+    font_.pages[static_cast<size_t>(id)] = folder + fileName;
+}
+
+void CFontLoader::AddChar(int32_t id, int x, int y, int width, int height, int xOffset, int yOffset, int xAdvance,
+                          int page, int channel) {
+    if (id < -1)
+        return;
+    SCharDescription c;
+    c.x = static_cast<uint16_t>(x);
+    c.y = static_cast<uint16_t>(y);
+    c.width = static_cast<uint16_t>(width);
+    c.height = static_cast<uint16_t>(height);
+    c.xOffset = static_cast<int16_t>(xOffset);
+    c.yOffset = static_cast<int16_t>(yOffset);
+    c.xAdvance = static_cast<int16_t>(xAdvance);
+    c.page = static_cast<uint16_t>(page);
+    c.channelMask = ChannelMask(channel);
+    if (id == -1)
+        font_.defaultChar = c;
+    else
+        font_.chars.emplace(id, c);  // the first definition of an id stays
+}
+
+void CFontLoader::AddKerning(int32_t first, int32_t second, int amount) {
+    if (first < 0 || first > 255)
+        return;
+    const auto found = font_.chars.find(first);
+    if (found != font_.chars.end())
+        found->second.kerning.push_back(SKerningPair{second, static_cast<int16_t>(amount)});
+}
+
+void CFontLoader::NoteError(const std::string& message) {
+    if (!error_.empty())
+        error_ += "; ";
+    error_ += message;
+}
+
+} // namespace acGraphics

@@ -1,0 +1,595 @@
+#include "platform/pgeFont.h"
+
+#include "foundation/PathHelpers.h"
+#include "foundation/TextConvert.h"
+#include "foundation/WideFormat.h"
+#include "foundation/XMLDocument.h"
+#include "host/fs/PathResolver.h"
+#include "platform/FontLoaderBinaryFormat.h"
+#include "platform/FontLoaderTextFormat.h"
+
+#include <algorithm>
+#include <cctype>
+#include <charconv>
+#include <cmath>
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+constexpr size_t kFormatUnits = 2048;  // formatted texts keep at most 2,047 units
+constexpr size_t kPgeFontLine = 255;
+constexpr size_t kMaxXmlPage = 0xFFFF;  // page ids are 16-bit in the other forms too
+
+// Shared by PrintfBox and GetLineCount, so its capacity is reused across calls.
+std::u16string& FormatBuffer() {
+    static std::u16string buffer;
+    return buffer;
+}
+
+void FormatInto(std::u16string& out, const std::u16string& format, va_list args) {
+    PelorinEngine::FormatWide(out, format, args, kFormatUnits - 1);
+}
+
+bool IsCjk(char16_t c) {
+    static const char16_t ranges[][2] = {
+        {0x2E80, 0x2EFE}, {0x2F00, 0x2FDE}, {0x3000, 0x303E}, {0x3040, 0x309F}, {0x30A0, 0x30FF}, {0x3190, 0x319E},
+        {0x31C0, 0x31EE}, {0x3400, 0x4DBE}, {0x4E00, 0x9FCE}, {0xAC00, 0xD7AE}, {0xF900, 0xFAFE}, {0xFF00, 0xFFEE},
+    };
+    for (const auto& range : ranges)
+        if (c >= range[0] && c <= range[1])
+            return true;
+    return false;
+}
+
+bool IsOpeningMark(char16_t c) {
+    static constexpr std::u16string_view marks = u"\u2018\u201C\u3008\u300A\u300C\u300E\u3010\u3014\u3016\u301A\u301D"
+                                                 u"\uFF08\uFF3B\uFF5B";
+    return marks.find(c) != std::u16string_view::npos;
+}
+
+bool IsClosingMark(char16_t c) {
+    static constexpr std::u16string_view marks =
+        u"\u2019\u201D\u2026\u3001\u3002\u3005\u3009\u300B\u300D\u300F\u3011\u3015\u3017\u301B\u301C\u301E"
+        u"\u3041\u3043\u3045\u3047\u3049\u3063\u3083\u3085\u3087\u308E\u309D\u309E"
+        u"\u30A1\u30A3\u30A5\u30A7\u30A9\u30C3\u30E3\u30E5\u30E7\u30EE\u30F5\u30F6\u30FB\u30FC\u30FD\u30FE"
+        u"\uFF01\uFF09\uFF0C\uFF0D\uFF0E\uFF1A\uFF1B\uFF1F\uFF3D\uFF5D\uFF64\uFF65";
+    return marks.find(c) != std::u16string_view::npos;
+}
+
+bool IsAsciiBlank(char16_t c) { return c == u' ' || (c >= u'\t' && c <= u'\r'); }
+
+int HexDigit(int c) {
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
+// The "%x" reading of a tag value: blanks, an optional "0x", then digits; false without any.
+bool ReadHex(std::u16string_view text, size_t at, uint32_t* value) {
+    while (at < text.size() && IsAsciiBlank(text[at]))
+        ++at;
+    if (at + 2 < text.size() && text[at] == u'0' && (text[at + 1] == u'x' || text[at + 1] == u'X') &&
+        HexDigit(text[at + 2]) >= 0)
+        at += 2;
+    uint64_t v = 0;
+    const size_t start = at;
+    for (; at < text.size() && HexDigit(text[at]) >= 0; ++at)
+        v = std::min<uint64_t>(v * 16 + HexDigit(text[at]), 0xFFFFFFFFu);
+    *value = static_cast<uint32_t>(v);
+    return at > start;
+}
+
+// A decimal number after leading blanks, in the C locale whatever the process's; 0 without one.
+float ParseFloat(const std::string& text) {
+    const char* first = text.c_str();
+    const char* last = first + text.size();
+    while (first < last && std::isspace(static_cast<unsigned char>(*first)))
+        ++first;
+    if (first < last && *first == '+')
+        ++first;
+    float value = 0.0f;
+    std::from_chars(first, last, value);
+    return value;
+}
+
+bool StartsWith(std::u16string_view text, size_t at, std::u16string_view prefix) {
+    return text.substr(at, prefix.size()) == prefix;
+}
+
+} // namespace
+
+// --- Loading ---------------------------------------------------------------------------
+
+pgeFont::pgeFont(const char* filename, bool mipmap) : fileName_(filename ? filename : ""), mipmap_(mipmap) {
+    std::FILE* file = std::fopen(host::ResolvePath(fileName_).c_str(), "rb");
+    if (file) {
+        char head[3] = {};
+        const std::string_view start(head, std::fread(head, 1, 3, file));
+        std::rewind(file);
+        acGraphics::SLoadedFont description;
+        if (start == "BMF") {
+            acGraphics::CFontLoaderBinaryFormat loader(file, description, fileName_);
+            LoadBmFont(loader, description);
+            return;
+        }
+        if (start != "<?x" && start != "[PG") {
+            acGraphics::CFontLoaderTextFormat loader(file, description, fileName_);
+            LoadBmFont(loader, description);
+            return;
+        }
+        std::fclose(file);
+        if (start == "<?x" && LoadXml())
+            return;
+    }
+    LoadPgeFont();
+}
+
+pgeFont::~pgeFont() {
+    for (const pgeTexture page : pages_)
+        if (page)
+            pge_->Texture_Free(page);
+    for (const pgeTexture page : replacedPages_)
+        pge_->Texture_Free(page);
+}
+
+void pgeFont::LoadBmFont(acGraphics::CFontLoader& loader, acGraphics::SLoadedFont& description) {
+    loader.Load();
+    if (!loader.GetError().empty())
+        pge_->System_Log("Font %s: %s.", fileName_.c_str(), loader.GetError().c_str());
+    for (size_t id = 0; id < description.pages.size(); ++id) {
+        const pgeTexture texture = pge_->Texture_Load(description.pages[id].c_str(), 0, false);
+        if (!texture)
+            return;  // no glyphs when a page is missing
+        SetPage(id, texture);
+    }
+    height_ = description.lineHeight * description.scale;
+    for (const auto& [id, c] : description.chars) {
+        CharData data;
+        data.xOffset = c.xOffset;
+        data.yOffset = c.yOffset;
+        data.xAdvance = c.xAdvance;
+        const pgeTexture texture = c.page < pages_.size() ? pages_[c.page] : 0;
+        AddGlyph(static_cast<uint32_t>(id), texture, c.x, c.y, c.width, c.height, data);
+    }
+    offsetMetrics_ = true;
+}
+
+bool pgeFont::LoadXml() {
+    PelorinEngine::XMLDocument document("font");
+    if (!document.Load(fileName_))
+        return false;
+    std::string folder = PelorinEngine::ExtractFilePath(fileName_);
+    // A font beside the working folder keeps its pages there, not at the file system's root.
+    if (!folder.empty())
+        folder += "/";
+    for (const auto& child : document.GetRoot()->children) {
+        if (child->name == "info") {
+            const std::string spacing = child->GetAttributeValue("spacing");
+            const size_t comma = spacing.find(',');
+            extraAdvance_ = ParseFloat(spacing);
+            extraLineGap_ = comma == std::string::npos ? extraAdvance_ : ParseFloat(spacing.substr(comma + 1));
+        } else if (child->name == "pages") {
+            for (const auto& page : child->children) {
+                if (page->name != "page")
+                    continue;
+                const int id = acGraphics::CFontLoader::ParseInt(page->GetAttributeValue("id"));
+                const std::string path = folder + page->GetAttributeValue("file");
+                if (id < 0 || static_cast<size_t>(id) > kMaxXmlPage) {
+                    pge_->System_Log("Font %s: page %d is out of range.", fileName_.c_str(), id);
+                    continue;
+                }
+                const pgeTexture texture = pge_->Texture_Load(path.c_str(), 0, false);
+                if (!texture) {
+                    ClearGlyphs();
+                    return false;
+                }
+                SetPage(static_cast<size_t>(id), texture);
+            }
+        } else if (child->name == "chars") {
+            for (const auto& c : child->children) {
+                if (c->name != "char")
+                    continue;
+                const auto value = [&c](const char* key) {
+                    return static_cast<float>(acGraphics::CFontLoader::ParseInt(c->GetAttributeValue(key)));
+                };
+                const int page = acGraphics::CFontLoader::ParseInt(c->GetAttributeValue("page"));
+                if (page < 0 || static_cast<size_t>(page) >= pages_.size() || !pages_[page])
+                    continue;
+                CharData data;
+                data.width = value("width");
+                data.height = value("height");
+                data.xOffset = value("xoffset");
+                data.yOffset = value("yoffset");
+                data.xAdvance = value("xadvance");
+                AddGlyph(static_cast<uint32_t>(acGraphics::CFontLoader::ParseInt(c->GetAttributeValue("id"))),
+                         pages_[page], value("x"), value("y"), data.width, data.height, data);
+                height_ = std::max(height_, data.height);
+            }
+        }
+    }
+    offsetMetrics_ = true;
+    return true;
+}
+
+void pgeFont::LoadPgeFont() {
+    uint32_t size = 0;
+    void* loaded = pge_->Resource_Load(fileName_.c_str(), &size);
+    if (!loaded)
+        return;
+    const std::string text(static_cast<const char*>(loaded), size);
+    pge_->Resource_Free(loaded);
+
+    const size_t slash = fileName_.find_last_of('\\') != std::string::npos ? fileName_.find_last_of('\\')
+                                                                            : fileName_.find_last_of('/');
+    const std::string folder = slash == std::string::npos ? std::string() : fileName_.substr(0, slash + 1);
+
+    bool first = true;
+    for (size_t at = 0; at < text.size();) {
+        const size_t end = std::min(text.find_first_of("\r\n", at), text.size());
+        // The characters after the 255th of a line are not read.
+        const std::string line = text.substr(at, std::min(end - at, kPgeFontLine));
+        at = std::min(text.find_first_not_of("\r\n", end), text.size());
+        if (first) {
+            first = false;
+            if (line != "[PGEFONT]") {
+                pge_->System_Log("Font %s has incorrect format.", fileName_.c_str());
+                return;
+            }
+            continue;
+        }
+        if (line.compare(0, 6, "Bitmap") == 0) {
+            char name[kPgeFontLine + 1];
+            if (std::sscanf(line.c_str(), "Bitmap = %255s", name) != 1)
+                continue;
+            const pgeTexture texture = pge_->Texture_Load((folder + name).c_str(), 0, mipmap_);
+            if (!texture)
+                return;
+            SetPage(0, texture);
+        } else if (line.compare(0, 4, "Char") == 0) {
+            size_t p = line.find('=');
+            if (p == std::string::npos)
+                continue;
+            p = line.find_first_not_of(" \t", p + 1);
+            if (p == std::string::npos)
+                continue;
+            unsigned code = 0;
+            if (line[p] == '"') {
+                if (p + 2 >= line.size() || line[p + 2] != '"')
+                    continue;
+                code = static_cast<unsigned char>(line[p + 1]);
+                p += 3;
+            } else {
+                const size_t digits = p;
+                for (; p < line.size() && HexDigit(static_cast<unsigned char>(line[p])) >= 0; ++p)
+                    code = std::min(code * 16 + HexDigit(static_cast<unsigned char>(line[p])), 0x100u);
+                if (p == digits)
+                    continue;
+            }
+            int x, y, w, h, pre, post;
+            if (code > 255 ||
+                std::sscanf(line.c_str() + p, " , %d , %d , %d , %d , %d , %d", &x, &y, &w, &h, &pre, &post) != 6)
+                continue;
+            if (pages_.empty() || !pages_[0] || GetGlyph(code))
+                continue;
+            CharData data;
+            data.pre = static_cast<float>(pre);
+            data.post = static_cast<float>(post);
+            AddGlyph(code, pages_[0], x, y, w, h, data);
+            height_ = std::max(height_, static_cast<float>(h));
+        }
+    }
+}
+
+void pgeFont::SetPage(size_t id, pgeTexture texture) {
+    if (id >= pages_.size())
+        pages_.resize(id + 1, 0);
+    if (pages_[id])
+        replacedPages_.push_back(pages_[id]);
+    pages_[id] = texture;
+}
+
+void pgeFont::AddGlyph(uint32_t code, pgeTexture texture, float x, float y, float w, float h, CharData data) {
+    data.sprite = std::make_shared<pgeSprite>(texture, x, y, w, h);
+    data.sprite->SetZ(z_);
+    data.sprite->SetBlendMode(blend_);
+    auto glyph = std::make_shared<CharData>(std::move(data));
+    if (code <= 0xFFFE) {
+        if (code >= glyphs_.size())
+            glyphs_.resize(code + 1);
+        glyphs_[code] = std::move(glyph);
+    } else {
+        highGlyphs_[code] = std::move(glyph);
+    }
+}
+
+void pgeFont::ClearGlyphs() {
+    glyphs_.clear();
+    highGlyphs_.clear();
+    height_ = 0.0f;
+    extraAdvance_ = extraLineGap_ = 0.0f;
+}
+
+void pgeFont::ForEachGlyph(const std::function<void(CharData&)>& visit) {
+    for (const auto& glyph : glyphs_)
+        if (glyph)
+            visit(*glyph);
+    for (const auto& entry : highGlyphs_)
+        visit(*entry.second);
+}
+
+const pgeFont::CharData* pgeFont::GetGlyph(uint32_t code) const {
+    if (code < glyphs_.size())
+        return glyphs_[code].get();
+    const auto found = highGlyphs_.find(code);
+    return found == highGlyphs_.end() ? nullptr : found->second.get();
+}
+
+void pgeFont::SetZ(float z) {
+    z_ = z;
+    ForEachGlyph([z](CharData& glyph) { glyph.sprite->SetZ(z); });
+}
+
+void pgeFont::SetBlendMode(int blend) {
+    if (blend == blend_)
+        return;
+    blend_ = blend;
+    ForEachGlyph([blend](CharData& glyph) { glyph.sprite->SetBlendMode(blend); });
+}
+
+const std::u16string& pgeFont::GetWideText(std::string_view text) {
+    const auto found = textCache_.find(text);
+    if (found != textCache_.end())
+        return found->second;
+    return textCache_.emplace(std::string(text), PelorinEngine::Utf8ToWide(std::string(text))).first->second;
+}
+
+// --- Measuring -------------------------------------------------------------------------
+
+const pgeFont::CharData* pgeFont::GlyphFor(char16_t c, char16_t* countsAs) const {
+    *countsAs = c;
+    if (const CharData* glyph = GetGlyph(c))
+        return glyph;
+    *countsAs = u'?';
+    return GetGlyph(u'?');
+}
+
+float pgeFont::Advance(const CharData& glyph) const {
+    if (offsetMetrics_)
+        return extraAdvance_ + glyph.xAdvance + tracking_;
+    return glyph.sprite->GetWidth() + glyph.pre + glyph.post + tracking_;
+}
+
+float pgeFont::Measure(std::u16string_view text, bool allLines) const {
+    float widest = 0.0f, line = 0.0f;
+    bool inTag = false;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char16_t c = text[i];
+        if (c == u'\n') {
+            widest = std::max(widest, line);
+            if (!allLines)
+                return widest * scale_ * proportion_;
+            line = 0.0f;
+            while (i + 1 < text.size() && (text[i + 1] == u'\n' || text[i + 1] == u'\r'))
+                ++i;
+        } else if (c == u'<') {
+            inTag = true;
+        } else if (c == u'>') {
+            inTag = false;
+        } else if (!inTag) {
+            char16_t countsAs;
+            if (const CharData* glyph = GlyphFor(c, &countsAs))
+                line += Advance(*glyph);
+        }
+    }
+    return std::max(widest, line) * scale_ * proportion_;
+}
+
+float pgeFont::GetStringWidth(std::u16string_view text, bool multiline) {
+    const float width = Measure(text, multiline);
+    if (justification_ > width && (multiline || text.find(u'\n') != std::u16string_view::npos))
+        return justification_;
+    return width;
+}
+
+float pgeFont::GetStringWidthNarrow(const char* text) { return Measure(GetWideText(text ? text : ""), true); }
+
+// --- Drawing ---------------------------------------------------------------------------
+
+float pgeFont::LineStart(float x, int align, std::u16string_view rest) {
+    if (align & PGETEXT_RIGHT)
+        return x - GetStringWidth(rest, false);
+    if (align & PGETEXT_CENTER)
+        return x - std::trunc(GetStringWidth(rest, false) * 0.5f);
+    return x;
+}
+
+float pgeFont::JustifyExtra(std::u16string_view rest) const {
+    const size_t newline = rest.find(u'\n');
+    if (justification_ <= 0.0f || newline == std::u16string_view::npos)
+        return 0.0f;
+    const auto spaces = std::count(rest.begin(), rest.begin() + newline, u' ');
+    if (spaces == 0)
+        return 0.0f;
+    return (justification_ - Measure(rest, false)) / static_cast<float>(spaces) * 0.5f;
+}
+
+size_t pgeFont::ReadColourTag(std::u16string_view text, size_t at) {
+    uint32_t value = color_;
+    uint32_t read = 0;
+    if (StartsWith(text, at, u"<color:") && ReadHex(text, at + 7, &read))
+        value = read;
+    if (StartsWith(text, at, u"</")) {
+        // As "%6s" reads it: blanks skipped, then up to six non-blank units.
+        size_t p = at + 2;
+        while (p < text.size() && IsAsciiBlank(text[p]))
+            ++p;
+        size_t end = p;
+        while (end < text.size() && end - p < 6 && !IsAsciiBlank(text[end]))
+            ++end;
+        if (text.substr(p, end - p) == u"color>")
+            value = baseColor_;
+    }
+    color_ = (baseColor_ & 0xFF000000u) | (value & 0x00FFFFFFu);
+    const size_t close = text.find(u'>', at);
+    return close == std::u16string_view::npos ? text.size() : close + 1;
+}
+
+void pgeFont::Render(float x, float y, int align, const char* text) { Render(x, y, align, GetWideText(text ? text : "")); }
+
+void pgeFont::Render(float x, float y, int align, std::u16string_view text) {
+    const float horizontal = scale_ * proportion_;
+    float pen = LineStart(x, align, text);
+    float extra = JustifyExtra(text);
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char16_t c = text[i];
+        if (c == u'\n') {
+            y += (extraLineGap_ + height_) * spacing_ * scale_;
+            pen = LineStart(x, align, text.substr(i + 1));
+            extra = JustifyExtra(text.substr(i + 1));
+            continue;
+        }
+        char16_t countsAs;
+        const CharData* glyph = GlyphFor(c, &countsAs);
+        if (!glyph)
+            continue;
+        if (c == u'<') {
+            i = ReadColourTag(text, i) - 1;
+            continue;
+        }
+        const bool widened = extra > 0.0f && countsAs == u' ';
+        if (widened)
+            pen += extra;
+        pgeSprite& sprite = *glyph->sprite;
+        sprite.SetColor(color_);
+        if (offsetMetrics_) {
+            sprite.RenderEx(pen + glyph->xOffset * scale_, y + glyph->yOffset * scale_, rotation_, horizontal, scale_);
+            pen += (extraAdvance_ + glyph->xAdvance + tracking_) * horizontal;
+        } else {
+            pen += glyph->pre * horizontal;
+            sprite.RenderEx(pen, y, rotation_, horizontal, scale_);
+            pen += (sprite.GetWidth() + glyph->post + tracking_) * horizontal;
+        }
+        if (widened)
+            pen += extra;
+    }
+}
+
+// --- Formatted text --------------------------------------------------------------------
+
+void pgeFont::Printf(float x, float y, int align, const char* format, ...) {
+    char buffer[kFormatUnits];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(buffer, sizeof buffer, format, args);
+    va_end(args);
+    Render(x, y, align, GetWideText(buffer));
+}
+
+void pgeFont::PrintfBox(float x, float y, float w, float h, int align, const char* format, ...) {
+    std::u16string& text = FormatBuffer();
+    va_list args;
+    va_start(args, format);
+    FormatInto(text, GetWideText(format ? format : ""), args);
+    va_end(args);
+    RenderBox(x, y, w, h, align, text);
+}
+
+void pgeFont::RenderBox(float x, float y, float w, float h, int align, const std::u16string& text) {
+    const size_t n = text.size();
+    // breakAfter[i]: a line may end after unit i.
+    std::vector<bool> breakAfter(n, false);
+    for (size_t i = 0; i < n; ++i) {
+        const char16_t c = text[i];
+        breakAfter[i] = c == u' ' || (IsCjk(c) && !IsOpeningMark(c) && i + 1 < n && !IsClosingMark(text[i + 1]));
+    }
+    const auto endsRun = [&](size_t i) { return breakAfter[i] || text[i] == u'\n'; };
+
+    std::u16string out;
+    out.reserve(n + 16);
+    size_t lineStart = 0, breaks = 0;
+    for (size_t pos = 0;;) {
+        size_t r = pos;
+        while (r < n && !endsRun(r))
+            ++r;
+        out.append(text, pos, r - pos);
+        if (r == n)
+            break;
+        out.push_back(text[r]);
+        size_t wordEnd = r + 1;
+        while (wordEnd < n && !endsRun(wordEnd))
+            ++wordEnd;
+        if (wordEnd < n)
+            ++wordEnd;
+        const bool tooWide = w < GetStringWidth(std::u16string_view(text).substr(lineStart, wordEnd - lineStart), true);
+        // A newline of the text is a break already: a word too wide after it adds no empty line.
+        if (tooWide && text[r] != u'\n') {
+            if (text[r] == u' ')
+                out.back() = u'\n';
+            else
+                out.push_back(u'\n');
+            lineStart = r + 1;
+            ++breaks;
+        } else if (text[r] == u'\n') {
+            lineStart = r + 1;
+            ++breaks;
+        }
+        pos = r + 1;
+    }
+
+    const float total = (extraLineGap_ + height_) * spacing_ * scale_ * static_cast<float>(breaks + 1);
+    const float anchorX = (align & PGETEXT_RIGHT) ? x + w : (align & PGETEXT_CENTER) ? x + w * 0.5f : x;
+    float anchorY = y;
+    if ((align & PGETEXT_VERTMASK) == PGETEXT_BOTTOM)
+        anchorY = y + (h - total);
+    else if ((align & PGETEXT_VERTMASK) == PGETEXT_MIDDLE)
+        anchorY = y + (h - total) * 0.5f;
+    Render(anchorX, anchorY, align, out);
+}
+
+int pgeFont::GetLineCount(float width, const char* format, ...) {
+    std::u16string& text = FormatBuffer();
+    va_list args;
+    va_start(args, format);
+    FormatInto(text, GetWideText(format ? format : ""), args);
+    va_end(args);
+    return CountLines(width, text);
+}
+
+int pgeFont::CountLines(float width, std::u16string& text) {
+    const size_t n = text.size();
+    size_t lineStart = 0, previous = std::u16string::npos;
+    int count = 0;
+    for (size_t pos = 0;;) {
+        size_t end = pos;
+        while (end < n && text[end] != u' ' && text[end] != u'\n')
+            ++end;
+        bool broken = false;
+        if (width < GetStringWidth(std::u16string_view(text).substr(lineStart, end - lineStart), true)) {
+            if (pos == lineStart && end < n) {
+                text[end] = u'\n';
+                lineStart = end + 1;
+                ++count;
+                broken = true;
+            } else if (pos != lineStart && previous != std::u16string::npos) {
+                text[previous] = u'\n';
+                lineStart = pos;
+                ++count;
+            }
+        }
+        if (end == n)
+            return count + 1;
+        if (!broken && text[end] == u'\n') {
+            ++count;
+            lineStart = end + 1;
+        } else {
+            previous = end;
+        }
+        pos = end + 1;
+    }
+}

@@ -1,0 +1,48 @@
+// Wide formatting: "%s" takes UTF-16 text, numbers format as printf does, and the result
+// is cut at the limit.
+#include "foundation/TextConvert.h"
+#include "foundation/WideFormat.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+using namespace PelorinEngine;
+
+namespace {
+
+std::u16string Format(size_t limit, const char16_t* format, ...) {
+    std::u16string out = u"left over";
+    va_list args;
+    va_start(args, format);
+    FormatWide(out, format, args, limit);
+    va_end(args);
+    return out;
+}
+
+TEST(WideFormat, ConversionsFollowTheWideRules) {
+    int written = 7;
+    const struct {
+        const char* name;
+        std::u16string got, expected;
+    } cases[] = {
+        {"plain text and %%", Format(100, u"100%% sure"), u"100% sure"},
+        {"a UTF-16 string", Format(100, u"<%s>", u"\u4E2D%d"), u"<\u4E2D%d>"},
+        {"width, left and precision", Format(100, u"[%5s|%-4s|%.2s]", u"ab", u"c", u"xyz"), u"[   ab|c   |xy]"},
+        {"star width and precision", Format(100, u"[%*.*s]", 4, 1, u"pq"), u"[   p]"},
+        {"a null string", Format(100, u"%s", static_cast<const char16_t*>(nullptr)), u"(null)"},
+        {"a narrow UTF-8 string", Format(100, u"%hs", "\xC3\xA4"), u"\u00E4"},
+        {"numbers", Format(100, u"%d %05.1f %x %lld %u", -3, 2.25, 255u, 1LL << 40, 7u),
+         u"-3 002.2 ff 1099511627776 7"},
+        {"a code unit", Format(100, u"%c%3c", u'\u4E2D', u'x'), u"\u4E2D  x"},
+        {"%n writes nothing", Format(100, u"a%nb", &written), u"ab"},
+        {"an unknown conversion stays", Format(100, u"%y%"), u"%y%"},
+        {"cut at the limit", Format(3, u"%s and more", u"abcdef"), u"abc"},
+        {"padding is cut too", Format(4, u"%10s", u"a"), u"    "},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(WideToUtf8(c.got), WideToUtf8(c.expected)) << c.name;
+    EXPECT_EQ(written, 7);
+}
+
+} // namespace
