@@ -38,6 +38,8 @@ GameApp::GameApp() {
 GameApp::~GameApp() {
     GetGameManager().DetachScreens();
     cursorResourceIds_.clear();
+    // The Lua state outlives the application.
+    SetScriptGlobal("APP", luabind::object());
 }
 
 bool GameApp::Init() {

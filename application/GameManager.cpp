@@ -11,15 +11,27 @@ namespace {
 
 CApplication* App() { return dynamic_cast<CApplication*>(GetEngine()); }
 
+// The manager whose constructor is running the game's first script: that script may reach
+// the manager through its getter before the singleton is in place.
+CGameManager* g_constructing = nullptr;
+
 } // namespace
 
 CGameManager::CGameManager() {
     RunPendingScriptRegistrations();
     SetScriptGlobal("GM", this);
+    struct Constructing {
+        explicit Constructing(CGameManager* manager) { g_constructing = manager; }
+        ~Constructing() { g_constructing = nullptr; }
+    } constructing(this);
     GetScriptManager().DoString(kScriptLoaderChunk);
 }
 
-CGameManager::~CGameManager() { timer_.Clear(); }
+CGameManager::~CGameManager() {
+    timer_.Clear();
+    // Scripts that run after this (collectors at the state's close) find no manager.
+    SetScriptGlobal("GM", luabind::object());
+}
 
 void CGameManager::UpdateTimer(float dt) {
     if (!timerPaused_)
@@ -74,6 +86,10 @@ void CGameManager::SetShowCustomCursor(bool show) {
         app->SetCursorMode(show ? DrawnCursor : HardwareCursor);
 }
 
-CGameManager& GetGameManager() { return CSingleton<CGameManager>::GetInstance(); }
+CGameManager& GetGameManager() {
+    if (g_constructing)
+        return *g_constructing;
+    return CSingleton<CGameManager>::GetInstance();
+}
 
 } // namespace PelorinEngine

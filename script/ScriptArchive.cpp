@@ -6,6 +6,7 @@
 #include "host/zip/ArchiveSettings.h"
 #include "host/zip/ZipReader.h"
 #include "script/ScriptManager.h"
+#include "script/archive/ScriptArchiveLimits.h"
 #include "script/archive/ScriptArchiveSecrets.h"
 #include "script/archive/ScriptCipher.h"
 
@@ -42,11 +43,6 @@ const char kScriptLoaderChunk[] =
 
 namespace {
 
-// Longest name a script may ask for.
-constexpr std::size_t kMaxRequestedName = 263;
-// Far above any script; a header claiming more is damaged.
-constexpr uint32_t kMaxScriptSize = 16u << 20;
-
 std::string& SettingsPath() {
     static std::string path;
     return path;
@@ -62,7 +58,7 @@ std::unique_ptr<ScriptArchiveSecrets> ReadSecrets() {
 
 // The entry's bytes as stored in the archive (the cipher text), or false.
 bool ReadEntry(const std::string& name, const std::string& password, std::vector<uint8_t>& data) {
-    if (name.size() > kMaxRequestedName)
+    if (name.size() > kMaxScriptEntryName)
         return false;
     const std::unique_ptr<host::ZipReader> archive = host::ZipReader::Open(host::ResolvePath(kScriptArchiveName));
     if (!archive)
@@ -71,7 +67,7 @@ bool ReadEntry(const std::string& name, const std::string& password, std::vector
     for (const host::ZipEntry& entry : archive->Entries()) {
         if (host::EntryNameKey(entry.name) != key)
             continue;
-        if (entry.uncompressedSize > kMaxScriptSize || archive->Check(entry) != host::ZipStatus::Ok)
+        if (entry.uncompressedSize > kMaxScriptEntrySize)
             return false;
         return archive->Read(entry, password, data) == host::ZipStatus::Ok;
     }

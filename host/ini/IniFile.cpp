@@ -1,5 +1,6 @@
 #include "host/ini/IniFile.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <climits>
@@ -62,22 +63,32 @@ Load LoadFile(const std::string& path, std::string& text, mode_t* mode = nullptr
         return Load::Failed;
     }
     if (mode) *mode = st.st_mode & 07777;
-    char buf[8192];
+    // Read straight into the text: the caller may hold secrets there and wipe it, so no
+    // other buffer may keep a copy.
+    text.resize(static_cast<size_t>(st.st_size));
+    size_t got = 0;
     for (;;) {
-        ssize_t n = read(fd, buf, sizeof buf);
+        if (got == text.size()) {
+            // The file grew since it was measured.
+            if (text.size() >= kMaxFileBytes) {
+                char probe;
+                ssize_t more = read(fd, &probe, 1);
+                close(fd);
+                return more == 0 ? (text.resize(got), Load::Ok) : Load::Failed;
+            }
+            text.resize(std::min(kMaxFileBytes, text.size() + 4096));
+        }
+        ssize_t n = read(fd, &text[got], text.size() - got);
         if (n == 0) break;
         if (n < 0) {
             if (errno == EINTR) continue;
             close(fd);
             return Load::Failed;
         }
-        if (text.size() + static_cast<size_t>(n) > kMaxFileBytes) {
-            close(fd);
-            return Load::Failed;
-        }
-        text.append(buf, static_cast<size_t>(n));
+        got += static_cast<size_t>(n);
     }
     close(fd);
+    text.resize(got);
     return Load::Ok;
 }
 
@@ -88,14 +99,14 @@ struct Line {
     bool terminated = false;
 };
 
-std::vector<Line> SplitLines(const std::string& text) {
+std::vector<Line> SplitLines(std::string_view text) {
     std::vector<Line> lines;
     size_t pos = text.compare(0, kBom.size(), kBom) == 0 ? kBom.size() : 0;
     while (pos < text.size()) {
         Line line;
         line.begin = pos;
         size_t nl = text.find('\n', pos);
-        line.terminated = nl != std::string::npos;
+        line.terminated = nl != std::string_view::npos;
         line.end = line.terminated ? nl : text.size();
         line.next = line.terminated ? nl + 1 : text.size();
         if (line.end > line.begin && text[line.end - 1] == '\r') --line.end;
@@ -130,8 +141,8 @@ Entry Classify(std::string_view line) {
     return e;
 }
 
-std::string_view LineText(const std::string& text, const Line& line) {
-    return std::string_view(text).substr(line.begin, line.end - line.begin);
+std::string_view LineText(std::string_view text, const Line& line) {
+    return text.substr(line.begin, line.end - line.begin);
 }
 
 bool HasAny(const std::string& s, std::string_view chars) { return s.find_first_of(chars) != std::string::npos; }
@@ -198,14 +209,21 @@ std::string ResolveTarget(const std::string& path) {
 std::optional<std::string> IniFile::Read(const std::string& path, const std::string& section,
                                          const std::string& key) {
     std::string text;
-    if (LoadFile(path, text) != Load::Ok) return std::nullopt;
+    if (!Load(path, text)) return std::nullopt;
+    const std::optional<std::string_view> value = Find(text, section, key);
+    return value ? std::optional<std::string>(*value) : std::nullopt;
+}
+
+bool IniFile::Load(const std::string& path, std::string& text) { return LoadFile(path, text) == Load::Ok; }
+
+std::optional<std::string_view> IniFile::Find(std::string_view text, std::string_view section, std::string_view key) {
     bool inSection = false;
     for (const Line& line : SplitLines(text)) {
         Entry e = Classify(LineText(text, line));
         if (e.kind == Entry::Section) {
             inSection = EqualsNoCase(e.name, section);
         } else if (e.kind == Entry::Key && inSection && EqualsNoCase(e.name, key)) {
-            return std::string(Unquote(Trim(e.value)));
+            return Unquote(Trim(e.value));
         }
     }
     return std::nullopt;

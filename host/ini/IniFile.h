@@ -1,6 +1,7 @@
 #pragma once
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace host {
 
@@ -14,6 +15,13 @@ public:
     // missing, or the file is unreadable or not a regular file.
     static std::optional<std::string> Read(const std::string& path, const std::string& section,
                                            const std::string& key);
+
+    // The whole file, read into `text` and nowhere else (so a caller holding secrets can wipe
+    // it); false when it is missing, unreadable or not a regular file.
+    static bool Load(const std::string& path, std::string& text);
+    // Read's lookup over a loaded text; the value refers into the text.
+    static std::optional<std::string_view> Find(std::string_view text, std::string_view section,
+                                                std::string_view key);
 
     // Sets the key, replacing its first line in place, else adding it to the end of the
     // section, else adding the section to the end of the file; creates the file but not its

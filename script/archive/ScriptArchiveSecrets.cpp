@@ -2,10 +2,13 @@
 
 #include "host/fs/PathResolver.h"
 #include "host/ini/IniFile.h"
+#include "script/archive/HexText.h"
 
 #include <cryptopp/misc.h>
 
 #include <optional>
+#include <string_view>
+#include <utility>
 
 namespace PelorinEngine {
 namespace {
@@ -14,39 +17,17 @@ constexpr char kSection[] = "ARCHIVES";
 // Enough for any sensible derivation; a larger count would stall every script load.
 constexpr unsigned long kMaxIterations = 10'000'000;
 
-// Wipes the value it holds on every path out of Read.
-struct SettingValue {
-    std::optional<std::string> value;
-    ~SettingValue() {
-        if (value)
-            WipeString(*value);
-    }
-};
-
-int HexDigit(char c) {
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
 // The first kBlockSize bytes of a text of hexadecimal digits only, at least 2 per byte.
-bool DecodeBlock(const std::string& hex, CryptoPP::SecByteBlock& out) {
-    if (hex.size() < 2 * ScriptArchiveSecrets::kBlockSize)
+bool DecodeBlock(std::string_view hex, CryptoPP::SecByteBlock& out) {
+    if (hex.size() < 2 * ScriptArchiveSecrets::kBlockSize || !IsHexText(hex))
         return false;
-    for (char c : hex)
-        if (HexDigit(c) < 0)
-            return false;
     out.New(ScriptArchiveSecrets::kBlockSize);
     for (std::size_t i = 0; i < out.size(); ++i)
         out[i] = static_cast<CryptoPP::byte>(HexDigit(hex[2 * i]) * 16 + HexDigit(hex[2 * i + 1]));
     return true;
 }
 
-bool ParseIterations(const std::string& text, unsigned& out) {
+bool ParseIterations(std::string_view text, unsigned& out) {
     if (text.empty() || text.size() > 8)
         return false;
     unsigned long value = 0;
@@ -76,33 +57,42 @@ ScriptArchiveSecrets::~ScriptArchiveSecrets() {
 }
 
 std::unique_ptr<ScriptArchiveSecrets> ScriptArchiveSecrets::Read(const std::string& settingsPath, std::string& error) {
-    const std::string path = host::ResolvePath(settingsPath);
-    auto read = [&](const char* key, SettingValue& into) {
-        into.value = host::IniFile::Read(path, kSection, key);
-        if (!into.value || into.value->empty()) {
-            error = settingsPath + ": " + key + " is missing";
-            return false;
-        }
-        return true;
+    // The file's text is the one copy of the values besides this object's, and is wiped.
+    struct WipedText {
+        std::string text;
+        ~WipedText() { WipeString(text); }
+    } file;
+    if (!host::IniFile::Load(host::ResolvePath(settingsPath), file.text)) {
+        error = settingsPath + ": can't be read";
+        return nullptr;
+    }
+    std::string_view password, phrase, salt, iv, iterations;
+    const std::pair<const char*, std::string_view*> fields[] = {
+        {"ScriptPackPassword", &password}, {"ScriptPassPhrase", &phrase}, {"ScriptSalt", &salt},
+        {"ScriptIV", &iv},                 {"ScriptIterations", &iterations},
     };
+    for (const auto& [key, value] : fields) {
+        const std::optional<std::string_view> found = host::IniFile::Find(file.text, kSection, key);
+        if (!found || found->empty()) {
+            error = settingsPath + ": " + key + " is missing";
+            return nullptr;
+        }
+        *value = *found;
+    }
     auto malformed = [&](const char* key, const char* what) {
         error = settingsPath + ": " + key + " is not " + what;
         return nullptr;
     };
 
     std::unique_ptr<ScriptArchiveSecrets> secrets(new ScriptArchiveSecrets());
-    SettingValue password, phrase, salt, iv, iterations;
-    if (!read("ScriptPackPassword", password) || !read("ScriptPassPhrase", phrase) || !read("ScriptSalt", salt) ||
-        !read("ScriptIV", iv) || !read("ScriptIterations", iterations))
-        return nullptr;
-    if (!DecodeBlock(*salt.value, secrets->salt_))
+    if (!DecodeBlock(salt, secrets->salt_))
         return malformed("ScriptSalt", "at least 32 hexadecimal digits");
-    if (!DecodeBlock(*iv.value, secrets->iv_))
+    if (!DecodeBlock(iv, secrets->iv_))
         return malformed("ScriptIV", "at least 32 hexadecimal digits");
-    if (!ParseIterations(*iterations.value, secrets->iterations_))
+    if (!ParseIterations(iterations, secrets->iterations_))
         return malformed("ScriptIterations", "a count from 1 to 10000000");
-    secrets->zipPassword_ = *password.value;
-    secrets->passPhrase_ = *phrase.value;
+    secrets->zipPassword_.assign(password);
+    secrets->passPhrase_.assign(phrase);
     return secrets;
 }
 

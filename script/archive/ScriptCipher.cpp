@@ -1,5 +1,7 @@
 #include "script/archive/ScriptCipher.h"
 
+#include "script/archive/HexText.h"
+
 #include <cryptopp/aes.h>
 #include <cryptopp/default.h>
 #include <cryptopp/filters.h>
@@ -21,15 +23,6 @@ using PackDecryptor = CryptoPP::DataDecryptorWithMAC<CryptoPP::LegacyBlockCipher
                                                      CryptoPP::LegacyMAC, CryptoPP::LegacyParametersInfo>;
 
 const CryptoPP::byte* Bytes(const std::string& text) { return reinterpret_cast<const CryptoPP::byte*>(text.data()); }
-
-bool IsHex(const std::string& text) {
-    if (text.size() % 2 != 0)
-        return false;
-    for (char c : text)
-        if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F')))
-            return false;
-    return true;
-}
 
 } // namespace
 
@@ -66,7 +59,7 @@ std::string PackText(const std::string& passPhrase, const std::string& text) {
 
 std::string UnpackText(const std::string& passPhrase, const std::string& packed) {
     // The hex decoder skips what is not a digit; a packed text has nothing else.
-    if (!IsHex(packed))
+    if (packed.size() % 2 != 0 || !IsHexText(packed))
         throw std::invalid_argument("the packed text is not hexadecimal");
     std::string text;
     CryptoPP::StringSource(

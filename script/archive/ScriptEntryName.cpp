@@ -1,5 +1,7 @@
 #include "script/archive/ScriptEntryName.h"
 
+#include "script/archive/ScriptArchiveLimits.h"
+
 namespace PelorinEngine {
 namespace {
 
@@ -24,7 +26,7 @@ bool ScriptEntryName(const std::string& scriptPath, std::string& entry) {
             entry += scriptPath[i++];
         }
     }
-    return true;
+    return entry.size() <= kMaxScriptEntryName;
 }
 
 } // namespace PelorinEngine

@@ -210,6 +210,31 @@ TEST(ScriptStartupTest, FirstScriptRunsOnceDuringConstruction) {
     EXPECT_EQ(GlobalAs<bool>("FIRST_HAS_APP"), std::optional<bool>(false));
 }
 
+// The first script may already use the manager that is running it: the getter answers that
+// manager instead of building another, which would run the first script again.
+TEST(ScriptStartupTest, FirstScriptReachesTheManagerRunningIt) {
+    AppSandbox sandbox;
+    if (!IsNilGlobal("GM"))
+        GTEST_SKIP() << "the game's first script already ran in this process";
+    sandbox.display.SetModes({{1024, 768}});
+    std::vector<testsupport::ScriptEntry> scripts = RecordingScripts();
+    scripts[0].text += "INIT_RUNS = (INIT_RUNS or 0) + 1\n"
+                       "GetGameManager():GetWideScreen()\n"
+                       "GTimerPause()\n"
+                       "GTimerContinue()\n"
+                       "GTimerDoString('TIMED = true', 0)\n";
+    sandbox.WriteScripts(scripts);
+
+    auto app = std::make_unique<GameApplication>();
+    EXPECT_EQ(GlobalAs<int>("INIT_RUNS"), std::optional<int>(1));
+    EXPECT_EQ(PelorinEngine::GetGameManager().GetTimer().GetActionCount(), 1u);
+    ASSERT_TRUE(app->Init());
+    Tick(*app);
+    EXPECT_EQ(GlobalAs<bool>("TIMED"), std::optional<bool>(true));
+    EXPECT_EQ(Count(sandbox.Log(), "\tError: "), 0u) << sandbox.Log();
+    app.reset();
+}
+
 struct ExitCase {
     const char* name;
     const char* performExit;  // the scripts' PerformExit body after its log line

@@ -3,6 +3,7 @@
 #include "host/ini/IniFile.h"
 #include "host/zip/ZipWriter.h"
 #include "script/ScriptArchive.h"
+#include "script/archive/ScriptArchiveLimits.h"
 #include "script/archive/ScriptArchiveSecrets.h"
 #include "script/archive/ScriptEntryName.h"
 #include "support/RunProgram.h"
@@ -103,6 +104,10 @@ struct NameCase {
     bool builderNames;
 };
 
+// One character more than a script may ask for once ".lua" became ".asc".
+const std::string kLongPath = "Data/" + std::string(255, 'x') + ".lua";
+const std::string kLongPathError = "error loading Scripts.pak/" + kLongPath;
+
 const NameCase kNameCases[] = {
     {"Data/Scripts/InitGame.lua", "Data/Scripts/InitGame.asc", nullptr, true},
     {"Data\\Scripts\\Foo.lua", "Data\\Scripts\\Foo.asc", nullptr, true},
@@ -112,6 +117,7 @@ const NameCase kNameCases[] = {
     {"Data/Scripts/Niveau_\xC3\xA9.lua", "Data/Scripts/Niveau_", nullptr, false},
     {"My Scripts/x.lua", nullptr, "error loading Scripts.pak/My Scripts/x.lua", false},
     {"Data/Scripts/Missing.lua", nullptr, "error loading Scripts.pak/Data/Scripts/Missing.lua", true},
+    {kLongPath.c_str(), nullptr, kLongPathError.c_str(), false},
     {"", nullptr, "load file invalid format, Scripts.pak/", false},
     {" foo/x.lua", nullptr, "load file unknown dir typefoo", false},
     // A leading blank reaches the stock dofile, which finds no such file.
@@ -225,6 +231,12 @@ TEST_F(ScriptArchiveTest, DamagedArchivesFailCleanlyAndNeverLogASecret) {
          },
          "Data/Scripts/Bad.asc", false},
         {"over-long name", [&] { WriteScriptArchive("Scripts.pak", {{longName, "X = 1"}}); }, longName, false},
+        {"larger than a script may be",
+         [] {
+             const std::string text = "X = 1 --[[" + std::string(PelorinEngine::kMaxScriptEntrySize, 'a') + "]]";
+             WriteScriptArchive("Scripts.pak", {{"Data/Scripts/Bad.asc", text}});
+         },
+         "Data/Scripts/Bad.asc", false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -282,8 +294,7 @@ TEST_F(ScriptArchiveTest, BrokenSettingsAreNamedButNeverShown) {
     EXPECT_FALSE(luabind::object_cast<bool>(Global("R")));
     EXPECT_NE(RunForError("PackString('x', true)"), "");
     const std::string log = LogText();
-    EXPECT_EQ(Count(log, "Error: Script archive settings: " + (Work() / "none.cfg").string() +
-                             ": ScriptPackPassword is missing"),
+    EXPECT_EQ(Count(log, "Error: Script archive settings: " + (Work() / "none.cfg").string() + ": can't be read"),
               2u)
         << log;
     for (const char* value : {"zip-pass", "phrase-value", "00112233445566778899", "FFEEDDCCBBAA9988"})

@@ -5,6 +5,7 @@
 // InitGame.lua') runs; it is stored as "Data/Scripts/InitGame.asc".
 #include "host/zip/ZipReader.h"
 #include "host/zip/ZipWriter.h"
+#include "script/archive/ScriptArchiveLimits.h"
 #include "script/archive/ScriptArchiveSecrets.h"
 #include "script/archive/ScriptCipher.h"
 #include "script/archive/ScriptEntryName.h"
@@ -13,6 +14,7 @@
 #include <cryptopp/cryptlib.h>
 
 #include <cstdio>
+#include <exception>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -39,7 +41,7 @@ int Pack(const fs::path& root, const std::string& output, const ScriptArchiveSec
     for (std::size_t i = 0; i < files.size(); ++i) {
         if (!PelorinEngine::ScriptEntryName(files[i], entries[i]))
             return tools::Fail(kTool, files[i] + ": dofile can't reach this name (use ASCII letters, digits and "
-                                                 "punctuation only, no blanks)");
+                                                 "punctuation only, no blanks, at most 263 characters)");
         const auto [at, fresh] = taken.emplace(host::EntryNameKey(entries[i]), files[i]);
         if (!fresh)
             return tools::Fail(kTool, files[i] + " and " + at->second + " would both be entry " + entries[i]);
@@ -56,9 +58,11 @@ int Pack(const fs::path& root, const std::string& output, const ScriptArchiveSec
         std::fflush(stdout);
         if (!tools::ReadWhole(root / files[i], text))
             return tools::Fail(kTool, "can't read " + (root / files[i]).string());
-        if (text.size() > host::ZipReader::kMaxEntrySize / 2)
+        if (text.size() >= PelorinEngine::kMaxScriptEntrySize)
             return tools::Fail(kTool, files[i] + ": too large for a script");
         const std::string enciphered = cipher.Encrypt(text);
+        if (enciphered.size() > PelorinEngine::kMaxScriptEntrySize)
+            return tools::Fail(kTool, files[i] + ": too large for a script");
         if (!writer.Add(entries[i], enciphered.data(), enciphered.size(), secrets.ZipPassword()))
             return tools::Fail(kTool, writer.Error());
         plainBytes += text.size();
@@ -86,5 +90,7 @@ int main(int argc, char** argv) {
         return Pack(argv[1], argv[2], *secrets);
     } catch (const CryptoPP::Exception& e) {
         return tools::Fail(kTool, std::string("cipher failure: ") + e.what());
+    } catch (const std::exception& e) {
+        return tools::Fail(kTool, e.what());
     }
 }
