@@ -2,8 +2,11 @@
 
 #include "foundation/TextConvert.h"
 
+#include <algorithm>
+#include <climits>
 #include <cstdint>
 #include <cstdio>
+#include <vector>
 
 namespace PelorinEngine {
 namespace {
@@ -26,8 +29,8 @@ public:
             Put(static_cast<char16_t>(static_cast<unsigned char>(*text)));
     }
     // Text padded with blanks to the width, on the left unless left-justified.
-    void PutPadded(std::u16string_view text, int width, bool left) {
-        const size_t pad = width > 0 && static_cast<size_t>(width) > text.size() ? width - text.size() : 0;
+    void PutPadded(std::u16string_view text, size_t width, bool left) {
+        const size_t pad = width > text.size() ? width - text.size() : 0;
         if (!left)
             PutBlanks(pad);
         Put(text);
@@ -35,6 +38,7 @@ public:
             PutBlanks(pad);
     }
     bool Full() const { return out_.size() >= max_; }
+    size_t Room() const { return Full() ? 0 : max_ - out_.size(); }
 
 private:
     void PutBlanks(size_t count) {
@@ -48,10 +52,10 @@ private:
 
 // One conversion after its '%': flags, width, precision, length and the conversion letter.
 struct Spec {
-    std::string narrow = "%";  // rebuilt for snprintf with '*' values filled in
+    std::string flags;
     bool left = false;
-    int width = 0;
-    int precision = -1;
+    size_t width = 0;    // a '*' width of INT_MIN turned around still fits
+    int precision = -1;  // -1: none given
     std::string length;
     char16_t conversion = 0;
 };
@@ -59,39 +63,32 @@ struct Spec {
 size_t ParseSpec(std::u16string_view format, size_t at, va_list& args, Spec& spec) {
     while (at < format.size() && std::u16string_view(u"-+ #0'").find(format[at]) != std::u16string_view::npos) {
         spec.left |= format[at] == u'-';
-        spec.narrow += static_cast<char>(format[at++]);
+        spec.flags += static_cast<char>(format[at++]);
     }
     if (at < format.size() && format[at] == u'*') {
-        spec.width = va_arg(args, int);
+        const long long width = va_arg(args, int);
         ++at;
-        if (spec.width < 0) {
-            spec.left = true;
-            spec.width = -spec.width;
-            spec.narrow += '-';
-        }
-        spec.narrow += std::to_string(spec.width);
+        spec.left |= width < 0;
+        spec.width = static_cast<size_t>(width < 0 ? -width : width);
     } else {
         while (at < format.size() && IsDigit(format[at])) {
             if (spec.width < 100000)
                 spec.width = spec.width * 10 + (format[at] - u'0');
-            spec.narrow += static_cast<char>(format[at++]);
+            ++at;
         }
     }
     if (at < format.size() && format[at] == u'.') {
-        spec.narrow += '.';
         ++at;
         spec.precision = 0;
         if (at < format.size() && format[at] == u'*') {
-            spec.precision = va_arg(args, int);
+            const int precision = va_arg(args, int);
             ++at;
-            spec.narrow += std::to_string(spec.precision < 0 ? 0 : spec.precision);
-            if (spec.precision < 0)
-                spec.precision = -1;
+            spec.precision = precision < 0 ? -1 : precision;  // as if none were given, as in C
         } else {
             while (at < format.size() && IsDigit(format[at])) {
                 if (spec.precision < 100000)
                     spec.precision = spec.precision * 10 + (format[at] - u'0');
-                spec.narrow += static_cast<char>(format[at++]);
+                ++at;
             }
         }
     }
@@ -99,18 +96,54 @@ size_t ParseSpec(std::u16string_view format, size_t at, va_list& args, Spec& spe
         spec.length += static_cast<char>(format[at++]);
     if (at < format.size())
         spec.conversion = format[at++];
-    spec.narrow += spec.length;
-    spec.narrow += static_cast<char>(spec.conversion);
     return at;
+}
+
+// Beyond this many digits the decimal expansion of any long double has ended, so a larger
+// precision only adds zeros, while a smaller one could round digits that still show.
+constexpr size_t kExactDigits = 16500;
+
+std::string NarrowFormat(const Spec& spec, size_t width, int precision) {
+    std::string format = "%" + spec.flags;
+    if (spec.left)
+        format += '-';
+    if (width > 0)
+        format += std::to_string(width);
+    if (precision >= 0)
+        format += '.' + std::to_string(precision);
+    return format + spec.length + static_cast<char>(spec.conversion);
 }
 
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wformat-nonliteral"
+// Width and precision are cut down to what can still show, so that a '*' of INT_MAX
+// neither overflows snprintf nor changes the characters that fit.
 template <class T>
 void PutNumber(Output& out, const Spec& spec, T value) {
+    const size_t room = out.Room();
+    int precision = spec.precision;
+    if (precision >= 0)
+        precision = static_cast<int>(std::min<size_t>(static_cast<size_t>(precision), std::max(room, kExactDigits)));
+    size_t width = std::min<size_t>(spec.width, INT_MAX);
+    if (width > room) {
+        // Padding past the room shows only as padding: keep room's worth besides the number.
+        const int bare = std::snprintf(nullptr, 0, NarrowFormat(spec, 0, precision).c_str(), value);
+        if (bare < 0)
+            return;
+        width = std::min(width, room + static_cast<size_t>(bare));
+    }
+    const std::string format = NarrowFormat(spec, width, precision);
     char text[512];
-    std::snprintf(text, sizeof text, spec.narrow.c_str(), value);
-    out.PutAscii(text);
+    const int length = std::snprintf(text, sizeof text, format.c_str(), value);
+    if (length < 0)
+        return;
+    if (static_cast<size_t>(length) < sizeof text) {
+        out.PutAscii(text);
+        return;
+    }
+    std::vector<char> longer(std::min(static_cast<size_t>(length), room) + 1);
+    std::snprintf(longer.data(), longer.size(), format.c_str(), value);
+    out.PutAscii(longer.data());
 }
 #pragma GCC diagnostic pop
 

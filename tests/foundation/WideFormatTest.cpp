@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <string>
 
 using namespace PelorinEngine;
@@ -39,6 +40,14 @@ TEST(WideFormat, ConversionsFollowTheWideRules) {
         {"an unknown conversion stays", Format(100, u"%y%"), u"%y%"},
         {"cut at the limit", Format(3, u"%s and more", u"abcdef"), u"abc"},
         {"padding is cut too", Format(4, u"%10s", u"a"), u"    "},
+        {"a negative star precision is no precision", Format(100, u"%.*f|%.*d", -1, 2.5, -3, 7), u"2.500000|7"},
+        {"a star width of INT_MIN left-justifies", Format(6, u"%*d|", INT_MIN, 7), u"7     "},
+        {"a star width of INT_MAX pads to the limit", Format(600, u"%*d", INT_MAX, 7), std::u16string(600, u' ')},
+        {"zero padding up to the limit keeps the sign", Format(6, u"%0*d", INT_MAX, -7), u"-00000"},
+        {"a huge integer precision", Format(6, u"%.*x", INT_MAX, 7u), u"000000"},
+        {"a huge float precision rounds as the whole number would", Format(3, u"%.*f", INT_MAX, 0.9999), u"0.9"},
+        {"numbers longer than 511 characters", Format(1000, u"%.600f", 1.0), u"1." + std::u16string(600, u'0')},
+        {"widths beyond 511 characters", Format(2000, u"%*d|", 1000, 7), std::u16string(999, u' ') + u"7|"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(WideToUtf8(c.got), WideToUtf8(c.expected)) << c.name;
