@@ -6,6 +6,7 @@
 #include <climits>
 #include <cstdint>
 #include <cstdio>
+#include <type_traits>
 #include <vector>
 
 namespace PelorinEngine {
@@ -103,7 +104,8 @@ size_t ParseSpec(std::u16string_view format, size_t at, va_list& args, Spec& spe
 // precision only adds zeros, while a smaller one could round digits that still show.
 constexpr size_t kExactDigits = 16500;
 
-std::string NarrowFormat(const Spec& spec, size_t width, int precision) {
+// `length` is the one the value is passed with, not necessarily the one written.
+std::string NarrowFormat(const Spec& spec, size_t width, int precision, const char* length) {
     std::string format = "%" + spec.flags;
     if (spec.left)
         format += '-';
@@ -111,7 +113,7 @@ std::string NarrowFormat(const Spec& spec, size_t width, int precision) {
         format += std::to_string(width);
     if (precision >= 0)
         format += '.' + std::to_string(precision);
-    return format + spec.length + static_cast<char>(spec.conversion);
+    return format + length + static_cast<char>(spec.conversion);
 }
 
 #pragma GCC diagnostic push
@@ -119,7 +121,7 @@ std::string NarrowFormat(const Spec& spec, size_t width, int precision) {
 // Width and precision are cut down to what can still show, so that a '*' of INT_MAX
 // neither overflows snprintf nor changes the characters that fit.
 template <class T>
-void PutNumber(Output& out, const Spec& spec, T value) {
+void PutNumber(Output& out, const Spec& spec, const char* length, T value) {
     const size_t room = out.Room();
     int precision = spec.precision;
     if (precision >= 0)
@@ -127,52 +129,84 @@ void PutNumber(Output& out, const Spec& spec, T value) {
     size_t width = std::min<size_t>(spec.width, INT_MAX);
     if (width > room) {
         // Padding past the room shows only as padding: keep room's worth besides the number.
-        const int bare = std::snprintf(nullptr, 0, NarrowFormat(spec, 0, precision).c_str(), value);
+        const int bare = std::snprintf(nullptr, 0, NarrowFormat(spec, 0, precision, length).c_str(), value);
         if (bare < 0)
             return;
         width = std::min(width, room + static_cast<size_t>(bare));
     }
-    const std::string format = NarrowFormat(spec, width, precision);
+    const std::string format = NarrowFormat(spec, width, precision, length);
     char text[512];
-    const int length = std::snprintf(text, sizeof text, format.c_str(), value);
-    if (length < 0)
+    const int written = std::snprintf(text, sizeof text, format.c_str(), value);
+    if (written < 0)
         return;
-    if (static_cast<size_t>(length) < sizeof text) {
+    if (static_cast<size_t>(written) < sizeof text) {
         out.PutAscii(text);
         return;
     }
-    std::vector<char> longer(std::min(static_cast<size_t>(length), room) + 1);
+    std::vector<char> longer(std::min(static_cast<size_t>(written), room) + 1);
     std::snprintf(longer.data(), longer.size(), format.c_str(), value);
     out.PutAscii(longer.data());
 }
 #pragma GCC diagnostic pop
 
-void PutSigned(Output& out, const Spec& spec, va_list& args) {
-    const std::string& l = spec.length;
-    if (l == "l")
-        PutNumber(out, spec, va_arg(args, long));
-    else if (l == "ll")
-        PutNumber(out, spec, va_arg(args, long long));
-    else if (l == "j")
-        PutNumber(out, spec, va_arg(args, intmax_t));
-    else if (l == "z" || l == "t")
-        PutNumber(out, spec, va_arg(args, ptrdiff_t));
-    else
-        PutNumber(out, spec, va_arg(args, int));
+// The lengths a conversion takes; with any other the text is no conversion.
+bool LengthFits(char16_t conversion, const std::string& length) {
+    switch (conversion) {
+    case u'd': case u'i': case u'o': case u'u': case u'x': case u'X': case u'n':
+        return length.empty() || length == "hh" || length == "h" || length == "l" || length == "ll" || length == "j" ||
+               length == "z" || length == "t";
+    case u'e': case u'E': case u'f': case u'F': case u'g': case u'G': case u'a': case u'A':
+        return length.empty() || length == "l" || length == "L";
+    case u'c': return length.empty() || length == "l";
+    case u's': return length.empty() || length == "l" || length == "h";
+    default: return length.empty();
+    }
 }
 
-void PutUnsigned(Output& out, const Spec& spec, va_list& args) {
-    const std::string& l = spec.length;
+// Integers are read as the length says, cut as C cuts "h" and "hh", and passed on as
+// intmax_t / uintmax_t with "j".
+intmax_t ReadSigned(const std::string& l, va_list& args) {
+    if (l == "hh")
+        return static_cast<signed char>(va_arg(args, int));
+    if (l == "h")
+        return static_cast<short>(va_arg(args, int));
     if (l == "l")
-        PutNumber(out, spec, va_arg(args, unsigned long));
-    else if (l == "ll")
-        PutNumber(out, spec, va_arg(args, unsigned long long));
-    else if (l == "j")
-        PutNumber(out, spec, va_arg(args, uintmax_t));
-    else if (l == "z" || l == "t")
-        PutNumber(out, spec, va_arg(args, size_t));
+        return va_arg(args, long);
+    if (l == "ll")
+        return va_arg(args, long long);
+    if (l == "j")
+        return va_arg(args, intmax_t);
+    if (l == "z")
+        return va_arg(args, std::make_signed_t<size_t>);
+    if (l == "t")
+        return va_arg(args, ptrdiff_t);
+    return va_arg(args, int);
+}
+
+uintmax_t ReadUnsigned(const std::string& l, va_list& args) {
+    if (l == "hh")
+        return static_cast<unsigned char>(va_arg(args, unsigned int));
+    if (l == "h")
+        return static_cast<unsigned short>(va_arg(args, unsigned int));
+    if (l == "l")
+        return va_arg(args, unsigned long);
+    if (l == "ll")
+        return va_arg(args, unsigned long long);
+    if (l == "j")
+        return va_arg(args, uintmax_t);
+    if (l == "z")
+        return va_arg(args, size_t);
+    if (l == "t")
+        return va_arg(args, std::make_unsigned_t<ptrdiff_t>);
+    return va_arg(args, unsigned int);
+}
+
+// A double stays a double: "%La" writes the same value with other digits than "%a".
+void PutFloating(Output& out, const Spec& spec, va_list& args) {
+    if (spec.length == "L")
+        PutNumber(out, spec, "L", va_arg(args, long double));
     else
-        PutNumber(out, spec, va_arg(args, unsigned int));
+        PutNumber(out, spec, "", va_arg(args, double));
 }
 
 void PutString(Output& out, const Spec& spec, va_list& args) {
@@ -207,17 +241,14 @@ void FormatWide(std::u16string& out, std::u16string_view format, va_list args, s
         const size_t start = at - 1;
         Spec spec;
         at = ParseSpec(format, at, ap, spec);
-        switch (spec.conversion) {
+        switch (LengthFits(spec.conversion, spec.length) ? spec.conversion : 0) {
         case u'%': output.Put(u'%'); break;
-        case u'd': case u'i': PutSigned(output, spec, ap); break;
-        case u'o': case u'u': case u'x': case u'X': PutUnsigned(output, spec, ap); break;
+        case u'd': case u'i': PutNumber(output, spec, "j", ReadSigned(spec.length, ap)); break;
+        case u'o': case u'u': case u'x': case u'X': PutNumber(output, spec, "j", ReadUnsigned(spec.length, ap)); break;
         case u'e': case u'E': case u'f': case u'F': case u'g': case u'G': case u'a': case u'A':
-            if (spec.length == "L")
-                PutNumber(output, spec, va_arg(ap, long double));
-            else
-                PutNumber(output, spec, va_arg(ap, double));
+            PutFloating(output, spec, ap);
             break;
-        case u'p': PutNumber(output, spec, va_arg(ap, void*)); break;
+        case u'p': PutNumber(output, spec, "", va_arg(ap, void*)); break;
         case u'c': {
             const char16_t unit = static_cast<char16_t>(va_arg(ap, int));
             output.PutPadded(std::u16string_view(&unit, 1), spec.width, spec.left);

@@ -5,7 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/types.h>
+
+#include <cfloat>
 #include <climits>
+#include <cstddef>
+#include <cstdint>
 #include <string>
 
 using namespace PelorinEngine;
@@ -48,6 +53,18 @@ TEST(WideFormat, ConversionsFollowTheWideRules) {
         {"a huge float precision rounds as the whole number would", Format(3, u"%.*f", INT_MAX, 0.9999), u"0.9"},
         {"numbers longer than 511 characters", Format(1000, u"%.600f", 1.0), u"1." + std::u16string(600, u'0')},
         {"widths beyond 511 characters", Format(2000, u"%*d|", 1000, 7), std::u16string(999, u' ') + u"7|"},
+        {"short lengths truncate as C does", Format(100, u"%hhd %hd %hhu %hx", 300, -1, 257, 0x12345), u"44 -1 1 2345"},
+        {"every integer length",
+         Format(100, u"%ld %lld %jd %zd %td", LONG_MIN + 1, LLONG_MIN, INTMAX_MIN, static_cast<ssize_t>(-5),
+                static_cast<ptrdiff_t>(-6)),
+         u"-9223372036854775807 -9223372036854775808 -9223372036854775808 -5 -6"},
+        {"every unsigned length",
+         Format(100, u"%lu %llx %ju %zu %tu", ULONG_MAX, ULLONG_MAX, UINTMAX_MAX, SIZE_MAX, static_cast<size_t>(7)),
+         u"18446744073709551615 ffffffffffffffff 18446744073709551615 18446744073709551615 7"},
+        {"floating lengths", Format(100, u"%Lf %lf %.3Le %a", 2.5L, 1.5, LDBL_MAX, 1.0),
+         u"2.500000 1.500000 1.190e+4932 0x1p+0"},
+        {"a length that does not fit is no conversion", Format(100, u"%Ld|%llf|%hf|%Lx|%hhs|%lp|%d", 5),
+         u"%Ld|%llf|%hf|%Lx|%hhs|%lp|5"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(WideToUtf8(c.got), WideToUtf8(c.expected)) << c.name;
