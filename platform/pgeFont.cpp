@@ -491,7 +491,7 @@ void pgeFont::Printf(float x, float y, int align, const char* format, ...) {
     Render(x, y, align, GetWideText(buffer));
 }
 
-void pgeFont::PrintfBox(float x, float y, float w, float h, int align, const char* format, ...) {
+void pgeFont::PrintfBoxImpl(float x, float y, float w, float h, int align, const char* format, ...) {
     std::u16string& text = FormatBuffer();
     va_list args;
     va_start(args, format);
@@ -552,7 +552,7 @@ void pgeFont::RenderBox(float x, float y, float w, float h, int align, const std
     Render(anchorX, anchorY, align, out);
 }
 
-int pgeFont::GetLineCount(float width, const char* format, ...) {
+int pgeFont::GetLineCountImpl(float width, const char* format, ...) {
     std::u16string& text = FormatBuffer();
     va_list args;
     va_start(args, format);

@@ -14,6 +14,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 namespace acGraphics {
@@ -56,9 +57,19 @@ public:
 
     // The text is a printf format; draw plain text with the format "%s".
     void Printf(float x, float y, int align, const char* format, ...) __attribute__((format(printf, 5, 6)));
-    // The format is widened first, so "%s" takes a UTF-16 string (GetWideText(text).c_str()).
-    void PrintfBox(float x, float y, float w, float h, int align, const char* format, ...);
-    int GetLineCount(float width, const char* format, ...);
+    // The format is widened first, so "%s" takes a UTF-16 string (GetWideText(text).c_str());
+    // plain text goes in as that argument, never as the format. Narrow text among the
+    // arguments does not compile: C varargs would read it as UTF-16.
+    template <class... Args>
+    void PrintfBox(float x, float y, float w, float h, int align, const char* format, const Args&... args) {
+        static_assert(!(kNarrowText<Args> || ...), "%s takes UTF-16 text here");
+        PrintfBoxImpl(x, y, w, h, align, format, args...);
+    }
+    template <class... Args>
+    int GetLineCount(float width, const char* format, const Args&... args) {
+        static_assert(!(kNarrowText<Args> || ...), "%s takes UTF-16 text here");
+        return GetLineCountImpl(width, format, args...);
+    }
 
     // The UTF-16 form of a UTF-8 text, converted once per distinct text and kept.
     const std::u16string& GetWideText(std::string_view text);
@@ -96,6 +107,13 @@ public:
     const std::string& GetFileName() const { return fileName_; }
 
 private:
+    template <class T>
+    static constexpr bool kNarrowText = std::is_same_v<std::decay_t<T>, char*> ||
+                                        std::is_same_v<std::decay_t<T>, const char*> ||
+                                        std::is_same_v<T, std::string> || std::is_same_v<T, std::string_view>;
+    void PrintfBoxImpl(float x, float y, float w, float h, int align, const char* format, ...);
+    int GetLineCountImpl(float width, const char* format, ...);
+
     // Runs the loader, then loads its pages and makes its glyphs.
     void LoadBmFont(acGraphics::CFontLoader& loader, acGraphics::SLoadedFont& description);
     bool LoadXml();
