@@ -53,6 +53,14 @@ CResourceManager::FontPointer CResourceManager::GetFont(const std::string& name)
     return FontPointer(this, holder);
 }
 
+void CResourceManager::ForgetFontsForTests() {
+    for (const auto& entry : fonts_) {
+        delete entry.second->Get();
+        delete entry.second;
+    }
+    fonts_.clear();
+}
+
 void CResourceManager::Detach(std::unordered_map<std::string, TextureHolder*>::iterator entry) {
     TextureHolder* holder = entry->second;
     textures_.erase(entry);

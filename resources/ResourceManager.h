@@ -35,6 +35,9 @@ public:
     // loaded with mipmaps off from a loose file on first use and kept for the whole run.
     // Empty when no file of that name is on disk: fonts are not looked for in the packs.
     FontPointer GetFont(const std::string& name);
+    // Test seam: deletes every cached font, which the run otherwise keeps, so that their
+    // platform references do not outlive a test. No handle on them may be left.
+    void ForgetFontsForTests();
 
     // Sets the alpha of each texture pixel to the red channel of the mask pixel at the
     // same place; colours stay. Pixels outside a smaller mask keep their alpha. False (and
@@ -77,7 +80,7 @@ private:
     void Detach(std::unordered_map<std::string, TextureHolder*>::iterator entry);
 
     std::unordered_map<std::string, TextureHolder*> textures_;
-    std::unordered_map<std::string, FontHolder*> fonts_;  // never emptied: fonts live for the run
+    std::unordered_map<std::string, FontHolder*> fonts_;  // emptied only by the test seam: fonts live for the run
     std::mutex mutex_;
     std::unordered_map<const TextureHolder*, Origin> origins_;  // every live texture holder
 };

@@ -28,6 +28,8 @@ protected:
         RecordingFixture::SetUp();
     }
     void TearDown() override {
+        // The cached fonts hold the platform; the other suites of this process need it gone.
+        cache_.ForgetFontsForTests();
         RecordingFixture::TearDown();
         ResourceFiles::SetAppFolderForTests("");
     }
