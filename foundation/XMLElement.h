@@ -27,7 +27,7 @@ public:
     std::string GetString(const std::string& indent) const;
 
     std::string name;
-    std::string text;
+    std::string text;  // loaded whitespace-condensed ("  a  b\n c " as "a b c"); attribute values load exactly
     std::vector<std::shared_ptr<XMLAttribute>> attributes;
     std::vector<std::shared_ptr<XMLElement>> children;
 };

@@ -91,6 +91,9 @@ TEST_F(XMLFileTest, SavedTreeLoadsBackUnchanged) {
     player->AddAttribute("name", "\xC3\x84sa");  // UTF-8 stays as it is
     player->AddAttribute("level", "3");
     root->AddChild(player);
+    auto spaced = Element("Spaced", "  a  b\n c ");
+    spaced->AddAttribute("v", "  a  b\n c ");
+    root->AddChild(spaced);
     auto options = Element("Options");
     options->AddChild(Element("Volume", "0.5"));
     root->AddChild(options);
@@ -108,6 +111,10 @@ TEST_F(XMLFileTest, SavedTreeLoadsBackUnchanged) {
     XMLDocument loaded("other");
     ASSERT_TRUE(loaded.Load(path)) << loaded.GetErrorId();
     EXPECT_EQ(loaded.GetErrorId(), 0);
+    const auto spacedBack = loaded.GetRoot()->children.at(1);
+    EXPECT_EQ(spacedBack->text, "a b c") << "element text comes back whitespace-condensed";
+    EXPECT_EQ(spacedBack->GetAttributeValue("v"), "  a  b\n c ") << "attribute values come back exactly";
+    spaced->text = "a b c";  // all else loads back as it was
     EXPECT_EQ(loaded.GetRoot()->name, "Players");
     EXPECT_EQ(loaded.GetRoot()->GetString(""), root->GetString(""));
     EXPECT_EQ(loaded.GetRoot()->GetAttributeValue("quote"), "say \"hi\" & 'bye' <now>");
