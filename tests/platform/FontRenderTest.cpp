@@ -215,19 +215,13 @@ TEST_F(FontRenderTest, PrintfBoxDrawsPlainTextLiterallyAndWrapsAtSpaces) {
         {"words move down", u"ab cd abcd", 35, {1, 10, 0, 10, 1, 10, 20, 30}, {2, 0, 16, 16, 34, 32, 32, 32}},
         {"a wide word stands alone", u"b W b", 50, {0, 0, 0}, {0, 16, 32}},
         {"all fits", u"b b", 100, {0, 10, 15}, {0, 0, 0}},
-        {"no break after the last word", u"bbbbbbbbbb", 30, Floats(10), Floats(10)},
+        {"no break after the last word", u"bbbbbbbbbb", 30, {0, 10, 20, 30, 40, 50, 60, 70, 80, 90}, Floats(10, 0)},
         {"a text newline counts as a break", u"b\nb b", 100, {0, 0, 10, 15}, {0, 16, 16, 16}},
         {"a wide word after a text newline adds no empty line", u"bb\nW", 50, {0, 10, 0}, {0, 0, 16}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         q = Draw([&] { font->PrintfBox(0, 0, c.box, 200, PGETEXT_LEFT, "%s", c.text.c_str()); });
-        if (c.name == std::string("no break after the last word")) {
-            EXPECT_EQ(q.size(), 10u);
-            for (const Quad& quad : q)
-                EXPECT_EQ(quad.y0, 0);
-            continue;
-        }
         EXPECT_EQ(Lefts(q), c.lefts);
         EXPECT_EQ(Tops(q), c.tops);
     }
