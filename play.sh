@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds the sample game and starts it (offscreen when there is no display).
-source "$(dirname "$0")/scripts/common.sh"
+source "$(dirname "$0")/tools/setup/common.sh"
 install_packages
 build build/release -DPELORIN_BENCH=ON
 cd "$ROOT/build/release/game"

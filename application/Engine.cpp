@@ -20,6 +20,10 @@ namespace {
 
 CEngine* g_engine = nullptr;
 
+// Boolean state 7 stands for nothing on this platform, which ignores states it does not know;
+// the engine has always switched it off at start-up and still does.
+constexpr pgeBoolState kUnassignedBoolState7 = static_cast<pgeBoolState>(7);
+
 // Runs one engine callback; an exception is logged and the frame goes on.
 template <typename Call>
 bool Guarded(const char* where, Call call, bool fallback) {
@@ -164,7 +168,7 @@ void CEngine::ConfigurePge() {
     pge_->System_SetStateBool(PGE_ALTERNATIVESIZE, pge_->Ini_GetInt("SYSTEM", "Widescreen", 0) != 0);
     pge_->System_SetStateBool(PGE_HIDEMOUSE, pge_->Ini_GetInt("SYSTEM", "SysCursor", 0) == 0);
 
-    pge_->System_SetStateBool(static_cast<pgeBoolState>(7), false);
+    pge_->System_SetStateBool(kUnassignedBoolState7, false);
     pge_->System_SetStateBool(PGE_USESOUND, false);
     pge_->System_SetStateBool(PGE_ZBUFFER, true);
 }

@@ -1,7 +1,7 @@
 # Shared by play.sh and test.sh: installs what a fresh Debian 12 machine lacks and builds.
 set -euo pipefail
 
-ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
 
 PACKAGES=(
   build-essential cmake pkg-config
