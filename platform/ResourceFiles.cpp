@@ -87,11 +87,7 @@ struct ResourceFiles::Pack {
     std::unordered_map<std::string, std::size_t> index;
 };
 
-ResourceFiles::ResourceFiles() {
-    std::string exe;
-    int error = 0;
-    appFolder_ = host::ExecutablePath(exe, error) ? exe.substr(0, exe.find_last_of('/') + 1) : "./";
-}
+ResourceFiles::ResourceFiles() : appFolder_(host::ExecutableFolder("./")) {}
 
 ResourceFiles::~ResourceFiles() = default;
 
