@@ -109,10 +109,14 @@ std::string NormalizeResourcePath(const std::string& path) {
     return key;
 }
 
-std::string MakeAbsolutePath(const std::string& path) {
+std::string PathInFolder(const std::string& folder, const std::string& path) {
     const bool absolute = (path.size() > 1 && path[1] == ':') || (!path.empty() && path[0] == '/');
+    return absolute ? path : folder + path;
+}
+
+std::string MakeAbsolutePath(const std::string& path) {
     // Without the executable's folder the path stays relative, to the working directory.
-    return Backslashed(absolute ? path : host::ExecutableFolder("") + path);
+    return Backslashed(PathInFolder(host::ExecutableFolder(""), path));
 }
 
 } // namespace PelorinEngine

@@ -1,5 +1,6 @@
 #include "platform/ResourceFiles.h"
 
+#include "foundation/PathHelpers.h"
 #include "host/desktop/Process.h"
 #include "host/zip/ZipReader.h"
 
@@ -109,8 +110,8 @@ std::string ResourceFiles::MakePath(const char* name) const {
     for (char& c : path)
         if (c == '\\')
             c = '/';
-    const bool absolute = (!path.empty() && path[0] == '/') || (path.size() > 1 && path[1] == ':');
-    return absolute ? path : AppFolder() + path;
+    // Folded first, so a leading '\' is a root here too.
+    return PelorinEngine::PathInFolder(AppFolder(), path);
 }
 
 void* ResourceFiles::Load(const char* name, uint32_t* size) {
