@@ -5,6 +5,7 @@
 #include "foundation/WideFormat.h"
 #include "foundation/XMLDocument.h"
 #include "host/fs/PathResolver.h"
+#include "host/text/HexDigits.h"
 #include "platform/FontLoaderBinaryFormat.h"
 #include "platform/FontLoaderTextFormat.h"
 
@@ -60,27 +61,17 @@ bool IsClosingMark(char16_t c) {
 
 bool IsAsciiBlank(char16_t c) { return c == u' ' || (c >= u'\t' && c <= u'\r'); }
 
-int HexDigit(int c) {
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
 // The "%x" reading of a tag value: blanks, an optional "0x", then digits; false without any.
 bool ReadHex(std::u16string_view text, size_t at, uint32_t* value) {
     while (at < text.size() && IsAsciiBlank(text[at]))
         ++at;
     if (at + 2 < text.size() && text[at] == u'0' && (text[at + 1] == u'x' || text[at + 1] == u'X') &&
-        HexDigit(text[at + 2]) >= 0)
+        host::HexDigit(text[at + 2]) >= 0)
         at += 2;
     uint64_t v = 0;
     const size_t start = at;
-    for (; at < text.size() && HexDigit(text[at]) >= 0; ++at)
-        v = std::min<uint64_t>(v * 16 + HexDigit(text[at]), 0xFFFFFFFFu);
+    for (; at < text.size() && host::HexDigit(text[at]) >= 0; ++at)
+        v = std::min<uint64_t>(v * 16 + host::HexDigit(text[at]), 0xFFFFFFFFu);
     *value = static_cast<uint32_t>(v);
     return at > start;
 }
@@ -266,8 +257,8 @@ void pgeFont::LoadPgeFont() {
                 p += 3;
             } else {
                 const size_t digits = p;
-                for (; p < line.size() && HexDigit(static_cast<unsigned char>(line[p])) >= 0; ++p)
-                    code = std::min(code * 16 + HexDigit(static_cast<unsigned char>(line[p])), 0x100u);
+                for (; p < line.size() && host::HexDigit(line[p]) >= 0; ++p)
+                    code = std::min(code * 16 + host::HexDigit(line[p]), 0x100u);
                 if (p == digits)
                     continue;
             }
