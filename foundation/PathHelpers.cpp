@@ -41,15 +41,6 @@ bool IsNotFound(const std::error_code& error) {
     return error == std::errc::no_such_file_or_directory || error == std::errc::not_a_directory;
 }
 
-std::string ExecutableFolder() {
-    std::string exe;
-    int error = 0;
-    if (!host::ExecutablePath(exe, error))
-        return {};
-    const std::size_t at = LastSeparator(exe);
-    return at == std::string::npos ? std::string() : exe.substr(0, at + 1);
-}
-
 } // namespace
 
 std::string ExtractFileExtention(const std::string& path) {
@@ -118,9 +109,14 @@ std::string NormalizeResourcePath(const std::string& path) {
     return key;
 }
 
-std::string MakeAbsolutePath(const std::string& path) {
+std::string PathInFolder(const std::string& folder, const std::string& path) {
     const bool absolute = (path.size() > 1 && path[1] == ':') || (!path.empty() && path[0] == '/');
-    return Backslashed(absolute ? path : ExecutableFolder() + path);
+    return absolute ? path : folder + path;
+}
+
+std::string MakeAbsolutePath(const std::string& path) {
+    // Without the executable's folder the path stays relative, to the working directory.
+    return Backslashed(PathInFolder(host::ExecutableFolder(""), path));
 }
 
 } // namespace PelorinEngine

@@ -26,9 +26,12 @@ std::vector<std::string> ParseDirectory(const std::string& folder);
 
 // '/' becomes '\' and ASCII letters lower case: the key of a resource in caches.
 std::string NormalizeResourcePath(const std::string& path);
-// Unless the path is absolute (a drive "X:" or a leading '/'), the executable's folder
-// (ending in a separator) goes in front; then every '/' becomes '\'. An empty path gives
-// the executable's folder. When that folder cannot be found the path stays relative.
+// The path as it is when absolute (a drive "X:" or a leading '/'), otherwise behind the
+// folder, which ends in its separator or is empty. No separator is changed.
+std::string PathInFolder(const std::string& folder, const std::string& path);
+// PathInFolder of the executable's folder, then every '/' becomes '\'. A leading '\' is
+// not a root here, so "\a" goes behind the folder too. An empty path gives the executable's
+// folder. When that folder cannot be found the path stays relative.
 std::string MakeAbsolutePath(const std::string& path);
 
 } // namespace PelorinEngine

@@ -25,6 +25,8 @@ uint32_t ChannelMask(int channel) {
 CFontLoader::CFontLoader(std::FILE* file, SLoadedFont& font, const std::string& fontFile)
     : file_(file, std::fclose), font_(font), fontFile_(fontFile) {}
 
+CFontLoader::CFontLoader(SLoadedFont& font, const std::string& fontFile) : CFontLoader(nullptr, font, fontFile) {}
+
 int CFontLoader::ParseInt(const std::string& text) {
     errno = 0;
     const long value = std::strtol(text.c_str(), nullptr, 10);
@@ -53,12 +55,11 @@ void CFontLoader::SetPage(int id, const std::string& fileName) {
         NoteError("page " + std::to_string(id) + " is not below the page count " + std::to_string(font_.pages.size()));
         return;
     }
-    std::string folder = fontFile_;
+    // The BMFont text and binary forms write their page paths with '\' throughout the folder.
+    std::string folder = FontFolder();
     for (char& c : folder)
         if (c == '/')
             c = '\\';
-    const size_t slash = folder.find_last_of('\\');
-    folder.erase(slash == std::string::npos ? 0 : slash + 1);
     font_.pages[static_cast<size_t>(id)] = folder + fileName;
 }
 
@@ -88,6 +89,24 @@ void CFontLoader::AddKerning(int32_t first, int32_t second, int amount) {
     const auto found = font_.chars.find(first);
     if (found != font_.chars.end())
         found->second.kerning.push_back(SKerningPair{second, static_cast<int16_t>(amount)});
+}
+
+void CFontLoader::AddPageImage(int id, const std::string& path) {
+    latestImage_[id] = font_.pageImages.size();
+    font_.pageImages.push_back(SPageImage{id, path});
+}
+
+bool CFontLoader::PlaceChar(SPlacedChar c, int page) {
+    const auto found = latestImage_.find(page);
+    if (found == latestImage_.end())
+        return false;
+    c.image = found->second;
+    font_.placedChars.push_back(c);
+    return true;
+}
+
+std::string CFontLoader::FontFolder(const char* separators) const {
+    return fontFile_.substr(0, fontFile_.find_last_of(separators) + 1);
 }
 
 void CFontLoader::NoteError(const std::string& message) {

@@ -1,6 +1,6 @@
 #pragma once
-// Readers of the BMFont text and binary files. They fill a description that the font turns
-// into page textures and glyphs; the XML and "[PGEFONT]" forms are read by the font itself.
+// Readers of the font files: BMFont text, binary and XML, and "[PGEFONT]". They fill a
+// description that the font turns into page textures and glyphs.
 
 #include <cstdint>
 #include <cstdio>
@@ -24,6 +24,22 @@ struct SCharDescription {
     std::vector<SKerningPair> kerning;  // read, never applied
 };
 
+// A page image of the XML and "[PGEFONT]" forms, in file order. These forms name pages as
+// they go: a later image with the same id replaces the page for the glyphs after it.
+struct SPageImage {
+    int id = 0;
+    std::string path;
+};
+
+// A glyph of the XML and "[PGEFONT]" forms, on the page image named last before it.
+struct SPlacedChar {
+    uint32_t id = 0;
+    size_t image = 0;  // index into SLoadedFont::pageImages
+    float x = 0, y = 0, width = 0, height = 0;
+    float xOffset = 0, yOffset = 0, xAdvance = 0;  // XML
+    float pre = 0, post = 0;                       // "[PGEFONT]"
+};
+
 struct SLoadedFont {
     uint16_t lineHeight = 0;
     uint16_t base = 0;
@@ -33,12 +49,19 @@ struct SLoadedFont {
     float scale = 1.0f;
     std::map<int32_t, SCharDescription> chars;
     std::vector<std::string> pages;  // page image paths by page id; empty = not named
+
+    // The XML and "[PGEFONT]" forms: glyphs in file order, and the XML extra spacing.
+    std::vector<SPageImage> pageImages;
+    std::vector<SPlacedChar> placedChars;
+    float extraAdvance = 0.0f, extraLineGap = 0.0f;
 };
 
 class CFontLoader {
 public:
     // Takes over the open file, which is closed when the loader goes.
     CFontLoader(std::FILE* file, SLoadedFont& font, const std::string& fontFile);
+    // For a form that is read some other way than from an open file.
+    CFontLoader(SLoadedFont& font, const std::string& fontFile);
     virtual ~CFontLoader() = default;
     CFontLoader(const CFontLoader&) = delete;
     CFontLoader& operator=(const CFontLoader&) = delete;
@@ -61,6 +84,13 @@ protected:
                  int page, int channel);
     void AddKerning(int32_t first, int32_t second, int amount);
     void NoteError(const std::string& message);
+    // Names the next page image of the XML and "[PGEFONT]" forms.
+    void AddPageImage(int id, const std::string& path);
+    // Puts the glyph on the page image named last with that id; false when none is yet.
+    bool PlaceChar(SPlacedChar c, int page);
+    // The font file's name up to and including its last separator (any of `separators`):
+    // the folder its pages are named in; empty for a bare name.
+    std::string FontFolder(const char* separators = "\\/") const;
 
     std::unique_ptr<std::FILE, int (*)(std::FILE*)> file_;
     SLoadedFont& font_;
@@ -69,6 +99,7 @@ protected:
 
 private:
     std::string error_;
+    std::map<int, size_t> latestImage_;  // page id -> its last image so far
 };
 
 } // namespace acGraphics

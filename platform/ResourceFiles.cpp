@@ -1,5 +1,6 @@
 #include "platform/ResourceFiles.h"
 
+#include "foundation/PathHelpers.h"
 #include "host/desktop/Process.h"
 #include "host/zip/ZipReader.h"
 
@@ -87,11 +88,7 @@ struct ResourceFiles::Pack {
     std::unordered_map<std::string, std::size_t> index;
 };
 
-ResourceFiles::ResourceFiles() {
-    std::string exe;
-    int error = 0;
-    appFolder_ = host::ExecutablePath(exe, error) ? exe.substr(0, exe.find_last_of('/') + 1) : "./";
-}
+ResourceFiles::ResourceFiles() : appFolder_(host::ExecutableFolder("./")) {}
 
 ResourceFiles::~ResourceFiles() = default;
 
@@ -113,8 +110,8 @@ std::string ResourceFiles::MakePath(const char* name) const {
     for (char& c : path)
         if (c == '\\')
             c = '/';
-    const bool absolute = (!path.empty() && path[0] == '/') || (path.size() > 1 && path[1] == ':');
-    return absolute ? path : AppFolder() + path;
+    // Folded first, so a leading '\' is a root here too.
+    return PelorinEngine::PathInFolder(AppFolder(), path);
 }
 
 void* ResourceFiles::Load(const char* name, uint32_t* size) {

@@ -1,16 +1,15 @@
 #include "platform/pgeFont.h"
 
-#include "foundation/PathHelpers.h"
 #include "foundation/TextConvert.h"
 #include "foundation/WideFormat.h"
-#include "foundation/XMLDocument.h"
 #include "host/fs/PathResolver.h"
+#include "host/text/HexDigits.h"
 #include "platform/FontLoaderBinaryFormat.h"
+#include "platform/FontLoaderPgeFormat.h"
 #include "platform/FontLoaderTextFormat.h"
+#include "platform/FontLoaderXmlFormat.h"
 
 #include <algorithm>
-#include <cctype>
-#include <charconv>
 #include <cmath>
 #include <cstdarg>
 #include <cstdio>
@@ -19,8 +18,7 @@
 namespace {
 
 constexpr size_t kFormatUnits = 2048;  // formatted texts keep at most 2,047 units
-constexpr size_t kPgeFontLine = 255;
-constexpr size_t kMaxXmlPage = 0xFFFF;  // page ids are 16-bit in the other forms too
+constexpr size_t kMaxPage = 0xFFFF;  // page ids are 16-bit in the BMFont text and binary forms too
 
 // Shared by PrintfBox and GetLineCount, so its capacity is reused across calls.
 std::u16string& FormatBuffer() {
@@ -60,42 +58,19 @@ bool IsClosingMark(char16_t c) {
 
 bool IsAsciiBlank(char16_t c) { return c == u' ' || (c >= u'\t' && c <= u'\r'); }
 
-int HexDigit(int c) {
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
 // The "%x" reading of a tag value: blanks, an optional "0x", then digits; false without any.
 bool ReadHex(std::u16string_view text, size_t at, uint32_t* value) {
     while (at < text.size() && IsAsciiBlank(text[at]))
         ++at;
     if (at + 2 < text.size() && text[at] == u'0' && (text[at + 1] == u'x' || text[at + 1] == u'X') &&
-        HexDigit(text[at + 2]) >= 0)
+        host::HexDigit(text[at + 2]) >= 0)
         at += 2;
     uint64_t v = 0;
     const size_t start = at;
-    for (; at < text.size() && HexDigit(text[at]) >= 0; ++at)
-        v = std::min<uint64_t>(v * 16 + HexDigit(text[at]), 0xFFFFFFFFu);
+    for (; at < text.size() && host::HexDigit(text[at]) >= 0; ++at)
+        v = std::min<uint64_t>(v * 16 + host::HexDigit(text[at]), 0xFFFFFFFFu);
     *value = static_cast<uint32_t>(v);
     return at > start;
-}
-
-// A decimal number after leading blanks, in the C locale whatever the process's; 0 without one.
-float ParseFloat(const std::string& text) {
-    const char* first = text.c_str();
-    const char* last = first + text.size();
-    while (first < last && std::isspace(static_cast<unsigned char>(*first)))
-        ++first;
-    if (first < last && *first == '+')
-        ++first;
-    float value = 0.0f;
-    std::from_chars(first, last, value);
-    return value;
 }
 
 bool StartsWith(std::u16string_view text, size_t at, std::u16string_view prefix) {
@@ -161,59 +136,15 @@ void pgeFont::LoadBmFont(acGraphics::CFontLoader& loader, acGraphics::SLoadedFon
 }
 
 bool pgeFont::LoadXml() {
-    PelorinEngine::XMLDocument document("font");
-    if (!document.Load(fileName_))
+    acGraphics::SLoadedFont description;
+    acGraphics::CFontLoaderXmlFormat loader(description, fileName_);
+    std::vector<pgeTexture> textures;
+    if (loader.Load() != 0 || !LoadPageImages(description, false, textures))
         return false;
-    std::string folder = PelorinEngine::ExtractFilePath(fileName_);
-    // A font beside the working folder keeps its pages there, not at the file system's root.
-    if (!folder.empty())
-        folder += "/";
-    for (const auto& child : document.GetRoot()->children) {
-        if (child->name == "info") {
-            const std::string spacing = child->GetAttributeValue("spacing");
-            const size_t comma = spacing.find(',');
-            extraAdvance_ = ParseFloat(spacing);
-            extraLineGap_ = comma == std::string::npos ? extraAdvance_ : ParseFloat(spacing.substr(comma + 1));
-        } else if (child->name == "pages") {
-            for (const auto& page : child->children) {
-                if (page->name != "page")
-                    continue;
-                const int id = acGraphics::CFontLoader::ParseInt(page->GetAttributeValue("id"));
-                const std::string path = folder + page->GetAttributeValue("file");
-                if (id < 0 || static_cast<size_t>(id) > kMaxXmlPage) {
-                    pge_->System_Log("Font %s: page %d is out of range.", fileName_.c_str(), id);
-                    continue;
-                }
-                const pgeTexture texture = pge_->Texture_Load(path.c_str(), 0, false);
-                if (!texture) {
-                    ClearGlyphs();
-                    return false;
-                }
-                SetPage(static_cast<size_t>(id), texture);
-            }
-        } else if (child->name == "chars") {
-            for (const auto& c : child->children) {
-                if (c->name != "char")
-                    continue;
-                const auto value = [&c](const char* key) {
-                    return static_cast<float>(acGraphics::CFontLoader::ParseInt(c->GetAttributeValue(key)));
-                };
-                const int page = acGraphics::CFontLoader::ParseInt(c->GetAttributeValue("page"));
-                if (page < 0 || static_cast<size_t>(page) >= pages_.size() || !pages_[page])
-                    continue;
-                CharData data;
-                data.width = value("width");
-                data.height = value("height");
-                data.xOffset = value("xoffset");
-                data.yOffset = value("yoffset");
-                data.xAdvance = value("xadvance");
-                AddGlyph(static_cast<uint32_t>(acGraphics::CFontLoader::ParseInt(c->GetAttributeValue("id"))),
-                         pages_[page], value("x"), value("y"), data.width, data.height, data);
-                height_ = std::max(height_, data.height);
-            }
-        }
-    }
     offsetMetrics_ = true;
+    extraAdvance_ = description.extraAdvance;
+    extraLineGap_ = description.extraLineGap;
+    AddPlacedGlyphs(description, textures);
     return true;
 }
 
@@ -222,67 +153,55 @@ void pgeFont::LoadPgeFont() {
     void* loaded = pge_->Resource_Load(fileName_.c_str(), &size);
     if (!loaded)
         return;
-    const std::string text(static_cast<const char*>(loaded), size);
+    std::string text(static_cast<const char*>(loaded), size);
     pge_->Resource_Free(loaded);
 
-    const size_t slash = fileName_.find_last_of('\\') != std::string::npos ? fileName_.find_last_of('\\')
-                                                                            : fileName_.find_last_of('/');
-    const std::string folder = slash == std::string::npos ? std::string() : fileName_.substr(0, slash + 1);
+    acGraphics::SLoadedFont description;
+    acGraphics::CFontLoaderPgeFormat loader(std::move(text), description, fileName_);
+    if (loader.Load() != 0) {
+        pge_->System_Log("Font %s has incorrect format.", fileName_.c_str());
+        return;
+    }
+    std::vector<pgeTexture> textures;
+    // The glyphs on the pages before one that does not load stay.
+    LoadPageImages(description, mipmap_, textures);
+    AddPlacedGlyphs(description, textures);
+}
 
-    bool first = true;
-    for (size_t at = 0; at < text.size();) {
-        const size_t end = std::min(text.find_first_of("\r\n", at), text.size());
-        // The characters after the 255th of a line are not read.
-        const std::string line = text.substr(at, std::min(end - at, kPgeFontLine));
-        at = std::min(text.find_first_not_of("\r\n", end), text.size());
-        if (first) {
-            first = false;
-            if (line != "[PGEFONT]") {
-                pge_->System_Log("Font %s has incorrect format.", fileName_.c_str());
-                return;
-            }
+bool pgeFont::LoadPageImages(const acGraphics::SLoadedFont& description, bool mipmap,
+                             std::vector<pgeTexture>& textures) {
+    for (const acGraphics::SPageImage& image : description.pageImages) {
+        if (image.id < 0 || static_cast<size_t>(image.id) > kMaxPage) {
+            pge_->System_Log("Font %s: page %d is out of range.", fileName_.c_str(), image.id);
+            textures.push_back(0);
             continue;
         }
-        if (line.compare(0, 6, "Bitmap") == 0) {
-            char name[kPgeFontLine + 1];
-            if (std::sscanf(line.c_str(), "Bitmap = %255s", name) != 1)
-                continue;
-            const pgeTexture texture = pge_->Texture_Load((folder + name).c_str(), 0, mipmap_);
-            if (!texture)
-                return;
-            SetPage(0, texture);
-        } else if (line.compare(0, 4, "Char") == 0) {
-            size_t p = line.find('=');
-            if (p == std::string::npos)
-                continue;
-            p = line.find_first_not_of(" \t", p + 1);
-            if (p == std::string::npos)
-                continue;
-            unsigned code = 0;
-            if (line[p] == '"') {
-                if (p + 2 >= line.size() || line[p + 2] != '"')
-                    continue;
-                code = static_cast<unsigned char>(line[p + 1]);
-                p += 3;
-            } else {
-                const size_t digits = p;
-                for (; p < line.size() && HexDigit(static_cast<unsigned char>(line[p])) >= 0; ++p)
-                    code = std::min(code * 16 + HexDigit(static_cast<unsigned char>(line[p])), 0x100u);
-                if (p == digits)
-                    continue;
-            }
-            int x, y, w, h, pre, post;
-            if (code > 255 ||
-                std::sscanf(line.c_str() + p, " , %d , %d , %d , %d , %d , %d", &x, &y, &w, &h, &pre, &post) != 6)
-                continue;
-            if (pages_.empty() || !pages_[0] || GetGlyph(code))
-                continue;
-            CharData data;
-            data.pre = static_cast<float>(pre);
-            data.post = static_cast<float>(post);
-            AddGlyph(code, pages_[0], x, y, w, h, data);
-            height_ = std::max(height_, static_cast<float>(h));
+        const pgeTexture texture = pge_->Texture_Load(image.path.c_str(), 0, mipmap);
+        if (!texture)
+            return false;
+        SetPage(static_cast<size_t>(image.id), texture);
+        textures.push_back(texture);
+    }
+    return true;
+}
+
+void pgeFont::AddPlacedGlyphs(const acGraphics::SLoadedFont& description, const std::vector<pgeTexture>& textures) {
+    for (const acGraphics::SPlacedChar& c : description.placedChars) {
+        if (c.image >= textures.size() || !textures[c.image])
+            continue;
+        CharData data;
+        if (offsetMetrics_) {
+            data.width = c.width;
+            data.height = c.height;
+            data.xOffset = c.xOffset;
+            data.yOffset = c.yOffset;
+            data.xAdvance = c.xAdvance;
+        } else {
+            data.pre = c.pre;
+            data.post = c.post;
         }
+        AddGlyph(c.id, textures[c.image], c.x, c.y, c.width, c.height, data);
+        height_ = std::max(height_, c.height);
     }
 }
 
@@ -306,13 +225,6 @@ void pgeFont::AddGlyph(uint32_t code, pgeTexture texture, float x, float y, floa
     } else {
         highGlyphs_[code] = std::move(glyph);
     }
-}
-
-void pgeFont::ClearGlyphs() {
-    glyphs_.clear();
-    highGlyphs_.clear();
-    height_ = 0.0f;
-    extraAdvance_ = extraLineGap_ = 0.0f;
 }
 
 void pgeFont::ForEachGlyph(const std::function<void(CharData&)>& visit) {

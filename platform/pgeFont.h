@@ -116,13 +116,19 @@ private:
 
     // Runs the loader, then loads its pages and makes its glyphs.
     void LoadBmFont(acGraphics::CFontLoader& loader, acGraphics::SLoadedFont& description);
+    // False when the file is not XML or a page does not load: the font then has no glyphs.
     bool LoadXml();
     void LoadPgeFont();
+    // The XML and "[PGEFONT]" page images in file order, one texture each (0 for an id out
+    // of range); false at the first that does not load.
+    bool LoadPageImages(const acGraphics::SLoadedFont& description, bool mipmap, std::vector<pgeTexture>& textures);
+    // Glyphs on pages that did not load are skipped; the font's metrics kind says which
+    // metrics the glyphs keep.
+    void AddPlacedGlyphs(const acGraphics::SLoadedFont& description, const std::vector<pgeTexture>& textures);
     // Stores a page texture; a texture it replaces is kept for the destructor, as glyphs
     // made before may still draw with it.
     void SetPage(size_t id, pgeTexture texture);
     void AddGlyph(uint32_t code, pgeTexture texture, float x, float y, float w, float h, CharData data);
-    void ClearGlyphs();
     void ForEachGlyph(const std::function<void(CharData&)>& visit);
 
     // The glyph drawn for c: its own, else '?'; `countsAs` becomes the code it stands for.

@@ -80,12 +80,8 @@ void SetScriptArchiveSettings(const std::string& path) { SettingsPath() = path; 
 
 const std::string& GetScriptArchiveSettings() {
     std::string& path = SettingsPath();
-    if (path.empty()) {
-        std::string exe;
-        int error = 0;
-        const std::string folder = host::ExecutablePath(exe, error) ? exe.substr(0, exe.rfind('/') + 1) : "./";
-        path = folder + host::kArchiveSettingsFile;
-    }
+    if (path.empty())
+        path = host::ExecutableFolder("./") + host::kArchiveSettingsFile;
     return path;
 }
 

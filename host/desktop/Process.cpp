@@ -24,6 +24,12 @@ bool ExecutablePath(std::string& path, int& error) {
     return true;
 }
 
+std::string ExecutableFolder(const std::string& fallback) {
+    std::string exe;
+    int error = 0;
+    return ExecutablePath(exe, error) ? exe.substr(0, exe.rfind('/') + 1) : fallback;
+}
+
 bool OpenWithDefaultHandler(const std::string& target) {
     if (target.empty() || target[0] == '-')
         return false;

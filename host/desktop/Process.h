@@ -5,6 +5,8 @@ namespace host {
 
 // The running executable's full path; on failure false with the system error number.
 bool ExecutablePath(std::string& path, int& error);
+// The folder of ExecutablePath, ending in '/'; `fallback` when the executable cannot be found.
+std::string ExecutableFolder(const std::string& fallback);
 
 // Opens a document or address with the desktop's default handler ("xdg-open"), started
 // directly with an argument vector, never through a shell. Refuses an empty text and one

@@ -23,7 +23,7 @@ bool DecodeBlock(std::string_view hex, CryptoPP::SecByteBlock& out) {
         return false;
     out.New(ScriptArchiveSecrets::kBlockSize);
     for (std::size_t i = 0; i < out.size(); ++i)
-        out[i] = static_cast<CryptoPP::byte>(HexDigit(hex[2 * i]) * 16 + HexDigit(hex[2 * i + 1]));
+        out[i] = static_cast<CryptoPP::byte>(host::HexDigit(hex[2 * i]) * 16 + host::HexDigit(hex[2 * i + 1]));
     return true;
 }
 

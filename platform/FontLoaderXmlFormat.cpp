@@ -1,0 +1,70 @@
+#include "platform/FontLoaderXmlFormat.h"
+
+#include "foundation/PathHelpers.h"
+#include "foundation/XMLDocument.h"
+
+#include <cctype>
+#include <charconv>
+
+namespace acGraphics {
+namespace {
+
+// A decimal number after leading blanks, in the C locale whatever the process's; 0 without one.
+float ParseFloat(const std::string& text) {
+    const char* first = text.c_str();
+    const char* last = first + text.size();
+    while (first < last && std::isspace(static_cast<unsigned char>(*first)))
+        ++first;
+    if (first < last && *first == '+')
+        ++first;
+    float value = 0.0f;
+    std::from_chars(first, last, value);
+    return value;
+}
+
+} // namespace
+
+CFontLoaderXmlFormat::CFontLoaderXmlFormat(SLoadedFont& font, const std::string& fontFile)
+    : CFontLoader(font, fontFile) {}
+
+int CFontLoaderXmlFormat::Load() {
+    PelorinEngine::XMLDocument document("font");
+    if (!document.Load(fontFile_))
+        return -1;
+    // This form joins its pages with '/' to the folder without its trailing separators. A
+    // font beside the working folder keeps its pages there, not at the file system's root.
+    std::string folder = PelorinEngine::ExtractFilePath(FontFolder());
+    if (!folder.empty())
+        folder += "/";
+    for (const auto& child : document.GetRoot()->children) {
+        if (child->name == "info") {
+            const std::string spacing = child->GetAttributeValue("spacing");
+            const size_t comma = spacing.find(',');
+            font_.extraAdvance = ParseFloat(spacing);
+            font_.extraLineGap = comma == std::string::npos ? font_.extraAdvance : ParseFloat(spacing.substr(comma + 1));
+        } else if (child->name == "pages") {
+            for (const auto& page : child->children)
+                if (page->name == "page")
+                    AddPageImage(ParseInt(page->GetAttributeValue("id")), folder + page->GetAttributeValue("file"));
+        } else if (child->name == "chars") {
+            for (const auto& c : child->children) {
+                if (c->name != "char")
+                    continue;
+                const auto value = [&c](const char* key) { return static_cast<float>(ParseInt(c->GetAttributeValue(key))); };
+                SPlacedChar placed;
+                placed.id = static_cast<uint32_t>(ParseInt(c->GetAttributeValue("id")));
+                placed.x = value("x");
+                placed.y = value("y");
+                placed.width = value("width");
+                placed.height = value("height");
+                placed.xOffset = value("xoffset");
+                placed.yOffset = value("yoffset");
+                placed.xAdvance = value("xadvance");
+                PlaceChar(placed, ParseInt(c->GetAttributeValue("page")));
+            }
+        }
+    }
+    return 0;
+}
+
+} // namespace acGraphics

@@ -1,0 +1,15 @@
+#pragma once
+#include "platform/FontLoader.h"
+
+namespace acGraphics {
+
+// The BMFont XML form: "info", "pages" and "chars" elements in any order and number; a
+// character sits on the page of its id named last before it.
+class CFontLoaderXmlFormat : public CFontLoader {
+public:
+    CFontLoaderXmlFormat(SLoadedFont& font, const std::string& fontFile);
+    // -1 when the file is not an XML document.
+    int Load() override;
+};
+
+} // namespace acGraphics
