@@ -91,6 +91,15 @@ protected:
         return std::vector<std::string>(all.begin() + static_cast<std::ptrdiff_t>(baseline_), all.end());
     }
 
+    // The "Error: ..." entries among them.
+    std::vector<std::string> Errors() const {
+        std::vector<std::string> out;
+        for (const std::string& e : NewEntries())
+            if (StartsWith(e, "Error: "))
+                out.push_back(e);
+        return out;
+    }
+
     luabind::object Global(const char* name) const { return luabind::globals(L)[name]; }
 
     bool IsNil(const char* name) const { return luabind::type(Global(name)) == LUA_TNIL; }
