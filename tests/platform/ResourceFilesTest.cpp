@@ -15,7 +15,6 @@
 #include <map>
 #include <utility>
 
-
 namespace {
 
 using pgetest::LogCapture;
@@ -23,14 +22,8 @@ using pgetest::RunPackBuilder;
 using pgetest::ReadFile;
 using pgetest::TempDir;
 using pgetest::WriteFile;
+using testsupport::Count;
 namespace fs = std::filesystem;
-
-std::size_t Count(const std::string& text, const std::string& what) {
-    std::size_t n = 0;
-    for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
-        ++n;
-    return n;
-}
 
 void MakePack(const std::string& path, const std::map<std::string, std::string>& entries,
               const std::string& password) {
@@ -55,7 +48,6 @@ protected:
     }
 
     void Put(const std::string& name, const std::string& text) {
-        fs::create_directories(fs::path(app_ + name).parent_path());
         WriteFile(app_ + name, text);
     }
 
@@ -303,7 +295,6 @@ TEST_F(ResourceTest, PackBuilderPacksAFolderTheEngineReads) {
         {"Strings.xml", std::string(2000, 's')},
     };
     for (const auto& [name, data] : files) {
-        fs::create_directories((source / name).parent_path());
         WriteFile(source / name, data);
     }
 
@@ -332,7 +323,6 @@ TEST_F(ResourceTest, PackBuilderPacksAFolderTheEngineReads) {
 TEST_F(ResourceTest, PackBuilderRefusesWithAClearMessage) {
     const std::string password = "Never-Printed-55";
     const fs::path source = dir_.Path() / "Data";
-    fs::create_directories(source);
     WriteFile(source / "a.txt", "a");
     WriteFile(dir_ / "good.cfg", "[ARCHIVES]\nDataPackPassword=" + password + "\n");
     WriteFile(dir_ / "nokey.cfg", "[ARCHIVES]\nOther=" + password + "\n");

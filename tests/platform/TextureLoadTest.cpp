@@ -13,7 +13,6 @@
 #include <cstring>
 #include <regex>
 
-
 namespace pgetest {
 namespace {
 
@@ -127,7 +126,6 @@ TEST_F(TextureLoadTest, UnreadableFilesFailWithTheirOwnMessages) {
     EXPECT_EQ(tex, 0u);
     EXPECT_EQ(missing, std::vector<std::string>{"Info: Can't load resource: Data\\missing.png"});
 
-    fs::create_directories(app_ + "Data");
     WriteFile(app_ + "Data/garbage.png", "\x01\x02 this is not an image at all \xff\xfe");
     tex = 1;
     const auto garbage = NewEntries([&] { tex = pge_->Texture_Load("Data\\garbage.png"); });
@@ -154,7 +152,6 @@ TEST_F(TextureLoadTest, SameImageFromDiskUnderAnySpellingAndFromEitherKindOfPack
         pge_->Texture_Free(tex);
     };
 
-    fs::create_directories(app_ + "Data/Textures");
     WriteFile(app_ + "Data/Textures/Tiny.png", bytes);
     loads(app_ + "Data/Textures/Tiny.png");
     loads("data\\TEXTURES\\tiny.PNG");
@@ -165,7 +162,6 @@ TEST_F(TextureLoadTest, SameImageFromDiskUnderAnySpellingAndFromEitherKindOfPack
     const std::string password = "Pixel-Pack:19";
     WriteFile(dir_ / "archives.cfg", "[ARCHIVES]\nDataPackPassword=" + password + "\n");
     const fs::path source = dir_.Path() / "src" / "Data";
-    fs::create_directories(source / "Textures");
     WriteFile(source / "Textures" / "Tiny.png", bytes);
     const auto [code, output] = RunPackBuilder(dir_, {source.string(), dir_ / "data.pak", dir_ / "archives.cfg"});
     ASSERT_EQ(code, 0) << output;
