@@ -136,8 +136,9 @@ TEST_P(LoaderNameTest, PathBecomesTheEntryTheArchiveBuilderNames) {
     const std::string error = RunForError("dofile(" + PelorinEngine::LuaQuoted(c.path) + ")");
     if (c.entry) {
         EXPECT_EQ(error, "");
-        if (std::string(c.entry) != "Data/Scripts/InitGame.asc")
+        if (std::string(c.entry) != "Data/Scripts/InitGame.asc") {
             EXPECT_EQ(luabind::object_cast<std::string>(Global("LOADED")), c.entry);
+        }
     } else {
         EXPECT_TRUE(IsNil("LOADED"));
         EXPECT_TRUE(Contains(error, c.error)) << error;
@@ -145,8 +146,9 @@ TEST_P(LoaderNameTest, PathBecomesTheEntryTheArchiveBuilderNames) {
 
     std::string named;
     EXPECT_EQ(PelorinEngine::ScriptEntryName(c.path, named), c.builderNames);
-    if (c.builderNames && c.entry)
+    if (c.builderNames && c.entry) {
         EXPECT_EQ(named, c.entry);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Paths, LoaderNameTest, ::testing::ValuesIn(kNameCases),
