@@ -19,15 +19,6 @@ protected:
     float Number(const char* name) const { return luabind::object_cast<float>(Global(name)); }
     bool Bool(const char* name) const { return luabind::object_cast<bool>(Global(name)); }
 
-    // Error entries since the test started.
-    std::vector<std::string> Errors() const {
-        std::vector<std::string> out;
-        for (const std::string& e : NewEntries())
-            if (StartsWith(e, "Error: "))
-                out.push_back(e);
-        return out;
-    }
-
     // The vector class belongs to the global script module; a stand-in when that is absent.
     void EnsureVectorClass() {
         if (IsNil("Vector"))

@@ -385,14 +385,6 @@ protected:
 
     float Number(const char* name) const { return luabind::object_cast<float>(Global(name)); }
 
-    std::vector<std::string> Errors() const {
-        std::vector<std::string> out;
-        for (const std::string& e : NewEntries())
-            if (scripttest::StartsWith(e, "Error: "))
-                out.push_back(e);
-        return out;
-    }
-
     RecordingClipper a;
     RecordingClipper b;
 };

@@ -256,14 +256,6 @@ protected:
         ScriptTest::TearDown();
     }
 
-    std::vector<std::string> Errors() const {
-        std::vector<std::string> out;
-        for (const std::string& e : NewEntries())
-            if (scripttest::StartsWith(e, "Error: "))
-                out.push_back(e);
-        return out;
-    }
-
     std::string Text(const char* name) const { return luabind::object_cast<std::string>(Global(name)); }
 
     Journal journal;

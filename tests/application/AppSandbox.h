@@ -2,7 +2,9 @@
 // A private home, working directory and display for one in-process GameApplication.
 
 #include "support/FakeDisplay.h"
+#include "support/Files.h"
 #include "support/ScriptArchiveWriter.h"
+#include "support/Text.h"
 #include "foundation/LogWriter.h"
 #include "host/window/DisplaySource.h"
 
@@ -13,17 +15,15 @@
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <initializer_list>
-#include <iterator>
 #include <optional>
-#include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
 
 namespace apptest {
 
+using testsupport::Count;
 using testsupport::Edid;
 using testsupport::Size;
 
@@ -33,15 +33,8 @@ public:
     void SetModes(const std::vector<Size>& sizes) { modes = testsupport::Modes(sizes); }
 };
 
-inline std::string ReadFile(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-inline void WriteFile(const std::filesystem::path& path, const std::string& text) {
-    std::filesystem::create_directories(path.parent_path());
-    std::ofstream(path, std::ios::binary) << text;
-}
+using testsupport::ReadFile;
+using testsupport::WriteFile;
 
 // The first of `entries` (log texts after the time stamp) that is missing or out of order;
 // empty when all appear in this order.
@@ -75,21 +68,10 @@ inline std::vector<testsupport::ScriptEntry> RecordingScripts(const std::string&
     };
 }
 
-inline std::size_t Count(const std::string& text, const std::string& what) {
-    std::size_t n = 0;
-    for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
-        ++n;
-    return n;
-}
-
 // Home folders, working directory and display for one test; everything is put back after.
 class AppSandbox {
 public:
     AppSandbox() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "pelorin-app-XXXXXX").string();
-        if (!mkdtemp(pattern.data()))
-            throw std::runtime_error("cannot create a temporary folder");
-        root_ = pattern;
         for (const char* name : {"HOME", "XDG_DATA_HOME", "XDG_STATE_HOME"}) {
             const char* old = std::getenv(name);
             saved_.emplace_back(name, old ? std::optional<std::string>(old) : std::nullopt);
@@ -127,8 +109,6 @@ public:
             else
                 unsetenv(name.c_str());
         }
-        std::error_code ignored;
-        std::filesystem::remove_all(root_, ignored);
     }
 
     AppSandbox(const AppSandbox&) = delete;
@@ -146,7 +126,8 @@ public:
     FakeDisplay display;
 
 private:
-    std::filesystem::path root_;
+    testsupport::TempDir temp_;
+    const std::filesystem::path root_ = temp_.Path();
     std::filesystem::path oldCwd_;
     std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
 };

@@ -1,4 +1,5 @@
 // Path, string and hexadecimal helpers, and the affine matrix.
+#include "support/Files.h"
 #include "foundation/AffineMatrix.h"
 #include "foundation/PathHelpers.h"
 #include "foundation/StringHelpers.h"
@@ -74,9 +75,6 @@ TEST(PathHelpers, NormalizeAndMakeAbsolute) {
 class FileSystemHelpers : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "helpers.XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        root_ = pattern;
         fs::create_directories(root_ / "data" / "textures" / "sub");
         fs::create_directories(root_ / "onlyfolders" / "a");
         for (const char* name : {"Hand.png", "b.txt"})
@@ -86,10 +84,6 @@ protected:
         // A query through a link to itself fails with an error other than "not found".
         fs::create_symlink(root_ / "loop", root_ / "loop");
     }
-    void TearDown() override {
-        std::error_code ignored;
-        fs::remove_all(root_, ignored);
-    }
 
     // The root with '\' separators, as scripts write it.
     std::string Win(const std::string& relative) const {
@@ -98,7 +92,8 @@ protected:
         return path;
     }
 
-    fs::path root_;
+    testsupport::TempDir temp_;
+    const fs::path root_ = temp_.Path();
 };
 
 TEST_F(FileSystemHelpers, IsFileExists) {

@@ -1,11 +1,10 @@
 #include "foundation/LogWriter.h"
 
+#include "support/Files.h"
+
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -55,14 +54,8 @@ std::string Crlf(const std::string& text) {
     return out;
 }
 
-std::string ReadFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-void WriteFile(const fs::path& path, const std::string& text) {
-    std::ofstream(path, std::ios::binary) << text;
-}
+using testsupport::ReadFile;
+using testsupport::WriteFile;
 
 std::vector<std::string> Entries(const fs::path& dir) {
     std::vector<std::string> names;
@@ -75,9 +68,6 @@ std::vector<std::string> Entries(const fs::path& dir) {
 class LogWriterTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "pelorin-log-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        dir_ = pattern;
         log_.SetClock([this] { return now_; });
         log_.SetSystemReport([this] { return report_; });
     }
@@ -85,8 +75,6 @@ protected:
         if (!savedCwd_.empty()) {
             fs::current_path(savedCwd_);
         }
-        std::error_code ignored;
-        fs::remove_all(dir_, ignored);
     }
     fs::path LogFile() const { return dir_ / "Log.txt"; }
     void StartRun() {
@@ -99,7 +87,8 @@ protected:
         fs::current_path(dir_ / "cwd");
     }
 
-    fs::path dir_;
+    testsupport::TempDir temp_;
+    const fs::path dir_ = temp_.Path();
     fs::path savedCwd_;
     host::LocalTime now_ = At(14, 7, 9, 0);
     PelorinEngine::SystemReport report_{"host", "OSX", "L", "C @0 MHz", "M", "V"};

@@ -1,5 +1,6 @@
 #include "foundation/SaveFolder.h"
 
+#include "support/Files.h"
 #include "foundation/LogWriter.h"
 #include "host/desktop/ShellFolders.h"
 
@@ -10,7 +11,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <optional>
 #include <string>
 #include <vector>
@@ -30,17 +30,12 @@ void SetOrUnset(const char* name, const std::optional<std::string>& value) {
         unsetenv(name);
 }
 
-std::string ReadFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
+using testsupport::ReadFile;
 
 class SaveFolderTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "SaveFolderTest-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        root_ = fs::canonical(pattern).string();
+        root_ = fs::canonical(temp_.Path()).string();
         for (const char* name : {"HOME", "XDG_DATA_HOME", "XDG_STATE_HOME"}) {
             const char* value = std::getenv(name);
             savedEnv_.push_back({name, value ? std::optional<std::string>(value) : std::nullopt});
@@ -58,8 +53,6 @@ protected:
         fs::current_path(savedCwd_);
         for (const auto& [name, value] : savedEnv_)
             SetOrUnset(name.c_str(), value);
-        std::error_code ec;
-        fs::remove_all(root_, ec);
     }
 
     // A path below a regular file: nothing can ever be created there (even as root).
@@ -75,6 +68,7 @@ protected:
     std::string root_;
 
 private:
+    testsupport::TempDir temp_;
     std::vector<std::pair<std::string, std::optional<std::string>>> savedEnv_;
     fs::path savedCwd_;
 };

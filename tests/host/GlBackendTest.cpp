@@ -32,20 +32,10 @@ using testsupport::Rgb;
 constexpr int kWidth = 1024;
 constexpr int kHeight = 768;
 
-
-
-
-
 // `inside` exactly on the rectangle's pixels, `outside` everywhere else.
 testing::AssertionResult FilledExactly(const Image& image, const GpuRect& rect, Rgb inside, Rgb outside) {
-    for (int y = 0; y < image.height; ++y)
-        for (int x = 0; x < image.width; ++x) {
-            const bool in = x >= rect.x && x < rect.x + rect.width && y >= rect.y && y < rect.y + rect.height;
-            const Rgb got = image.At(x, y);
-            if (!(got == (in ? inside : outside)))
-                return testing::AssertionFailure() << "pixel (" << x << "," << y << ") is " << got;
-        }
-    return testing::AssertionSuccess();
+    return testsupport::FilledExactly(image, rect.x, rect.y, rect.x + rect.width, rect.y + rect.height, inside,
+                                      outside);
 }
 
 // Row-vector matrices, rows first, as the renderer builds them.

@@ -1,10 +1,10 @@
 #include "host/ini/IniFile.h"
 
+#include "support/Files.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <random>
 #include <set>
 #include <sys/stat.h>
@@ -16,27 +16,14 @@ namespace {
 
 class IniFileDir : public testing::Test {
 protected:
-    void SetUp() override {
-        std::string tmpl = (fs::temp_directory_path() / "ini-XXXXXX").string();
-        ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
-        dir_ = tmpl;
-    }
-    void TearDown() override {
-        std::error_code ec;
-        fs::remove_all(dir_, ec);
-    }
-
     std::string Path(const std::string& name = "application.cfg") const { return (dir_ / name).string(); }
 
     std::string Put(const std::string& bytes, const std::string& name = "application.cfg") const {
-        std::ofstream(Path(name), std::ios::binary) << bytes;
+        testsupport::WriteFile(Path(name), bytes);
         return Path(name);
     }
 
-    std::string Bytes(const std::string& name = "application.cfg") const {
-        std::ifstream in(Path(name), std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(in), {});
-    }
+    std::string Bytes(const std::string& name = "application.cfg") const { return testsupport::ReadFile(Path(name)); }
 
     std::set<std::string> Entries() const {
         std::set<std::string> names;
@@ -44,7 +31,8 @@ protected:
         return names;
     }
 
-    fs::path dir_;
+    testsupport::TempDir temp_;
+    const fs::path dir_ = temp_.Path();
 };
 
 using IniFileRead = IniFileDir;

@@ -5,9 +5,10 @@
 #include "host/zip/ZipReader.h"
 #include "host/zip/ZipWriter.h"
 
+#include "support/Files.h"
+
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -42,16 +43,6 @@ Bytes TextBytes(std::size_t lines) {
 
 class ZipDir : public testing::Test {
 protected:
-    void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "zip-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        dir_ = pattern;
-    }
-    void TearDown() override {
-        std::error_code ec;
-        fs::remove_all(dir_, ec);
-    }
-
     std::string Path(const std::string& name) const { return (dir_ / name).string(); }
 
     std::string Write(const std::string& name, const Bytes& data, const std::string& password, ZipMethod method) {
@@ -62,12 +53,11 @@ protected:
     }
 
     Bytes FileBytes(const std::string& path) const {
-        std::ifstream in(path, std::ios::binary);
-        return Bytes(std::istreambuf_iterator<char>(in), {});
+        const std::string text = testsupport::ReadFile(path);
+        return Bytes(text.begin(), text.end());
     }
     void PutBytes(const std::string& path, const Bytes& data) const {
-        std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(data.data()),
-                                                    static_cast<std::streamsize>(data.size()));
+        testsupport::WriteFile(path, std::string(data.begin(), data.end()));
     }
 
     // Offset of the first central directory record, from the end record (no comment).
@@ -90,7 +80,8 @@ protected:
         return zip->Read(zip->Entries()[0], password, out);
     }
 
-    fs::path dir_;
+    testsupport::TempDir temp_;
+    const fs::path dir_ = temp_.Path();
 };
 
 TEST(ZipCrypto, EncryptionIsKeyedByThePasswordAndReversible) {

@@ -14,40 +14,20 @@
 namespace pgetest {
 namespace {
 
+using testsupport::FilledExactly;
 using testsupport::Image;
 using testsupport::kBlack;
 using testsupport::kBlue;
 using testsupport::kGreen;
 using testsupport::kRed;
 using testsupport::kWhite;
+using testsupport::Matches;
 using testsupport::Near;
 using testsupport::Rgb;
-
-
 
 Rgb FromArgb(uint32_t argb) {
     return {static_cast<int>((argb >> 16) & 0xFF), static_cast<int>((argb >> 8) & 0xFF),
             static_cast<int>(argb & 0xFF)};
-}
-
-
-
-// Every pixel as `expected(x, y)` says; reports the first that is not.
-testing::AssertionResult Matches(const Image& image, const std::function<Rgb(int, int)>& expected) {
-    for (int y = 0; y < image.height; ++y)
-        for (int x = 0; x < image.width; ++x) {
-            const Rgb want = expected(x, y);
-            if (image.At(x, y) != want)
-                return testing::AssertionFailure()
-                       << "pixel (" << x << "," << y << ") is " << image.At(x, y) << ", not " << want;
-        }
-    return testing::AssertionSuccess();
-}
-
-// `inside` exactly on [x0,x1)×[y0,y1), `outside` everywhere else.
-testing::AssertionResult FilledExactly(const Image& image, int x0, int y0, int x1, int y1, Rgb inside,
-                                       Rgb outside) {
-    return Matches(image, [&](int x, int y) { return x >= x0 && x < x1 && y >= y0 && y < y1 ? inside : outside; });
 }
 
 pgeQuad Quad(float x, float y, float w, float h, uint32_t color, pgeTexture tex = 0, int blend = BLEND_DEFAULT) {

@@ -1,7 +1,9 @@
 // Resource files: paths beside the executable, disk before packs, pack precedence, name
 // resolution, failure reporting, folder listings and the pack builder.
 #include "PgeTestSupport.h"
+#include "TinyPng.h"
 
+#include "support/Text.h"
 #include "host/zip/ZipReader.h"
 #include "host/zip/ZipWriter.h"
 
@@ -13,7 +15,6 @@
 #include <map>
 #include <utility>
 
-
 namespace {
 
 using pgetest::LogCapture;
@@ -21,14 +22,8 @@ using pgetest::RunPackBuilder;
 using pgetest::ReadFile;
 using pgetest::TempDir;
 using pgetest::WriteFile;
+using testsupport::Count;
 namespace fs = std::filesystem;
-
-std::size_t Count(const std::string& text, const std::string& what) {
-    std::size_t n = 0;
-    for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
-        ++n;
-    return n;
-}
 
 void MakePack(const std::string& path, const std::map<std::string, std::string>& entries,
               const std::string& password) {
@@ -53,7 +48,6 @@ protected:
     }
 
     void Put(const std::string& name, const std::string& text) {
-        fs::create_directories(fs::path(app_ + name).parent_path());
         WriteFile(app_ + name, text);
     }
 
@@ -213,7 +207,7 @@ TEST_F(ResourceTest, UnreadableEntriesFailWithOneLineAndNoPassword) {
 
 TEST_F(ResourceTest, InfoZipPackReadsBackIdentically) {
     // Made once with Info-ZIP 3.0: a folder holding Data/readme.txt (the lines below),
-    // Data/Textures/Tiny.png (the 4x4 PNG below) and Data/stored.txt, then
+    // Data/Textures/Tiny.png (kTinyPng) and Data/stored.txt, then
     //   zip -P 'fixture-Pass 42' -r infozip.pak Data
     //   zip -0 -P 'fixture-Pass 42' infozip.pak Data/stored.txt
     // Its encrypted entries carry data descriptors (check byte from the time field).
@@ -221,13 +215,7 @@ TEST_F(ResourceTest, InfoZipPackReadsBackIdentically) {
     std::string readme;
     for (int i = 0; i < 40; ++i)
         readme += "Line " + std::to_string(i) + " of the Info-ZIP fixture.\n";
-    const unsigned char png[] = {
-        0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a, 0x00, 0x00, 0x00, 0x0d, 0x49, 0x48, 0x44, 0x52, 0x00,
-        0x00, 0x00, 0x04, 0x00, 0x00, 0x00, 0x04, 0x08, 0x06, 0x00, 0x00, 0x00, 0xa9, 0xf1, 0x9e, 0x7e, 0x00,
-        0x00, 0x00, 0x2b, 0x49, 0x44, 0x41, 0x54, 0x78, 0x9c, 0x15, 0xc8, 0x31, 0x01, 0x00, 0x30, 0x0c, 0xc3,
-        0xb0, 0x00, 0x2b, 0x30, 0x9f, 0x05, 0x15, 0x7e, 0x9b, 0x7b, 0xe8, 0x51, 0x92, 0x7d, 0x23, 0x54, 0x25,
-        0x63, 0x08, 0x75, 0x2e, 0x30, 0x84, 0xca, 0x45, 0x0d, 0xa1, 0xea, 0x03, 0x39, 0xc8, 0x23, 0x31, 0x35,
-        0xad, 0xbf, 0x59, 0x00, 0x00, 0x00, 0x00, 0x49, 0x45, 0x4e, 0x44, 0xae, 0x42, 0x60, 0x82};
+    const auto& png = pgetest::kTinyPng;
 
     ASSERT_TRUE(pge_->Resource_AttachPack(pack.c_str(), "fixture-Pass 42"));
     EXPECT_EQ(Load("Data\\readme.txt"), readme);
@@ -307,7 +295,6 @@ TEST_F(ResourceTest, PackBuilderPacksAFolderTheEngineReads) {
         {"Strings.xml", std::string(2000, 's')},
     };
     for (const auto& [name, data] : files) {
-        fs::create_directories((source / name).parent_path());
         WriteFile(source / name, data);
     }
 
@@ -336,7 +323,6 @@ TEST_F(ResourceTest, PackBuilderPacksAFolderTheEngineReads) {
 TEST_F(ResourceTest, PackBuilderRefusesWithAClearMessage) {
     const std::string password = "Never-Printed-55";
     const fs::path source = dir_.Path() / "Data";
-    fs::create_directories(source);
     WriteFile(source / "a.txt", "a");
     WriteFile(dir_ / "good.cfg", "[ARCHIVES]\nDataPackPassword=" + password + "\n");
     WriteFile(dir_ / "nokey.cfg", "[ARCHIVES]\nOther=" + password + "\n");

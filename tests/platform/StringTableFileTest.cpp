@@ -44,7 +44,6 @@ protected:
 
     // Puts the text where "Data\Strings.txt" resolves to.
     void PutStrings(const std::string& text) {
-        fs::create_directories(dir_.Path() / "data");
         pgetest::WriteFile(dir_.Path() / "data" / "strings.txt", text);
     }
 

@@ -1,6 +1,7 @@
 // Loading textures from image files: conversion to 32 bits, row order, failure messages,
 // and the same image reached on disk under any spelling or inside either kind of pack.
 #include "PgeTestSupport.h"
+#include "TinyPng.h"
 
 #include <FreeImage.h>
 #include <fcntl.h>
@@ -11,7 +12,6 @@
 
 #include <cstring>
 #include <regex>
-
 
 namespace pgetest {
 namespace {
@@ -126,7 +126,6 @@ TEST_F(TextureLoadTest, UnreadableFilesFailWithTheirOwnMessages) {
     EXPECT_EQ(tex, 0u);
     EXPECT_EQ(missing, std::vector<std::string>{"Info: Can't load resource: Data\\missing.png"});
 
-    fs::create_directories(app_ + "Data");
     WriteFile(app_ + "Data/garbage.png", "\x01\x02 this is not an image at all \xff\xfe");
     tex = 1;
     const auto garbage = NewEntries([&] { tex = pge_->Texture_Load("Data\\garbage.png"); });
@@ -138,15 +137,7 @@ TEST_F(TextureLoadTest, UnreadableFilesFailWithTheirOwnMessages) {
 }
 
 TEST_F(TextureLoadTest, SameImageFromDiskUnderAnySpellingAndFromEitherKindOfPack) {
-    // Data/Textures/Tiny.png as stored in fixtures/infozip.pak: 4×4 RGBA, texel (x, y) =
-    // red 60x, green 60y, blue 0x80, opaque.
-    const unsigned char png[] = {
-        0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a, 0x00, 0x00, 0x00, 0x0d, 0x49, 0x48, 0x44, 0x52, 0x00,
-        0x00, 0x00, 0x04, 0x00, 0x00, 0x00, 0x04, 0x08, 0x06, 0x00, 0x00, 0x00, 0xa9, 0xf1, 0x9e, 0x7e, 0x00,
-        0x00, 0x00, 0x2b, 0x49, 0x44, 0x41, 0x54, 0x78, 0x9c, 0x15, 0xc8, 0x31, 0x01, 0x00, 0x30, 0x0c, 0xc3,
-        0xb0, 0x00, 0x2b, 0x30, 0x9f, 0x05, 0x15, 0x7e, 0x9b, 0x7b, 0xe8, 0x51, 0x92, 0x7d, 0x23, 0x54, 0x25,
-        0x63, 0x08, 0x75, 0x2e, 0x30, 0x84, 0xca, 0x45, 0x0d, 0xa1, 0xea, 0x03, 0x39, 0xc8, 0x23, 0x31, 0x35,
-        0xad, 0xbf, 0x59, 0x00, 0x00, 0x00, 0x00, 0x49, 0x45, 0x4e, 0x44, 0xae, 0x42, 0x60, 0x82};
+    const auto& png = kTinyPng;
     const std::string bytes(reinterpret_cast<const char*>(png), sizeof png);
     std::vector<uint32_t> expected;
     for (uint32_t y = 0; y < 4; ++y)
@@ -161,7 +152,6 @@ TEST_F(TextureLoadTest, SameImageFromDiskUnderAnySpellingAndFromEitherKindOfPack
         pge_->Texture_Free(tex);
     };
 
-    fs::create_directories(app_ + "Data/Textures");
     WriteFile(app_ + "Data/Textures/Tiny.png", bytes);
     loads(app_ + "Data/Textures/Tiny.png");
     loads("data\\TEXTURES\\tiny.PNG");
@@ -172,7 +162,6 @@ TEST_F(TextureLoadTest, SameImageFromDiskUnderAnySpellingAndFromEitherKindOfPack
     const std::string password = "Pixel-Pack:19";
     WriteFile(dir_ / "archives.cfg", "[ARCHIVES]\nDataPackPassword=" + password + "\n");
     const fs::path source = dir_.Path() / "src" / "Data";
-    fs::create_directories(source / "Textures");
     WriteFile(source / "Textures" / "Tiny.png", bytes);
     const auto [code, output] = RunPackBuilder(dir_, {source.string(), dir_ / "data.pak", dir_ / "archives.cfg"});
     ASSERT_EQ(code, 0) << output;

@@ -1,4 +1,7 @@
 // Whole-program runs of the assembled sample game.
+#include "support/Files.h"
+#include "support/Text.h"
+
 #include <gtest/gtest.h>
 
 #include <signal.h>
@@ -9,8 +12,6 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -25,10 +26,9 @@ namespace {
 const fs::path kGameDir = PELORIN_GAME_DIR;
 const std::string kDashes(70, '-');
 
-std::string ReadFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
+using testsupport::Count;
+using testsupport::ReadFile;
+using testsupport::WriteFile;
 
 std::vector<std::string> Lines(const std::string& text) {
     std::vector<std::string> lines;
@@ -36,13 +36,6 @@ std::vector<std::string> Lines(const std::string& text) {
     for (std::string line; std::getline(in, line);)
         lines.push_back(line);
     return lines;
-}
-
-std::size_t Count(const std::string& text, const std::string& what) {
-    std::size_t n = 0;
-    for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
-        ++n;
-    return n;
 }
 
 template <typename Ready>
@@ -60,13 +53,6 @@ class GameRunTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(fs::exists(kGameDir / "Wyldmere")) << "build the game and sample_content targets first";
-        std::string pattern = (fs::temp_directory_path() / "pelorin-run-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        home_ = pattern;
-    }
-    void TearDown() override {
-        std::error_code ignored;
-        fs::remove_all(home_, ignored);
     }
 
     fs::path UserData() const { return home_ / "data" / "Pelorin" / "Wyldmere_Grimhallow"; }
@@ -128,7 +114,8 @@ protected:
         return started ? status : -1;
     }
 
-    fs::path home_;
+    testsupport::TempDir temp_;
+    const fs::path home_ = temp_.Path();
 };
 
 void ExpectExitedCleanly(int status) {
@@ -213,8 +200,7 @@ TEST_F(GameRunTest, RepeatedRunsKeepSevenLogHeaders) {
     ASSERT_NE(key, std::string::npos);
     seeded.replace(key, seeded.find('\n', key) - key, "Windowed=7");
     seeded += "; kept by the player\n";
-    fs::create_directories(UserData());
-    std::ofstream(UserData() / "application.cfg", std::ios::binary) << seeded;
+    WriteFile(UserData() / "application.cfg", seeded);
 
     for (int run = 1; run <= 8; ++run) {
         SCOPED_TRACE("run " + std::to_string(run));

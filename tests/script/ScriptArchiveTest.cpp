@@ -6,8 +6,10 @@
 #include "script/archive/ScriptArchiveLimits.h"
 #include "script/archive/ScriptArchiveSecrets.h"
 #include "script/archive/ScriptEntryName.h"
+#include "support/Files.h"
 #include "support/RunProgram.h"
 #include "support/ScriptArchiveWriter.h"
+#include "support/Text.h"
 
 #include <cryptopp/aes.h>
 #include <cryptopp/modes.h>
@@ -19,6 +21,7 @@
 namespace {
 
 using namespace scripttest;
+using testsupport::Count;
 using testsupport::ScriptEntry;
 using testsupport::WriteScriptArchive;
 
@@ -27,22 +30,17 @@ class ScriptArchiveTest : public ScriptTest {
 protected:
     void SetUp() override {
         ScriptTest::SetUp();
-        std::string pattern = (fs::temp_directory_path() / "pelorin-archive-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        work_ = pattern;
         oldCwd_ = fs::current_path();
-        fs::current_path(work_);
+        fs::current_path(Work());
     }
 
     void TearDown() override {
         PelorinEngine::SetScriptArchiveSettings("");
         fs::current_path(oldCwd_);
-        std::error_code ignored;
-        fs::remove_all(work_, ignored);
         ScriptTest::TearDown();
     }
 
-    const fs::path& Work() const { return work_; }
+    const fs::path& Work() const { return work_.Path(); }
 
     // Runs the code; the text of the first error it reported, or "" when none.
     std::string RunForError(const std::string& code) {
@@ -58,16 +56,9 @@ protected:
     std::string LogText() const { return ReadLog(); }
 
 private:
-    fs::path work_;
+    testsupport::TempDir work_;
     fs::path oldCwd_;
 };
-
-std::size_t Count(const std::string& text, const std::string& part) {
-    std::size_t n = 0;
-    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
-        ++n;
-    return n;
-}
 
 // The values of the test programs' archive settings, which must never reach the log.
 std::vector<std::string> SecretValues() {
@@ -145,8 +136,9 @@ TEST_P(LoaderNameTest, PathBecomesTheEntryTheArchiveBuilderNames) {
     const std::string error = RunForError("dofile(" + PelorinEngine::LuaQuoted(c.path) + ")");
     if (c.entry) {
         EXPECT_EQ(error, "");
-        if (std::string(c.entry) != "Data/Scripts/InitGame.asc")
+        if (std::string(c.entry) != "Data/Scripts/InitGame.asc") {
             EXPECT_EQ(luabind::object_cast<std::string>(Global("LOADED")), c.entry);
+        }
     } else {
         EXPECT_TRUE(IsNil("LOADED"));
         EXPECT_TRUE(Contains(error, c.error)) << error;
@@ -154,8 +146,9 @@ TEST_P(LoaderNameTest, PathBecomesTheEntryTheArchiveBuilderNames) {
 
     std::string named;
     EXPECT_EQ(PelorinEngine::ScriptEntryName(c.path, named), c.builderNames);
-    if (c.builderNames && c.entry)
+    if (c.builderNames && c.entry) {
         EXPECT_EQ(named, c.entry);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Paths, LoaderNameTest, ::testing::ValuesIn(kNameCases),
@@ -185,18 +178,14 @@ void WriteRawEntry(const std::string& name, const std::string& data, const std::
 
 // Sets the declared uncompressed size of the archive's only entry, in both headers.
 void ClaimSize(uint32_t size) {
-    std::string bytes;
-    {
-        std::ifstream in("Scripts.pak", std::ios::binary);
-        bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    }
+    std::string bytes = testsupport::ReadFile("Scripts.pak");
     auto put = [&](std::size_t at) {
         for (int i = 0; i < 4; ++i)
             bytes[at + i] = static_cast<char>((size >> (8 * i)) & 0xFF);
     };
     put(bytes.find("PK\x03\x04") + 22);
     put(bytes.find("PK\x01\x02") + 24);
-    std::ofstream("Scripts.pak", std::ios::binary) << bytes;
+    testsupport::WriteFile("Scripts.pak", bytes);
 }
 
 TEST_F(ScriptArchiveTest, DamagedArchivesFailCleanlyAndNeverLogASecret) {
@@ -281,7 +270,7 @@ TEST_F(ScriptArchiveTest, BrokenSettingsAreNamedButNeverShown) {
         SCOPED_TRACE(c.error);
         std::string text = good;
         text.replace(text.find(c.from), c.from.size(), c.to);
-        std::ofstream(path, std::ios::binary) << text;
+        testsupport::WriteFile(path, text);
         std::string error;
         EXPECT_EQ(PelorinEngine::ScriptArchiveSecrets::Read(path, error), nullptr);
         EXPECT_EQ(error, path + ": " + c.error);
@@ -367,8 +356,7 @@ TEST_F(ScriptArchiveTest, BuilderRefusesNamesTheLoaderCannotReach) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file);
         fs::remove_all("src");
-        fs::create_directories(fs::path("src") / fs::path(c.file).parent_path());
-        std::ofstream(fs::path("src") / c.file) << "X = 1\n";
+        testsupport::WriteFile(fs::path("src") / c.file, "X = 1\n");
         const auto run = testsupport::RunProgram({PELORIN_SCRIPTPACK_TOOL, "src", "out.pak", settings}, output);
         EXPECT_EQ(run.first, 1);
         EXPECT_TRUE(Contains(run.second, c.error)) << run.second;
@@ -377,9 +365,8 @@ TEST_F(ScriptArchiveTest, BuilderRefusesNamesTheLoaderCannotReach) {
 
     // Two files whose entries differ only in letter case would shadow each other.
     fs::remove_all("src");
-    fs::create_directories("src/Data");
-    std::ofstream("src/Data/a.lua") << "X = 1\n";
-    std::ofstream("src/Data/A.lua") << "X = 2\n";
+    testsupport::WriteFile("src/Data/a.lua", "X = 1\n");
+    testsupport::WriteFile("src/Data/A.lua", "X = 2\n");
     const auto run = testsupport::RunProgram({PELORIN_SCRIPTPACK_TOOL, "src", "out.pak", settings}, output);
     EXPECT_EQ(run.first, 1);
     EXPECT_TRUE(Contains(run.second, "would both be entry")) << run.second;

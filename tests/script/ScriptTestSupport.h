@@ -2,6 +2,7 @@
 // The script suites share the process's one script manager; each test reads only the log
 // entries written since it started.
 
+#include "support/Files.h"
 #include "foundation/LogWriter.h"
 #include "script/ScriptManager.h"
 
@@ -9,12 +10,7 @@
 
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -50,9 +46,6 @@ inline bool Contains(const std::string& text, const std::string& part) { return 
 class ScriptTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "pelorin-script-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        dir_ = pattern;
         auto& log = PelorinEngine::CLogWriter::GetInstance();
         log.SetSystemReport([] { return PelorinEngine::SystemReport{}; });
         log.SetClock([] {
@@ -60,7 +53,7 @@ protected:
             t.hour = 12, t.minute = 34, t.second = 56, t.millisecond = 789;
             return t;
         });
-        log.SetPath((dir_ / "Log.txt").string());
+        log.SetPath(dir_ / "Log.txt");
         log.WriteHeader();
         baseline_ = SplitEntries(ReadLog()).size();
         L = PelorinEngine::GetScriptManager().GetState();
@@ -76,19 +69,23 @@ protected:
         log.SetPath("");
         log.SetClock(nullptr);
         log.SetSystemReport(nullptr);
-        std::error_code ignored;
-        fs::remove_all(dir_, ignored);
     }
 
-    std::string ReadLog() const {
-        std::ifstream in(dir_ / "Log.txt", std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    }
+    std::string ReadLog() const { return testsupport::ReadFile(dir_ / "Log.txt"); }
 
     // "Info: ..." / "Error: ..." texts written since the test started.
     std::vector<std::string> NewEntries() const {
         std::vector<std::string> all = SplitEntries(ReadLog());
         return std::vector<std::string>(all.begin() + static_cast<std::ptrdiff_t>(baseline_), all.end());
+    }
+
+    // The "Error: ..." entries among them.
+    std::vector<std::string> Errors() const {
+        std::vector<std::string> out;
+        for (const std::string& e : NewEntries())
+            if (StartsWith(e, "Error: "))
+                out.push_back(e);
+        return out;
     }
 
     luabind::object Global(const char* name) const { return luabind::globals(L)[name]; }
@@ -100,7 +97,7 @@ protected:
     lua_State* L = nullptr;
 
 private:
-    fs::path dir_;
+    testsupport::TempDir dir_;
     std::size_t baseline_ = 0;
 };
 

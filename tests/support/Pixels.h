@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <functional>
 #include <ostream>
 #include <vector>
 
@@ -42,5 +43,23 @@ struct Image {
         return {p[2], p[1], p[0]};
     }
 };
+
+// Every pixel as `expected(x, y)` says; reports the first that is not.
+inline testing::AssertionResult Matches(const Image& image, const std::function<Rgb(int, int)>& expected) {
+    for (int y = 0; y < image.height; ++y)
+        for (int x = 0; x < image.width; ++x) {
+            const Rgb want = expected(x, y);
+            if (image.At(x, y) != want)
+                return testing::AssertionFailure()
+                       << "pixel (" << x << "," << y << ") is " << image.At(x, y) << ", not " << want;
+        }
+    return testing::AssertionSuccess();
+}
+
+// `inside` exactly on [x0,x1)×[y0,y1), `outside` everywhere else.
+inline testing::AssertionResult FilledExactly(const Image& image, int x0, int y0, int x1, int y1, Rgb inside,
+                                              Rgb outside) {
+    return Matches(image, [&](int x, int y) { return x >= x0 && x < x1 && y >= y0 && y < y1 ? inside : outside; });
+}
 
 } // namespace testsupport

@@ -1,14 +1,14 @@
 #pragma once
 // Runs a program to its end, without a shell, and collects what it printed.
 
+#include "support/Files.h"
+
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <utility>
 #include <vector>
@@ -34,8 +34,7 @@ inline std::pair<int, std::string> RunProgram(std::vector<std::string> args, con
     int status = 0;
     if (spawned != 0 || waitpid(pid, &status, 0) != pid || !WIFEXITED(status))
         return {-1, "not run: " + std::string(std::strerror(spawned))};
-    std::ifstream in(outputFile, std::ios::binary);
-    return {WEXITSTATUS(status), std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>())};
+    return {WEXITSTATUS(status), ReadFile(outputFile)};
 }
 
 } // namespace testsupport
