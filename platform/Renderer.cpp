@@ -70,6 +70,23 @@ constexpr int kMaxLines = Renderer::kVertexCapacity / 2;
 constexpr int kMaxTriangles = Renderer::kVertexCapacity / 3;
 constexpr int kMaxQuads = Renderer::kVertexCapacity / 4;
 
+// The part of a rectangle that lies on a surface of the given size; nothing left is an
+// empty size.
+host::GpuRect CutToSurface(int x, int y, int w, int h, int surfaceWidth, int surfaceHeight) {
+    host::GpuRect r{x, y, std::max(0, w), std::max(0, h)};
+    if (r.x < 0) {
+        r.width = std::max(0, r.width + r.x);
+        r.x = 0;
+    }
+    if (r.y < 0) {
+        r.height = std::max(0, r.height + r.y);
+        r.y = 0;
+    }
+    r.width = std::max(0, std::min(r.width, surfaceWidth - r.x));
+    r.height = std::max(0, std::min(r.height, surfaceHeight - r.y));
+    return r;
+}
+
 } // namespace
 
 Renderer::Renderer(ErrorSink onError) : onError_(onError), textures_(std::move(onError)) {}
@@ -142,21 +159,17 @@ void Renderer::SetTextureFilter(bool on) {
     state_.linearFilter = on;
 }
 
-void Renderer::SetTextureClamp(bool on) {
-    if (on == clamp_)
+void Renderer::Switch(bool& setting, bool& drawState, bool on) {
+    if (on == setting)
         return;
     Flush();
-    clamp_ = on;
-    state_.clamp = on;
+    setting = on;
+    drawState = on;
 }
 
-void Renderer::SetStencil(bool on) {
-    if (on == stencil_)
-        return;
-    Flush();
-    stencil_ = on;
-    state_.stencilTest = on;
-}
+void Renderer::SetTextureClamp(bool on) { Switch(clamp_, state_.clamp, on); }
+
+void Renderer::SetStencil(bool on) { Switch(stencil_, state_.stencilTest, on); }
 
 void Renderer::SetStencilMode(int mode) {
     if (!backend_ || mode == stencilMode_)
@@ -447,35 +460,22 @@ void Renderer::ClipScreen(int x, int y, int w, int h) {
     const int ey = -letterbox_.VisibleExtentY();
     const int vw = letterbox_.VisibleWidth();
     const int vh = letterbox_.VisibleHeight();
-    int rx, ry, rw, rh;
+    host::GpuRect r;
     if (w == 0) {
         // The whole visible area, exactly in pixels.
-        rx = ry = 0;
-        rw = vw;
-        rh = vh;
+        r = {0, 0, vw, vh};
     } else {
         // Any int may come in; keep the products inside int before truncating them.
         const auto pixels = [](float v) { return static_cast<int>(std::clamp(v, -1.0e8f, 1.0e8f)); };
-        rx = pixels(scale * static_cast<float>(x) + static_cast<float>(ex));
-        ry = pixels(scale * static_cast<float>(y) + static_cast<float>(ey));
-        rw = std::max(0, pixels(scale * static_cast<float>(w)));
-        rh = std::max(0, pixels(scale * static_cast<float>(h)));
-        if (rx < 0) {
-            rw = std::max(0, rw + rx);
-            rx = 0;
-        }
-        if (ry < 0) {
-            rh = std::max(0, rh + ry);
-            ry = 0;
-        }
-        rw = std::max(0, std::min(rw, vw - rx));
-        rh = std::max(0, std::min(rh, vh - ry));
+        r = CutToSurface(pixels(scale * static_cast<float>(x) + static_cast<float>(ex)),
+                         pixels(scale * static_cast<float>(y) + static_cast<float>(ey)),
+                         pixels(scale * static_cast<float>(w)), pixels(scale * static_cast<float>(h)), vw, vh);
     }
     // Viewport and projection come from the same pixel rectangle, so they never disagree.
-    state_.viewport = {letterbox_.VisibleLeft() + rx, letterbox_.VisibleTop() + ry, rw, rh};
-    if (rw > 0 && rh > 0)
-        SetProjection(static_cast<float>(rx), static_cast<float>(ry), static_cast<float>(rw), static_cast<float>(rh),
-                      static_cast<float>(ex), static_cast<float>(-ey), scale, -scale);
+    state_.viewport = {letterbox_.VisibleLeft() + r.x, letterbox_.VisibleTop() + r.y, r.width, r.height};
+    if (r.width > 0 && r.height > 0)
+        SetProjection(static_cast<float>(r.x), static_cast<float>(r.y), static_cast<float>(r.width),
+                      static_cast<float>(r.height), static_cast<float>(ex), static_cast<float>(-ey), scale, -scale);
 }
 
 void Renderer::ClipTarget(const TextureTable::Target& target, int x, int y, int w, int h) {
@@ -484,21 +484,11 @@ void Renderer::ClipTarget(const TextureTable::Target& target, int x, int y, int 
         w = target.width;
         h = target.height;
     }
-    int rx = x, ry = y, rw = std::max(0, w), rh = std::max(0, h);
-    if (rx < 0) {
-        rw = std::max(0, rw + rx);
-        rx = 0;
-    }
-    if (ry < 0) {
-        rh = std::max(0, rh + ry);
-        ry = 0;
-    }
-    rw = std::max(0, std::min(rw, target.width - rx));
-    rh = std::max(0, std::min(rh, target.height - ry));
-    state_.viewport = {rx, ry, rw, rh};
-    if (rw > 0 && rh > 0)
-        SetProjection(static_cast<float>(rx), static_cast<float>(ry), static_cast<float>(rw), static_cast<float>(rh),
-                      0, 0, 1, -1);
+    const host::GpuRect r = CutToSurface(x, y, w, h, target.width, target.height);
+    state_.viewport = r;
+    if (r.width > 0 && r.height > 0)
+        SetProjection(static_cast<float>(r.x), static_cast<float>(r.y), static_cast<float>(r.width),
+                      static_cast<float>(r.height), 0, 0, 1, -1);
 }
 
 void Renderer::SetTransform(float x, float y, float dx, float dy, float rot, float hscale, float vscale) {

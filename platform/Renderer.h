@@ -90,6 +90,8 @@ private:
     void SetTextures(pgeTexture tex0, pgeTexture tex1);
     // Draws what was batched with the texture and stops using it.
     void Unbind(pgeTexture tex);
+    // A switch of the draw state; what was batched under the old value is drawn first.
+    void Switch(bool& setting, bool& drawState, bool on);
     void SetProjection(float x, float y, float w, float h, float dx, float dy, float sx, float sy);
     void ApplyStencilMode(int mode);
     bool CurrentHasDepth() const;
