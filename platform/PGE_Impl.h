@@ -4,7 +4,7 @@
 
 #include "platform/FrameRateGovernor.h"
 #include "platform/FrameTimer.h"
-#include "platform/InputState.h"
+#include "platform/InputQueue.h"
 #include "platform/ModeSearch.h"
 #include "platform/Letterbox.h"
 #include "platform/PGE.h"
@@ -271,7 +271,8 @@ private:
     // Takes the cursor position as the stored one the first time a window is seen.
     // A new window: empty key table and queue, the stored position from the cursor.
     void InitInput();
-    InputState input_;
+    InputQueue input_;
+    pgeCursor cursor_ = nullptr;  // the one the window shows
 
     // Resource files and packs
     ResourceFiles resources_;

@@ -275,7 +275,7 @@ void PGE_Impl::HandleEvent(const host::WindowEvent& event) {
         if (event.key == 0) {
             // A key without a code still types its character.
             if (event.character)
-                input_.lastChar = static_cast<int>(event.character);
+                input_.SetLastChar(static_cast<int>(event.character));
             return;
         }
         BuildInputEvent(PGE_INPUT_KEYDOWN, event.key, event.modifiers | (event.repeat ? PGE_INPFLAG_REPEAT : 0),
@@ -286,7 +286,7 @@ void PGE_Impl::HandleEvent(const host::WindowEvent& event) {
             BuildInputEvent(PGE_INPUT_KEYUP, event.key, event.modifiers, 0, false, 0.0f, 0.0f, 0);
         return;
     case Kind::Text:
-        input_.lastChar = static_cast<int>(event.character);
+        input_.SetLastChar(static_cast<int>(event.character));
         return;
     case Kind::MouseMove:
         BuildInputEvent(PGE_INPUT_MOUSEMOVE, 0, event.modifiers, 0, true, static_cast<float>(event.x),
