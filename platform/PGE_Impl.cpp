@@ -176,7 +176,7 @@ void PGE_Impl::System_SetStateInt(pgeIntState state, int value) {
                 funcs_[PGE_GFXRESTOREFUNC]();
         }
         fps_ = value;
-        frameTime_ = value >= 1 ? static_cast<uint32_t>(1000 / value) : 0;
+        timer_.SetFrameRate(value);
         return;
     case PGE_ALTSCREENWIDTH: if (!device) altScreenWidth_ = value; return;
     case PGE_ALTSCREENHEIGHT: if (!device) altScreenHeight_ = value; return;

@@ -3,7 +3,8 @@
 // by area over PGE_Impl_*.cpp; the state tables live in PGE_Impl.cpp.
 
 #include "platform/FrameRateGovernor.h"
-#include "platform/InputState.h"
+#include "platform/FrameTimer.h"
+#include "platform/InputQueue.h"
 #include "platform/ModeSearch.h"
 #include "platform/Letterbox.h"
 #include "platform/PGE.h"
@@ -188,7 +189,6 @@ private:
     void HandleEvent(const host::WindowEvent& event);
     void SetActive(bool active);
     void UpdatePowerStatus();
-    void ResetTimer();
     // Switches the window to the record selected by states 1 and 8; false when the switch
     // could not be made (the caller then restores the old state).
     bool ApplyModeRecord();
@@ -250,16 +250,8 @@ private:
     ModeRecord fullRecord_;
     ModeRecord altRecord_;
 
-    // Frame timer
-    float time_ = 0.0f;
-    float delta_ = 0.0f;
-    uint32_t frameTime_ = 0;
-    float fpsMeasured_ = 0.0f;
-    uint32_t frameStart_ = 0;
-    uint32_t windowStart_ = 0;
-    uint32_t elapsed_ = 0;
-    uint32_t frames_ = 0;
-
+    // The frame loop
+    FrameTimer timer_;
     std::unique_ptr<FrameRateGovernor> governor_;
     uint32_t governorWait_ = 0;
     int nesting_ = 0;
@@ -279,7 +271,8 @@ private:
     // Takes the cursor position as the stored one the first time a window is seen.
     // A new window: empty key table and queue, the stored position from the cursor.
     void InitInput();
-    InputState input_;
+    InputQueue input_;
+    pgeCursor cursor_ = nullptr;  // the one the window shows
 
     // Resource files and packs
     ResourceFiles resources_;

@@ -6,18 +6,12 @@
 
 namespace {
 
-constexpr int kVkBackspace = 8;
-constexpr int kVkTab = 9;
-constexpr int kVkEnter = 13;
-constexpr int kVkEscape = 27;
-
 // The window reports modifiers in the event flags' own bits.
 static_assert(host::kModShift == PGE_INPFLAG_SHIFT && host::kModCtrl == PGE_INPFLAG_CTRL &&
                   host::kModAlt == PGE_INPFLAG_ALT && host::kModCapsLock == PGE_INPFLAG_CAPSLOCK &&
                   host::kModScrollLock == PGE_INPFLAG_SCROLLLOCK && host::kModNumLock == PGE_INPFLAG_NUMLOCK,
               "modifier bits");
 
-bool InTable(int key) { return key >= 0 && key < 256; }
 bool IsButton(int key) { return key == PGE_INPUT_LBUTTON || key == PGE_INPUT_RBUTTON || key == PGE_INPUT_MBUTTON; }
 
 using NameTable = std::array<const char*, 256>;
@@ -81,89 +75,33 @@ NameTable BuildNames() {
 
 const NameTable kKeyNames = BuildNames();
 
-// Keys whose character text input never reports: the control characters.
-int ControlCharacter(int key, int flags) {
-    switch (key) {
-    case kVkEnter: return 13;
-    case kVkBackspace: return 8;
-    case kVkEscape: return 27;
-    case kVkTab: return 9;
-    default: break;
-    }
-    // Ctrl+Alt is AltGr on many layouts; those keys type their printed character.
-    const bool ctrlOnly = (flags & PGE_INPFLAG_CTRL) && !(flags & PGE_INPFLAG_ALT);
-    if (ctrlOnly && key >= 'A' && key <= 'Z')
-        return key - 'A' + 1;
-    return 0;
-}
-
 } // namespace
 
 void PGE_Impl::InitInput() {
-    ClearInputQueue();
-    input_.keysHeld.fill(false);
-    input_.captured = false;
-    input_.keyChars.fill(0);
+    input_.Reset();
     int x = 0, y = 0;
     window_.CursorPosition(x, y);
     float gx = static_cast<float>(x), gy = static_cast<float>(y);
     Input_ScreenToGame(&gx, &gy);
-    input_.mouseX = gx;
-    input_.mouseY = gy;
+    input_.SetMouse(gx, gy);
 }
 
 void PGE_Impl::BuildInputEvent(int type, int key, int flags, char32_t text, bool hasPosition, float x, float y,
                                int wheel) {
-    pgeInputEvent event{};
-    event.type = type;
-    event.key = key;
-    event.flags = flags;
-    const bool inTable = InTable(key);
-    switch (type) {
-    case PGE_INPUT_KEYDOWN:
-        if (inTable && !(flags & PGE_INPFLAG_REPEAT))
-            input_.keysDown[key] = true;
-        event.chr = ControlCharacter(key, flags);
-        if (event.chr == 0)
-            event.chr = static_cast<int>(text);
-        if (inTable)
-            input_.keyChars[key] = event.chr;
-        break;
-    case PGE_INPUT_KEYUP:
-        if (inTable) {
-            input_.keysUp[key] = true;
-            event.chr = input_.keyChars[key];
-        }
-        break;
-    case PGE_INPUT_MOUSEWHEEL:
-        event.key = 0;
-        event.wheel = wheel;
-        break;
-    default:
-        break;
-    }
+    pgeInputEvent event = input_.Begin(type, key, flags, text, wheel);
     if (hasPosition)
         Input_ScreenToGame(&x, &y);
 
-    if (type == PGE_INPUT_MBUTTONDOWN && inTable) {
-        input_.keysDown[key] = true;
-        input_.keysHeld[key] = true;
+    if (type == PGE_INPUT_MBUTTONDOWN && InputQueue::InTable(key)) {
         window_.CaptureMouse(true);
-        input_.captured = true;
-    } else if (type == PGE_INPUT_MBUTTONUP && inTable) {
-        input_.keysUp[key] = true;
-        input_.keysHeld[key] = false;
-        // Capture stays while another button is held, so its release still arrives.
-        if (!input_.keysHeld[PGE_INPUT_LBUTTON] && !input_.keysHeld[PGE_INPUT_RBUTTON] &&
-            !input_.keysHeld[PGE_INPUT_MBUTTON]) {
+    } else if (type == PGE_INPUT_MBUTTONUP && InputQueue::InTable(key)) {
+        if (!input_.AnyButtonHeld())
             window_.CaptureMouse(false);
-            input_.captured = false;
-        }
         // A drag that ended outside brings the pointer back to where the game last saw it.
         if (window_.HasKeyboardFocus()) {
-            Input_SetMousePos(input_.mouseX, input_.mouseY);
-            x = input_.mouseX;
-            y = input_.mouseY;
+            Input_SetMousePos(input_.MouseX(), input_.MouseY());
+            x = input_.MouseX();
+            y = input_.MouseY();
             hasPosition = true;
         }
     }
@@ -180,52 +118,23 @@ void PGE_Impl::BuildInputEvent(int type, int key, int flags, char32_t text, bool
         if (y >= static_cast<float>(box.designHeight - my))
             y = static_cast<float>(box.designHeight - my - 1);
     } else {
-        x = input_.mouseX;
-        y = input_.mouseY;
+        x = input_.MouseX();
+        y = input_.MouseY();
     }
     event.x = x;
     event.y = y;
-    input_.events.push_back(event);
-
-    switch (type) {
-    case PGE_INPUT_KEYDOWN:
-    case PGE_INPUT_MBUTTONDOWN:
-        input_.lastKey = event.key;
-        input_.lastChar = event.chr;
-        break;
-    case PGE_INPUT_MOUSEMOVE:
-        input_.mouseX = event.x;
-        input_.mouseY = event.y;
-        break;
-    case PGE_INPUT_MOUSEWHEEL:
-        input_.wheel += event.wheel;
-        break;
-    default:
-        break;
-    }
+    input_.Push(event);
 }
 
-void PGE_Impl::UpdateMouseOver() {
-    input_.mouseOver = input_.captured || window_.HasMouseFocus();
-}
+void PGE_Impl::UpdateMouseOver() { input_.SetMouseOver(input_.Captured() || window_.HasMouseFocus()); }
 
-void PGE_Impl::ClearInputQueue() {
-    if (input_.events.capacity() < 64)
-        input_.events.reserve(64);
-    input_.events.clear();  // keeps its capacity: no allocation per frame
-    input_.nextEvent = 0;
-    input_.keysDown.fill(false);
-    input_.keysUp.fill(false);
-    input_.wheel = 0;
-    input_.lastKey = 0;
-    input_.lastChar = 0;
-}
+void PGE_Impl::ClearInputQueue() { input_.Clear(); }
 
 void PGE_Impl::Input_GetMousePos(float* x, float* y) {
     if (x)
-        *x = input_.mouseX;
+        *x = input_.MouseX();
     if (y)
-        *y = input_.mouseY;
+        *y = input_.MouseY();
 }
 
 void PGE_Impl::Input_SetMousePos(float x, float y) {
@@ -233,34 +142,24 @@ void PGE_Impl::Input_SetMousePos(float x, float y) {
     window_.WarpMouse(static_cast<int>(std::lround(x)), static_cast<int>(std::lround(y)));
 }
 
-void PGE_Impl::Input_SetMouseCoords(float x, float y) {
-    input_.mouseX = x;
-    input_.mouseY = y;
-}
+void PGE_Impl::Input_SetMouseCoords(float x, float y) { input_.SetMouse(x, y); }
 
-int PGE_Impl::Input_GetMouseWheel() { return input_.wheel; }
-bool PGE_Impl::Input_IsMouseOver() { return input_.mouseOver; }
-bool PGE_Impl::Input_KeyDown(int key) { return InTable(key) && input_.keysDown[key]; }
-bool PGE_Impl::Input_KeyUp(int key) { return InTable(key) && input_.keysUp[key]; }
+int PGE_Impl::Input_GetMouseWheel() { return input_.Wheel(); }
+bool PGE_Impl::Input_IsMouseOver() { return input_.MouseOver(); }
+bool PGE_Impl::Input_KeyDown(int key) { return input_.KeyDown(key); }
+bool PGE_Impl::Input_KeyUp(int key) { return input_.KeyUp(key); }
 
 bool PGE_Impl::Input_GetKeyState(int key) {
     if (IsButton(key))
-        return input_.keysHeld[key];
+        return input_.ButtonHeld(key);
     return host::IsVirtualKeyHeld(key);
 }
 
-const char* PGE_Impl::Input_GetKeyName(int key) { return InTable(key) ? kKeyNames[key] : "?"; }
-int PGE_Impl::Input_GetKey() { return input_.lastKey; }
-int PGE_Impl::Input_GetChar() { return input_.lastChar; }
+const char* PGE_Impl::Input_GetKeyName(int key) { return InputQueue::InTable(key) ? kKeyNames[key] : "?"; }
+int PGE_Impl::Input_GetKey() { return input_.LastKey(); }
+int PGE_Impl::Input_GetChar() { return input_.LastChar(); }
 
-bool PGE_Impl::Input_GetEvent(pgeInputEvent* event) {
-    if (input_.nextEvent >= input_.events.size())
-        return false;
-    if (event)
-        *event = input_.events[input_.nextEvent];
-    ++input_.nextEvent;
-    return true;
-}
+bool PGE_Impl::Input_GetEvent(pgeInputEvent* event) { return input_.Next(event); }
 
 void PGE_Impl::Input_ScreenToGame(float* x, float* y) {
     const Letterbox box = CurrentLetterbox();
@@ -281,6 +180,6 @@ void PGE_Impl::Input_GameToScreen(float* x, float* y) {
 }
 
 void PGE_Impl::System_SetCursor(pgeCursor cursor) {
-    input_.cursor = cursor;
+    cursor_ = cursor;
     window_.SetCursor(cursor);
 }

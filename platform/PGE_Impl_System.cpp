@@ -155,6 +155,6 @@ float PGE_Impl::Random_Float(float min, float max) {
 
 // --- Timer -------------------------------------------------------------------------------
 
-float PGE_Impl::Timer_GetTime() { return time_; }
-float PGE_Impl::Timer_GetDelta() { return delta_; }
-float PGE_Impl::Timer_GetFPS() { return fpsMeasured_; }
+float PGE_Impl::Timer_GetTime() { return timer_.Time(); }
+float PGE_Impl::Timer_GetDelta() { return timer_.Delta(); }
+float PGE_Impl::Timer_GetFPS() { return timer_.Fps(); }

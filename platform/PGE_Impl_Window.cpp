@@ -58,17 +58,9 @@ bool PGE_Impl::System_Initiate() {
     }
     // The sample player stays off unless switched on; nothing to start here.
     renderer_.Clear(0xFF000000);
-    ResetTimer();
+    timer_.Reset(clock_->NowMs());
     nesting_ = 0;
     return true;
-}
-
-void PGE_Impl::ResetTimer() {
-    time_ = 0.0f;
-    fpsMeasured_ = 0.0f;
-    frameStart_ = windowStart_ = clock_->NowMs();
-    frames_ = 0;
-    elapsed_ = 0;
 }
 
 bool PGE_Impl::GraphicsInitiate() {
@@ -205,26 +197,13 @@ bool PGE_Impl::System_Start() {
             clock_->SleepMs(1);
             continue;
         }
-        uint32_t now;
-        do {
-            now = clock_->NowMs();
-            elapsed_ = now - frameStart_;
-        } while (elapsed_ < 1);
+        // Two frames never start in the same millisecond.
+        while (timer_.Measure(clock_->NowMs()) < 1) {
+        }
 
-        if (elapsed_ >= frameTime_ + governorWait_) {
-            float delta = static_cast<float>(elapsed_) / 1000.0f;
-            if (delta > 0.2f)
-                delta = frameTime_ ? static_cast<float>(frameTime_) / 1000.0f : 0.01f;
-            delta_ = delta;
-            ++frames_;
-            time_ += delta;
-            frameStart_ = clock_->NowMs();
-            if (frameStart_ - windowStart_ >= 500) {
-                fpsMeasured_ = static_cast<float>(frames_) * 1000.0f / static_cast<float>(frameStart_ - windowStart_);
-                frames_ = 0;
-                windowStart_ = frameStart_;
+        if (timer_.Due(governorWait_)) {
+            if (timer_.StartFrame(clock_->NowMs()))
                 UpdatePowerStatus();
-            }
             UpdateMouseOver();
             if (funcs_[PGE_FRAMEFUNC]())
                 break;
@@ -233,10 +212,10 @@ bool PGE_Impl::System_Start() {
             if (governorOn_) {
                 if (!governor_)
                     governor_ = std::make_unique<FrameRateGovernor>();
-                governorWait_ = governor_->Update(clock_->NowMs() - frameStart_, frameTime_);
+                governorWait_ = governor_->Update(clock_->NowMs() - timer_.FrameStart(), timer_.FrameTime());
             }
             ClearInputQueue();
-        } else if (frameTime_ && elapsed_ + 3 < frameTime_) {
+        } else if (timer_.CanSleep()) {
             clock_->SleepMs(1);
         }
     }
@@ -296,7 +275,7 @@ void PGE_Impl::HandleEvent(const host::WindowEvent& event) {
         if (event.key == 0) {
             // A key without a code still types its character.
             if (event.character)
-                input_.lastChar = static_cast<int>(event.character);
+                input_.SetLastChar(static_cast<int>(event.character));
             return;
         }
         BuildInputEvent(PGE_INPUT_KEYDOWN, event.key, event.modifiers | (event.repeat ? PGE_INPFLAG_REPEAT : 0),
@@ -307,7 +286,7 @@ void PGE_Impl::HandleEvent(const host::WindowEvent& event) {
             BuildInputEvent(PGE_INPUT_KEYUP, event.key, event.modifiers, 0, false, 0.0f, 0.0f, 0);
         return;
     case Kind::Text:
-        input_.lastChar = static_cast<int>(event.character);
+        input_.SetLastChar(static_cast<int>(event.character));
         return;
     case Kind::MouseMove:
         BuildInputEvent(PGE_INPUT_MOUSEMOVE, 0, event.modifiers, 0, true, static_cast<float>(event.x),

@@ -70,18 +70,37 @@ constexpr int kMaxLines = Renderer::kVertexCapacity / 2;
 constexpr int kMaxTriangles = Renderer::kVertexCapacity / 3;
 constexpr int kMaxQuads = Renderer::kVertexCapacity / 4;
 
+// The part of a rectangle that lies on a surface of the given size; nothing left is an
+// empty size.
+host::GpuRect CutToSurface(int x, int y, int w, int h, int surfaceWidth, int surfaceHeight) {
+    host::GpuRect r{x, y, std::max(0, w), std::max(0, h)};
+    if (r.x < 0) {
+        r.width = std::max(0, r.width + r.x);
+        r.x = 0;
+    }
+    if (r.y < 0) {
+        r.height = std::max(0, r.height + r.y);
+        r.y = 0;
+    }
+    r.width = std::max(0, std::min(r.width, surfaceWidth - r.x));
+    r.height = std::max(0, std::min(r.height, surfaceHeight - r.y));
+    return r;
+}
+
 } // namespace
 
-Renderer::Renderer(ErrorSink onError) : onError_(std::move(onError)) {}
+Renderer::Renderer(ErrorSink onError) : onError_(onError), textures_(std::move(onError)) {}
 
 bool Renderer::Setup(host::GpuBackend* backend, const Letterbox& letterbox, bool depthStencil) {
     backend_ = backend;
+    textures_.Attach(backend);
     if (!backend_)
         return false;
     letterbox_ = letterbox;
     depthStencil_ = depthStencil;
     if (!backend_->ResizeBackBuffer(letterbox_.BackBufferWidth(), letterbox_.BackBufferHeight(), depthStencil_)) {
         backend_ = nullptr;
+        textures_.Attach(nullptr);
         return false;
     }
     stencilMode_ = -1;
@@ -105,13 +124,8 @@ bool Renderer::Setup(host::GpuBackend* backend, const Letterbox& letterbox, bool
 void Renderer::Shutdown() {
     if (!backend_)
         return;
-    for (auto& [handle, target] : targets_)
-        backend_->DeleteTarget(target.gpu);
-    targets_.clear();
-    for (auto& [handle, texture] : textures_)
-        if (!texture.isTarget)
-            backend_->DeleteTexture(texture.gpu);
-    textures_.clear();
+    textures_.Clear();
+    textures_.Attach(nullptr);
     backend_ = nullptr;
     sceneOpen_ = false;
 }
@@ -145,21 +159,17 @@ void Renderer::SetTextureFilter(bool on) {
     state_.linearFilter = on;
 }
 
-void Renderer::SetTextureClamp(bool on) {
-    if (on == clamp_)
+void Renderer::Switch(bool& setting, bool& drawState, bool on) {
+    if (on == setting)
         return;
     Flush();
-    clamp_ = on;
-    state_.clamp = on;
+    setting = on;
+    drawState = on;
 }
 
-void Renderer::SetStencil(bool on) {
-    if (on == stencil_)
-        return;
-    Flush();
-    stencil_ = on;
-    state_.stencilTest = on;
-}
+void Renderer::SetTextureClamp(bool on) { Switch(clamp_, state_.clamp, on); }
+
+void Renderer::SetStencil(bool on) { Switch(stencil_, state_.stencilTest, on); }
 
 void Renderer::SetStencilMode(int mode) {
     if (!backend_ || mode == stencilMode_)
@@ -192,11 +202,7 @@ bool Renderer::BeginScene(pgeTarget target) {
         return false;
     }
     if (!targetChosen_ || target != target_) {
-        const TargetRecord* record = nullptr;
-        if (target != 0) {
-            const auto it = targets_.find(target);
-            record = it == targets_.end() ? nullptr : &it->second;
-        }
+        const TextureTable::Target* record = target != 0 ? textures_.FindTarget(target) : nullptr;
         if ((target != 0 && !record) || !backend_->BindTarget(record ? record->gpu : 0)) {
             onError_("Gfx_BeginScene: Can't set render target");
             return false;
@@ -241,8 +247,8 @@ void Renderer::Flush() {
 bool Renderer::CurrentHasDepth() const {
     if (target_ == 0)
         return depthStencil_;
-    const auto it = targets_.find(target_);
-    return it != targets_.end() && it->second.depth;
+    const TextureTable::Target* record = textures_.FindTarget(target_);
+    return record && record->depth;
 }
 
 void Renderer::Clear(uint32_t color) {
@@ -289,18 +295,11 @@ void Renderer::SetBlendMode(int blend) {
     blend_ = blend;
 }
 
-uint32_t Renderer::GpuTexture(pgeTexture tex) const {
-    if (tex == 0)
-        return 0;
-    const auto it = textures_.find(tex);
-    return it == textures_.end() ? 0 : it->second.gpu;
-}
-
 void Renderer::SetTextures(pgeTexture tex0, pgeTexture tex1) {
     tex0_ = tex0;
     tex1_ = tex1;
-    state_.texture0 = GpuTexture(tex0);
-    state_.texture1 = GpuTexture(tex1);
+    state_.texture0 = textures_.Gpu(tex0);
+    state_.texture1 = textures_.Gpu(tex1);
 }
 
 // --- Primitives ----------------------------------------------------------------------------
@@ -448,9 +447,8 @@ void Renderer::SetClipping(int x, int y, int w, int h) {
         return;
     Flush();
     if (target_ != 0) {
-        const auto it = targets_.find(target_);
-        if (it != targets_.end())
-            ClipTarget(it->second, x, y, w, h);
+        if (const TextureTable::Target* record = textures_.FindTarget(target_))
+            ClipTarget(*record, x, y, w, h);
         return;
     }
     ClipScreen(x, y, w, h);
@@ -462,58 +460,35 @@ void Renderer::ClipScreen(int x, int y, int w, int h) {
     const int ey = -letterbox_.VisibleExtentY();
     const int vw = letterbox_.VisibleWidth();
     const int vh = letterbox_.VisibleHeight();
-    int rx, ry, rw, rh;
+    host::GpuRect r;
     if (w == 0) {
         // The whole visible area, exactly in pixels.
-        rx = ry = 0;
-        rw = vw;
-        rh = vh;
+        r = {0, 0, vw, vh};
     } else {
         // Any int may come in; keep the products inside int before truncating them.
         const auto pixels = [](float v) { return static_cast<int>(std::clamp(v, -1.0e8f, 1.0e8f)); };
-        rx = pixels(scale * static_cast<float>(x) + static_cast<float>(ex));
-        ry = pixels(scale * static_cast<float>(y) + static_cast<float>(ey));
-        rw = std::max(0, pixels(scale * static_cast<float>(w)));
-        rh = std::max(0, pixels(scale * static_cast<float>(h)));
-        if (rx < 0) {
-            rw = std::max(0, rw + rx);
-            rx = 0;
-        }
-        if (ry < 0) {
-            rh = std::max(0, rh + ry);
-            ry = 0;
-        }
-        rw = std::max(0, std::min(rw, vw - rx));
-        rh = std::max(0, std::min(rh, vh - ry));
+        r = CutToSurface(pixels(scale * static_cast<float>(x) + static_cast<float>(ex)),
+                         pixels(scale * static_cast<float>(y) + static_cast<float>(ey)),
+                         pixels(scale * static_cast<float>(w)), pixels(scale * static_cast<float>(h)), vw, vh);
     }
     // Viewport and projection come from the same pixel rectangle, so they never disagree.
-    state_.viewport = {letterbox_.VisibleLeft() + rx, letterbox_.VisibleTop() + ry, rw, rh};
-    if (rw > 0 && rh > 0)
-        SetProjection(static_cast<float>(rx), static_cast<float>(ry), static_cast<float>(rw), static_cast<float>(rh),
-                      static_cast<float>(ex), static_cast<float>(-ey), scale, -scale);
+    state_.viewport = {letterbox_.VisibleLeft() + r.x, letterbox_.VisibleTop() + r.y, r.width, r.height};
+    if (r.width > 0 && r.height > 0)
+        SetProjection(static_cast<float>(r.x), static_cast<float>(r.y), static_cast<float>(r.width),
+                      static_cast<float>(r.height), static_cast<float>(ex), static_cast<float>(-ey), scale, -scale);
 }
 
-void Renderer::ClipTarget(const TargetRecord& target, int x, int y, int w, int h) {
+void Renderer::ClipTarget(const TextureTable::Target& target, int x, int y, int w, int h) {
     if (w == 0) {
         x = y = 0;
         w = target.width;
         h = target.height;
     }
-    int rx = x, ry = y, rw = std::max(0, w), rh = std::max(0, h);
-    if (rx < 0) {
-        rw = std::max(0, rw + rx);
-        rx = 0;
-    }
-    if (ry < 0) {
-        rh = std::max(0, rh + ry);
-        ry = 0;
-    }
-    rw = std::max(0, std::min(rw, target.width - rx));
-    rh = std::max(0, std::min(rh, target.height - ry));
-    state_.viewport = {rx, ry, rw, rh};
-    if (rw > 0 && rh > 0)
-        SetProjection(static_cast<float>(rx), static_cast<float>(ry), static_cast<float>(rw), static_cast<float>(rh),
-                      0, 0, 1, -1);
+    const host::GpuRect r = CutToSurface(x, y, w, h, target.width, target.height);
+    state_.viewport = r;
+    if (r.width > 0 && r.height > 0)
+        SetProjection(static_cast<float>(r.x), static_cast<float>(r.y), static_cast<float>(r.width),
+                      static_cast<float>(r.height), 0, 0, 1, -1);
 }
 
 void Renderer::SetTransform(float x, float y, float dx, float dy, float rot, float hscale, float vscale) {
@@ -527,133 +502,27 @@ void Renderer::SetTransform(float x, float y, float dx, float dy, float rot, flo
     Store(Translation(-x, -y) * Scaling(hscale, vscale) * RotationZ(-rot) * Translation(x + dx, y + dy), state_.view);
 }
 
-// --- Textures ------------------------------------------------------------------------------
+// --- Textures and targets -------------------------------------------------------------
 
-int Renderer::MaxTextureSize() const { return backend_ ? backend_->MaxTextureSize() : 0; }
-
-pgeTexture Renderer::CreateTexture(int width, int height, const uint8_t* bgra) {
-    if (!backend_ || width <= 0 || height <= 0 || width > MaxTextureSize() || height > MaxTextureSize())
-        return 0;
-    TextureRecord record;
-    record.width = width;
-    record.height = height;
-    record.pixels.assign(static_cast<size_t>(width) * static_cast<size_t>(height) * 4, 0);
-    if (bgra)
-        std::memcpy(record.pixels.data(), bgra, record.pixels.size());
-    record.gpu = backend_->CreateTexture(width, height, record.pixels.data());
-    if (!record.gpu)
-        return 0;
-    const pgeTexture handle = nextHandle_++;
-    textures_.emplace(handle, std::move(record));
-    return handle;
+void Renderer::Unbind(pgeTexture tex) {
+    if (tex != tex0_ && tex != tex1_)
+        return;
+    Flush();
+    SetTextures(tex == tex0_ ? 0 : tex0_, tex == tex1_ ? 0 : tex1_);
 }
 
 void Renderer::FreeTexture(pgeTexture tex) {
-    const auto it = textures_.find(tex);
-    // Target textures belong to their target; unknown handles are ignored.
-    if (it == textures_.end() || it->second.isTarget)
+    if (!textures_.IsFreeable(tex))
         return;
-    if (tex == tex0_ || tex == tex1_) {
-        Flush();
-        SetTextures(tex == tex0_ ? 0 : tex0_, tex == tex1_ ? 0 : tex1_);
-    }
-    if (backend_)
-        backend_->DeleteTexture(it->second.gpu);
-    textures_.erase(it);
-}
-
-int Renderer::TextureWidth(pgeTexture tex, bool imageSize) const {
-    const auto it = textures_.find(tex);
-    if (it == textures_.end() || (imageSize && it->second.isTarget))
-        return 0;
-    return it->second.width;
-}
-
-int Renderer::TextureHeight(pgeTexture tex, bool imageSize) const {
-    const auto it = textures_.find(tex);
-    if (it == textures_.end() || (imageSize && it->second.isTarget))
-        return 0;
-    return it->second.height;
-}
-
-int Renderer::TextureSize(pgeTexture tex, bool imageSize) const {
-    const int w = TextureWidth(tex, imageSize), h = TextureHeight(tex, imageSize);
-    return imageSize ? w * h : w * h * 4;
-}
-
-uint32_t* Renderer::LockTexture(pgeTexture tex, bool readOnly, int left, int top, int width, int height) {
-    const auto it = textures_.find(tex);
-    if (it == textures_.end() || it->second.isTarget || it->second.locked) {
-        onError_("Can't lock texture");
-        return nullptr;
-    }
-    TextureRecord& record = it->second;
-    if (width == 0 || height == 0) {
-        left = top = 0;
-        width = record.width;
-        height = record.height;
-    } else if (left < 0 || top < 0 || width < 0 || height < 0 || left > record.width - width ||
-               top > record.height - height) {
-        onError_("Can't lock texture");
-        return nullptr;
-    }
-    record.locked = true;
-    record.lockedReadOnly = readOnly;
-    record.lockLeft = left;
-    record.lockTop = top;
-    record.lockWidth = width;
-    record.lockHeight = height;
-    return reinterpret_cast<uint32_t*>(record.pixels.data() +
-                                       (static_cast<size_t>(top) * record.width + static_cast<size_t>(left)) * 4);
-}
-
-void Renderer::UnlockTexture(pgeTexture tex) {
-    const auto it = textures_.find(tex);
-    if (it == textures_.end() || !it->second.locked)
-        return;
-    TextureRecord& record = it->second;
-    record.locked = false;
-    if (!record.lockedReadOnly && backend_) {
-        const uint8_t* start =
-            record.pixels.data() + (static_cast<size_t>(record.lockTop) * record.width + record.lockLeft) * 4;
-        backend_->UpdateTexture(record.gpu, record.lockLeft, record.lockTop, record.lockWidth, record.lockHeight, start,
-                                record.width * 4);
-    }
-}
-
-// --- Render targets --------------------------------------------------------------------------
-
-pgeTarget Renderer::CreateTarget(int width, int height, bool zbuffer) {
-    if (!backend_ || width <= 0 || height <= 0 || width > MaxTextureSize() || height > MaxTextureSize()) {
-        onError_("Can't create render target texture");
-        return 0;
-    }
-    const uint32_t gpu = backend_->CreateTarget(width, height, zbuffer);
-    if (!gpu) {
-        onError_(zbuffer ? "Can't create render target depth buffer" : "Can't create render target texture");
-        return 0;
-    }
-    TextureRecord texture;
-    texture.width = width;
-    texture.height = height;
-    texture.gpu = backend_->TargetTexture(gpu);
-    texture.isTarget = true;
-    const pgeTexture textureHandle = nextHandle_++;
-    textures_.emplace(textureHandle, std::move(texture));
-    const pgeTarget handle = nextHandle_++;
-    targets_.emplace(handle, TargetRecord{width, height, zbuffer, gpu, textureHandle});
-    return handle;
+    Unbind(tex);
+    textures_.FreeTexture(tex);
 }
 
 void Renderer::FreeTarget(pgeTarget target) {
-    const auto it = targets_.find(target);
-    if (it == targets_.end())
+    const TextureTable::Target* record = textures_.FindTarget(target);
+    if (!record)
         return;
-    const pgeTexture texture = it->second.texture;
-    if (texture == tex0_ || texture == tex1_) {
-        Flush();
-        SetTextures(texture == tex0_ ? 0 : tex0_, texture == tex1_ ? 0 : tex1_);
-    }
+    Unbind(record->texture);
     if (target_ == target) {
         // What was drawn into it so far goes with it; its scene ends without a present.
         count_ = 0;
@@ -664,15 +533,7 @@ void Renderer::FreeTarget(pgeTarget target) {
         if (backend_)
             backend_->BindTarget(0);
     }
-    if (backend_)
-        backend_->DeleteTarget(it->second.gpu);
-    textures_.erase(texture);
-    targets_.erase(it);
-}
-
-pgeTexture Renderer::TargetTexture(pgeTarget target) const {
-    const auto it = targets_.find(target);
-    return it == targets_.end() ? 0 : it->second.texture;
+    textures_.FreeTarget(target);
 }
 
 bool Renderer::ReadBackBuffer(int& width, int& height, std::vector<uint8_t>& bgra) {

@@ -1,16 +1,16 @@
 #pragma once
 // The drawing half of the platform: batches lines, triangles and quads into one vertex
 // array per scene, turns blend words, stencil modes and clipping into backend state,
-// letter-boxes the design area, and keeps the texture and render-target tables.
+// letter-boxes the design area. Textures and targets live in its texture table.
 
 #include "host/gpu/GpuBackend.h"
 #include "platform/Letterbox.h"
 #include "platform/PGE.h"
+#include "platform/TextureTable.h"
 
 #include <array>
 #include <functional>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 class Renderer {
@@ -53,18 +53,29 @@ public:
     void SetTransform(float x, float y, float dx, float dy, float rot, float hscale, float vscale);
 
     // Textures: B,G,R,A pixels, rows top first, tightly packed.
-    pgeTexture CreateTexture(int width, int height, const uint8_t* bgra);
+    pgeTexture CreateTexture(int width, int height, const uint8_t* bgra) {
+        return textures_.CreateTexture(width, height, bgra);
+    }
+    // Unbinds it first, so that nothing batched draws with a deleted texture.
     void FreeTexture(pgeTexture tex);
-    int TextureWidth(pgeTexture tex, bool imageSize) const;
-    int TextureHeight(pgeTexture tex, bool imageSize) const;
-    int TextureSize(pgeTexture tex, bool imageSize) const;
-    uint32_t* LockTexture(pgeTexture tex, bool readOnly, int left, int top, int width, int height);
-    void UnlockTexture(pgeTexture tex);
-    int MaxTextureSize() const;
+    int TextureWidth(pgeTexture tex, bool imageSize) const { return textures_.Width(tex, imageSize); }
+    int TextureHeight(pgeTexture tex, bool imageSize) const { return textures_.Height(tex, imageSize); }
+    int TextureSize(pgeTexture tex, bool imageSize) const { return textures_.Size(tex, imageSize); }
+    uint32_t* LockTexture(pgeTexture tex, bool readOnly, int left, int top, int width, int height) {
+        return textures_.Lock(tex, readOnly, left, top, width, height);
+    }
+    void UnlockTexture(pgeTexture tex) { textures_.Unlock(tex); }
+    int MaxTextureSize() const { return textures_.MaxSize(); }
 
-    pgeTarget CreateTarget(int width, int height, bool zbuffer);
+    pgeTarget CreateTarget(int width, int height, bool zbuffer) {
+        return textures_.CreateTarget(width, height, zbuffer);
+    }
+    // Unbinds its texture and ends a scene drawn into it.
     void FreeTarget(pgeTarget target);
-    pgeTexture TargetTexture(pgeTarget target) const;
+    pgeTexture TargetTexture(pgeTarget target) const {
+        const TextureTable::Target* record = textures_.FindTarget(target);
+        return record ? record->texture : 0;
+    }
 
     // The back buffer's pixels (rows top first, B,G,R,A).
     bool ReadBackBuffer(int& width, int& height, std::vector<uint8_t>& bgra);
@@ -74,31 +85,18 @@ public:
 private:
     enum class Kind { Lines = 2, Triangles = 3, Quads = 4 };
 
-    struct TextureRecord {
-        int width = 0, height = 0;
-        uint32_t gpu = 0;
-        std::vector<uint8_t> pixels;  // the CPU copy locks hand out; empty for target textures
-        bool isTarget = false;
-        bool locked = false;
-        bool lockedReadOnly = false;
-        int lockLeft = 0, lockTop = 0, lockWidth = 0, lockHeight = 0;
-    };
-    struct TargetRecord {
-        int width = 0, height = 0;
-        bool depth = false;
-        uint32_t gpu = 0;
-        pgeTexture texture = 0;
-    };
-
     void Flush();
     void SetBlendMode(int blend);
     void SetTextures(pgeTexture tex0, pgeTexture tex1);
-    uint32_t GpuTexture(pgeTexture tex) const;
+    // Draws what was batched with the texture and stops using it.
+    void Unbind(pgeTexture tex);
+    // A switch of the draw state; what was batched under the old value is drawn first.
+    void Switch(bool& setting, bool& drawState, bool on);
     void SetProjection(float x, float y, float w, float h, float dx, float dy, float sx, float sy);
     void ApplyStencilMode(int mode);
     bool CurrentHasDepth() const;
     void ClipScreen(int x, int y, int w, int h);
-    void ClipTarget(const TargetRecord& target, int x, int y, int w, int h);
+    void ClipTarget(const TextureTable::Target& target, int x, int y, int w, int h);
     void Texture1Matrix(const pgeQuad& quad, float out[6]) const;
 
     ErrorSink onError_;
@@ -122,7 +120,5 @@ private:
     bool targetChosen_ = false;
     host::DrawState state_;
 
-    std::unordered_map<uint32_t, TextureRecord> textures_;
-    std::unordered_map<uint32_t, TargetRecord> targets_;
-    uint32_t nextHandle_ = 1;
+    TextureTable textures_;
 };
