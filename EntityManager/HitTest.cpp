@@ -84,8 +84,4 @@ bool TestPointOnAnimation(const CEntity& entity, const pgeSprite& animation, con
     return OpaqueTexel(*pge, tex, x, y);
 }
 
-int CountTextLines(const std::string& text) {
-    return static_cast<int>(std::count(text.begin(), text.end(), '\n')) + 1;
-}
-
 } // namespace PelorinEngine
