@@ -1,7 +1,7 @@
 #include "EntityManager/HitTest.h"
 
 #include "EntityManager/Entity.h"
-#include "platform/PGE_Impl.h"
+#include "platform/PGEHost.h"
 
 #include <algorithm>
 #include <cmath>
@@ -47,7 +47,7 @@ bool TestSpritePixel(const pgeSprite& sprite, float x, float y) {
     const float py = sprite.GetHotY() + y;
     if (!InRange(px, sprite.GetWidth()) || !InRange(py, sprite.GetHeight()))
         return false;
-    PGE* pge = PGE_Impl::Instance();
+    PGE* pge = pgeInstance();
     const pgeTexture tex = sprite.GetTexture();
     if (!pge || tex == 0)
         return false;
@@ -63,7 +63,7 @@ bool TestSpritePixel(const pgeSprite& sprite, float x, float y) {
 bool TestPointOnAnimation(const CEntity& entity, const pgeSprite& animation, const pgeVector& point) {
     if (entity.GetScrScaleX() == 0.0f || entity.GetScrScaleY() == 0.0f)
         return false;
-    PGE* pge = PGE_Impl::Instance();
+    PGE* pge = pgeInstance();
     const pgeTexture tex = animation.GetTexture();
     if (!pge || tex == 0)
         return false;
@@ -82,10 +82,6 @@ bool TestPointOnAnimation(const CEntity& entity, const pgeSprite& animation, con
     const int x = Truncate(fx + local.x) % w;
     const int y = Truncate(fy + local.y) % h;
     return OpaqueTexel(*pge, tex, x, y);
-}
-
-int CountTextLines(const std::string& text) {
-    return static_cast<int>(std::count(text.begin(), text.end(), '\n')) + 1;
 }
 
 } // namespace PelorinEngine

@@ -6,8 +6,6 @@
 #include "platform/pgeSprite.h"
 #include "platform/pgeVector.h"
 
-#include <string>
-
 namespace PelorinEngine {
 
 class CEntity;
@@ -22,8 +20,5 @@ bool TestSpritePixel(const pgeSprite& sprite, float x, float y);
 // True when the point lies on an opaque pixel of the animation's current frame as the entity
 // draws it.
 bool TestPointOnAnimation(const CEntity& entity, const pgeSprite& animation, const pgeVector& point);
-
-// Line feeds plus one; an empty text has one line.
-int CountTextLines(const std::string& text);
 
 } // namespace PelorinEngine

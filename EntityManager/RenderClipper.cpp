@@ -1,6 +1,6 @@
 #include "EntityManager/RenderClipper.h"
 
-#include "platform/PGE_Impl.h"
+#include "platform/PGEHost.h"
 
 #include <algorithm>
 #include <cmath>
@@ -36,7 +36,7 @@ Box Intersect(const Box& a, const Box& b) {
 }
 
 void Send(const Box& b) {
-    PGE* pge = PGE_Impl::Instance();
+    PGE* pge = pgeInstance();
     if (!pge)
         return;
     // The platform reads width 0 as "whole screen"; an empty clip must draw nothing instead.
@@ -73,7 +73,7 @@ CClipScope::~CClipScope() {
         return;
     }
     g_clipActive = false;
-    if (PGE* pge = PGE_Impl::Instance())
+    if (PGE* pge = pgeInstance())
         pge->Gfx_SetClipping(0, 0, 0, 0);
 }
 

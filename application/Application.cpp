@@ -5,7 +5,7 @@
 #include "foundation/MessageBox.h"
 #include "foundation/StringTable.h"
 #include "host/window/DisplaySource.h"
-#include "platform/PGE_Impl.h"
+#include "platform/PGEHost.h"
 
 #include <FreeImage.h>
 
@@ -190,8 +190,8 @@ void CApplication::DisplayMessage(const std::string& title, const std::string& t
 }
 
 void CApplication::ShowMessageBox(const std::string& title, const std::string& text) {
-    PGE_Impl* impl = PGE_Impl::Instance();
-    host::Window* owner = impl && impl->GetWindow().IsOpen() ? &impl->GetWindow() : nullptr;
+    PGEHost* platform = pgeHost();
+    host::Window* owner = platform && platform->GetWindow().IsOpen() ? &platform->GetWindow() : nullptr;
     PelorinEngine::ShowMessageBox(title, text, false, owner);
 }
 

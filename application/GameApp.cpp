@@ -7,7 +7,7 @@
 #include "host/desktop/Process.h"
 #include "host/fs/PathResolver.h"
 #include "host/zip/ArchiveSettings.h"
-#include "platform/PGE_Impl.h"
+#include "platform/PGEHost.h"
 #include "script/ScriptArchive.h"
 #include "script/ScriptManager.h"
 
@@ -133,8 +133,8 @@ bool GameApp::IsFullScreen() const { return !pge_->System_GetStateBool(PGE_WINDO
 bool GameApp::IsWideScreen() const { return pge_->System_GetStateBool(PGE_ALTERNATIVESIZE); }
 
 void GameApp::Minimize() {
-    if (PGE_Impl* impl = PGE_Impl::Instance(); impl && impl->GetWindow().IsOpen())
-        impl->GetWindow().Minimize();
+    if (PGEHost* platform = pgeHost(); platform && platform->GetWindow().IsOpen())
+        platform->GetWindow().Minimize();
 }
 
 void GameApp::OpenUrlFromFile(const std::string& path) {

@@ -2,9 +2,9 @@
 
 #include "application/Application.h"
 #include "foundation/DisplayModes.h"
+#include "foundation/Singleton.h"
 #include "script/ScriptArchive.h"
 #include "script/ScriptManager.h"
-#include "script/Singleton.h"
 
 namespace PelorinEngine {
 namespace {

@@ -6,7 +6,7 @@
 
 #include "BenchSupport.h"
 #include "platform/PGE.h"
-#include "platform/PGE_Impl.h"
+#include "platform/PGEHost.h"
 #include "platform/pgeSprite.h"
 
 #include <SDL2/SDL.h>
@@ -190,7 +190,7 @@ int main(int argc, char** argv) {
 
     // The reference runs in a context of its own on the same window, so neither side sees
     // the other's GL state.
-    SDL_Window* window = PGE_Impl::Instance()->GetWindow().Native();
+    SDL_Window* window = pgeHost()->GetWindow().Native();
     SDL_GLContext engineContext = SDL_GL_GetCurrentContext();
     SDL_GLContext referenceContext = SDL_GL_CreateContext(window);
     if (!referenceContext) {

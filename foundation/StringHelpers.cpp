@@ -1,5 +1,6 @@
 #include "foundation/StringHelpers.h"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace PelorinEngine {
@@ -75,6 +76,10 @@ std::string ToHexString(uint32_t value) {
     char buffer[11];
     std::snprintf(buffer, sizeof buffer, "0x%08X", static_cast<unsigned>(value));
     return buffer;
+}
+
+int CountTextLines(const std::string& text) {
+    return static_cast<int>(std::count(text.begin(), text.end(), '\n')) + 1;
 }
 
 } // namespace PelorinEngine

@@ -23,4 +23,7 @@ uint32_t HexStringToInt(const std::string& text);
 // "0x" and exactly eight upper-case hexadecimal digits.
 std::string ToHexString(uint32_t value);
 
+// Line feeds plus one; an empty text has one line.
+int CountTextLines(const std::string& text);
+
 } // namespace PelorinEngine

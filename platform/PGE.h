@@ -2,6 +2,8 @@
 //
 // Everything above the platform layer reaches window, timing, input, drawing,
 // textures, resource files and (unused) sample sound through the PGE interface.
+// The few needs it has no slot for (the window itself, back-buffer read-back, the
+// cursor, the live instance without a reference) go through PGEHost.h.
 // The one implementation is obtained with pgeCreate() and given back with Release().
 
 #ifndef PGE_PLATFORM_PGE_H

@@ -8,6 +8,7 @@
 #include "platform/ModeSearch.h"
 #include "platform/Letterbox.h"
 #include "platform/PGE.h"
+#include "platform/PGEHost.h"
 #include "platform/Renderer.h"
 #include "platform/ResourceFiles.h"
 
@@ -20,16 +21,12 @@
 #include <string>
 #include <vector>
 
-// The cursor shown over the client area when the mouse is not hidden; null = standard arrow.
-typedef void* pgeCursor;
-
-class PGE_Impl final : public PGE {
+class PGE_Impl final : public PGE, public PGEHost {
 public:
-    // The live instance, or null; used by the window procedure and by callers that need
-    // the implementation-only operations.
+    // The live instance, or null; used by the window procedure and by the platform's own
+    // tests. The layers above use pgeInstance() and pgeHost().
     static PGE_Impl* Instance();
-    // Numbers the instances in order of creation; 0 while there is none. Lets holders of
-    // texture handles tell whether the instance that made them is still the live one.
+    // What pgeSerial() answers.
     static unsigned Serial();
 
     void Release() override;
@@ -157,23 +154,22 @@ public:
     bool System_ToggleWindowed() override;
     bool Gfx_IsModeAvailable(bool windowed, bool alternativeSize) override;
 
+    host::Window& GetWindow() override { return window_; }
+    bool ReadBackBuffer(int& width, int& height, std::vector<uint8_t>& bgra) override {
+        return renderer_.ReadBackBuffer(width, height, bgra);
+    }
+    void System_SetCursor(pgeCursor cursor) override;
+
     void Input_ScreenToGame(float* x, float* y);
     void Input_GameToScreen(float* x, float* y);
     void Input_SetMouseCoords(float x, float y);
-    void System_SetCursor(pgeCursor cursor);
 
     // Test seam: the frame loop's clock and sleep (null restores the system clock).
     void SetClock(host::Clock* clock) { clock_ = clock ? clock : &host::SystemClock(); }
-    // The window, for the layers above that need its native handle.
-    host::Window& GetWindow() { return window_; }
     // Test seam: draw through this backend instead of OpenGL (before System_Initiate).
     void UseBackend(std::unique_ptr<host::GpuBackend> backend) { backend_ = std::move(backend); }
     // The letter-box in force: on in full screen at the alternative size.
     Letterbox CurrentLetterbox() const;
-    // What the last frame drew: the back buffer, rows top first, B,G,R,A bytes.
-    bool ReadBackBuffer(int& width, int& height, std::vector<uint8_t>& bgra) {
-        return renderer_.ReadBackBuffer(width, height, bgra);
-    }
 
 private:
     friend PGE* pgeCreate();

@@ -1,7 +1,7 @@
 #include "resources/ResourceManager.h"
 
 #include "foundation/PathHelpers.h"
-#include "platform/PGE_Impl.h"
+#include "platform/PGEHost.h"
 #include "platform/pgeFont.h"
 
 #include <algorithm>
@@ -17,7 +17,7 @@ CResourceManager& CResourceManager::GetInstance() {
 CResourceManager::TexturePointer CResourceManager::GetTexture(const std::string& path, bool keep) {
     std::lock_guard<std::mutex> guard(mutex_);
     const std::string key = NormalizeResourcePath(path);
-    const unsigned platform = PGE_Impl::Serial();
+    const unsigned platform = pgeSerial();
 
     const auto found = textures_.find(key);
     if (found != textures_.end()) {
@@ -31,7 +31,7 @@ CResourceManager::TexturePointer CResourceManager::GetTexture(const std::string&
         Detach(found);
     }
 
-    PGE* pge = PGE_Impl::Instance();
+    PGE* pge = pgeInstance();
     auto* holder = new TextureHolder(pge ? pge->Texture_Load(key.c_str(), 0, false) : 0);
     textures_[key] = holder;
     origins_[holder] = Origin{key, platform, keep};
@@ -81,7 +81,7 @@ void CResourceManager::FreeTextureHolder(TextureHolder* holder) {
     const auto origin = origins_.find(holder);
     // A holder the cache did not make is not in the map; its texture is taken as the live
     // platform's.
-    unsigned platform = PGE_Impl::Serial();
+    unsigned platform = pgeSerial();
     if (origin != origins_.end()) {
         const auto entry = textures_.find(origin->second.key);
         if (entry != textures_.end() && entry->second == holder)
@@ -90,14 +90,14 @@ void CResourceManager::FreeTextureHolder(TextureHolder* holder) {
         origins_.erase(origin);
     }
     // The textures of a platform instance went with it; its handle numbers may be reused.
-    if (holder->Get() != 0 && platform != 0 && platform == PGE_Impl::Serial())
-        PGE_Impl::Instance()->Texture_Free(holder->Get());
+    if (holder->Get() != 0 && platform != 0 && platform == pgeSerial())
+        pgeInstance()->Texture_Free(holder->Get());
     delete holder;
 }
 
 bool CResourceManager::ApplyAlphaMask(pgeTexture texture, pgeTexture mask) {
     std::lock_guard<std::mutex> guard(mutex_);
-    PGE* pge = PGE_Impl::Instance();
+    PGE* pge = pgeInstance();
     if (!pge || texture == mask)
         return false;
     const int width = pge->Texture_GetWidth(texture, false);
@@ -129,7 +129,7 @@ bool CResourceManager::ApplyAlphaMask(pgeTexture texture, pgeTexture mask) {
 bool CResourceManager::IsTextureCached(const std::string& path) {
     std::lock_guard<std::mutex> guard(mutex_);
     const auto found = textures_.find(NormalizeResourcePath(path));
-    return found != textures_.end() && origins_[found->second].platform == PGE_Impl::Serial() &&
+    return found != textures_.end() && origins_[found->second].platform == pgeSerial() &&
            found->second->RefCount() > 0;
 }
 

@@ -220,7 +220,6 @@ TEST_F(ClipDrawTest, ClipperThatIsOffChangesNothing) {
 
 // ---- Hit tests ---------------------------------------------------------------------------
 
-using PelorinEngine::CountTextLines;
 using PelorinEngine::TestPointOnAnimation;
 using PelorinEngine::TestSpritePixel;
 
@@ -336,12 +335,6 @@ TEST_F(HitTest, PointOnAnimationFollowsTheEntitysPlacementScaleAndRotation) {
         entity.SetScaleY(c.scaleY);
         EXPECT_EQ(TestPointOnAnimation(entity, *c.sprite, pgeVector(c.px, c.py)), c.hit);
     }
-}
-
-TEST(TextLinesTest, CountsLineFeedsPlusOne) {
-    const std::pair<std::string, int> cases[] = {{"", 1}, {"one", 1}, {"a\nb", 2}, {"a\nb\n", 3}, {"\n\n\n", 4}};
-    for (const auto& c : cases)
-        EXPECT_EQ(CountTextLines(c.first), c.second) << c.first;
 }
 
 // ---- Script class ------------------------------------------------------------------------

@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 using namespace PelorinEngine;
@@ -196,6 +197,12 @@ TEST(StringHelpers, HexConversions) {
     EXPECT_EQ(ToHexString(0), "0x00000000");
     EXPECT_EQ(ToHexString(0xDEADBEEFu), "0xDEADBEEF");
     EXPECT_EQ(HexStringToInt(ToHexString(0x89ABCDEFu).substr(2)), 0x89ABCDEFu);
+}
+
+TEST(TextLinesTest, CountsLineFeedsPlusOne) {
+    const std::pair<std::string, int> cases[] = {{"", 1}, {"one", 1}, {"a\nb", 2}, {"a\nb\n", 3}, {"\n\n\n", 4}};
+    for (const auto& c : cases)
+        EXPECT_EQ(CountTextLines(c.first), c.second) << c.first;
 }
 
 void ExpectPoint(const SAffineMatrix& m, float x, float y, float ex, float ey, const char* what) {

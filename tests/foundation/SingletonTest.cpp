@@ -1,4 +1,4 @@
-#include "script/Singleton.h"
+#include "foundation/Singleton.h"
 
 #include <gtest/gtest.h>
 

@@ -1,0 +1,36 @@
+#pragma once
+// PGEHost.h - the platform's host side: what the layers above need beyond the PGE interface
+// (the window, the last frame's pixels, the cursor), and the live instance without taking
+// a reference. PGE keeps its slots as they are; these needs live here instead.
+
+#include "platform/PGE.h"
+
+#include "host/window/Window.h"
+
+#include <cstdint>
+#include <vector>
+
+// The cursor shown over the client area when the mouse is not hidden; null = standard arrow.
+typedef void* pgeCursor;
+
+class PGEHost {
+public:
+    // The window, for the layers above that need its native handle.
+    virtual host::Window& GetWindow() = 0;
+    // What the last frame drew: the back buffer, rows top first, B,G,R,A bytes.
+    virtual bool ReadBackBuffer(int& width, int& height, std::vector<uint8_t>& bgra) = 0;
+    virtual void System_SetCursor(pgeCursor cursor) = 0;
+
+protected:
+    // Not virtual: the platform instance is never deleted through this side.
+    ~PGEHost() = default;
+};
+
+// The live platform instance, or null. Adds no reference: for callers that only use the
+// instance while someone else keeps it alive.
+PGE* pgeInstance();
+// The live instance's host side, or null.
+PGEHost* pgeHost();
+// Numbers the instances in order of creation; 0 while there is none. Lets holders of texture
+// handles tell whether the instance that made them is still the live one.
+unsigned pgeSerial();
