@@ -1,14 +1,10 @@
 #include "foundation/LogWriter.h"
 
-#include <atomic>
-#include <cerrno>
-#include <cstdio>
+#include "host/fs/AtomicFile.h"
+#include "host/fs/FileIO.h"
+
 #include <utility>
 #include <vector>
-
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace PelorinEngine {
 namespace {
@@ -90,86 +86,22 @@ bool KeptRuns(const std::string& old, std::string& kept) {
     return true;
 }
 
-bool WriteAll(int fd, const std::string& data) {
-    std::size_t done = 0;
-    while (done < data.size()) {
-        const ssize_t n = ::write(fd, data.data() + done, data.size() - done);
-        if (n < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            return false;
-        }
-        done += static_cast<std::size_t>(n);
-    }
-    return true;
-}
-
-// O_NOFOLLOW so a planted symlink cannot redirect the log; O_NONBLOCK so a FIFO planted
-// in its place cannot hang the program (it is then refused as not a regular file).
-int OpenRegular(const std::string& path, int flags) {
-    const int fd = ::open(path.c_str(), flags | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0) {
-        return -1;
-    }
-    struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        ::close(fd);
-        return -1;
-    }
-    return fd;
-}
-
+// A link is refused so a planted one cannot redirect the log, and a FIFO planted in its
+// place is refused without hanging the program.
 std::string ReadExisting(const std::string& path) {
-    const int fd = OpenRegular(path, O_RDONLY);
-    if (fd < 0) {
-        return {};
-    }
+    host::ReadOptions options;
+    options.followLink = false;
     std::string content;
-    char buffer[65536];
-    for (;;) {
-        const ssize_t n = ::read(fd, buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR) {
-            continue;
-        }
-        if (n <= 0) {
-            break;
-        }
-        content.append(buffer, static_cast<std::size_t>(n));
-    }
-    ::close(fd);
+    host::ReadWholeFile(path, content, options);
     return content;
-}
-
-// Without O_CREAT: an entry for a file that does not exist is dropped.
-void Append(const std::string& path, const std::string& text) {
-    const int fd = OpenRegular(path, O_RDWR | O_APPEND);
-    if (fd < 0) {
-        return;
-    }
-    WriteAll(fd, text);
-    ::close(fd);
 }
 
 // Written beside the target and renamed over it, so the log is never half-written and a
 // symlink at the log path is replaced rather than followed.
 void Replace(const std::string& path, const std::string& text) {
-    static std::atomic<unsigned> counter{0};
-    for (int attempt = 0; attempt < 16; ++attempt) {
-        const std::string temp = path + "." + std::to_string(::getpid()) + "." + std::to_string(counter++) + ".tmp";
-        const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
-        if (fd < 0) {
-            if (errno == EEXIST) {
-                continue;
-            }
-            return;
-        }
-        const bool written = WriteAll(fd, text);
-        const bool closed = ::close(fd) == 0;
-        if (!written || !closed || std::rename(temp.c_str(), path.c_str()) != 0) {
-            ::unlink(temp.c_str());
-        }
-        return;
+    host::AtomicFile file(path, 0644);
+    if (file.Write(text)) {
+        file.Commit();
     }
 }
 
@@ -249,7 +181,8 @@ void CLogWriter::Write(const std::string& text) {
         Keep(std::move(entry));
         return;
     }
-    Append(path_, entry);
+    // Without creating the file: an entry for a log that was removed is dropped.
+    host::AppendToFile(path_, entry);
 }
 
 void CLogWriter::Keep(std::string entry) {

@@ -2,14 +2,10 @@
 
 #include "foundation/LogWriter.h"
 #include "host/desktop/ShellFolders.h"
+#include "host/fs/FileIO.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <climits>
-#include <vector>
+#include <filesystem>
+#include <system_error>
 
 namespace PelorinEngine {
 namespace {
@@ -22,13 +18,10 @@ std::string FoldSeparators(std::string path) {
 }
 
 std::string WorkingFolder() {
-    std::vector<char> buffer(PATH_MAX);
-    while (!getcwd(buffer.data(), buffer.size())) {
-        if (errno != ERANGE)
-            return "./";
-        buffer.resize(buffer.size() * 2);
-    }
-    std::string folder = buffer.data();
+    std::error_code error;
+    std::string folder = std::filesystem::current_path(error).string();
+    if (error)
+        return "./";
     if (folder.empty() || folder.back() != '/')
         folder += '/';
     return folder;
@@ -64,7 +57,7 @@ std::string GetSpecialFolderPath(int id, const std::string& sub) {
             result.append(levels, start, end - start);
             result += '/';
             // An existing level is fine; any other failure shows in the writability test.
-            mkdir(result.c_str(), 0755);
+            host::MakeFolder(result, 0755);
         }
         start = end + 1;
     }
@@ -77,21 +70,10 @@ bool IsFolderWritable(const std::string& folder) {
         name += '/';
     name += "writetest.dat";
 
-    // A leftover from an interrupted run would otherwise make O_EXCL fail.
-    unlink(name.c_str());
-    const int fd = open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-    if (fd < 0)
-        return false;
-    struct stat info {};
-    const bool statOk = fstat(fd, &info) == 0;
+    // A leftover from an interrupted run would otherwise stop the file being made anew.
+    host::RemoveFile(name);
     static const char kBytes[5] = {'t', 'e', 's', 't', '\n'};
-    ssize_t written;
-    do
-        written = write(fd, kBytes, sizeof kBytes);
-    while (written < 0 && errno == EINTR);
-    const bool closeOk = close(fd) == 0;
-    const bool unlinkOk = unlink(name.c_str()) == 0;
-    return statOk && written >= 1 && closeOk && unlinkOk;
+    return host::WriteNewFile(name, kBytes, sizeof kBytes, 0600) && host::RemoveFile(name);
 }
 
 std::string FindSaveFolder(const std::string& sub, const std::string& fallback) {

@@ -1,11 +1,11 @@
 #include "foundation/XMLDocument.h"
 
 #include "foundation/PathHelpers.h"
+#include "host/fs/AtomicFile.h"
 #include "host/fs/PathResolver.h"
 
 #include <tinyxml.h>
 
-#include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <system_error>
@@ -52,20 +52,16 @@ void XMLDocument::Save(const std::string& path) const {
     const std::string absolute = path.find(':') == std::string::npos ? MakeAbsolutePath(path) : path;
     const std::size_t folderEnd = absolute.find_last_of('\\');
     if (folderEnd != std::string::npos) {
-        std::error_code ignored;  // an existing folder is no failure, and the open below tells the rest
+        std::error_code ignored;  // an existing folder is no failure, and the write below tells the rest
         std::filesystem::create_directories(host::ResolvePath(absolute.substr(0, folderEnd + 1)), ignored);
     }
-    std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(host::ResolvePath(absolute).c_str(), "wb"),
-                                                          std::fclose);
-    if (!file)
-        return;
     std::string text;
     for (const char c : root_->GetString("")) {
         if (c == '\n')
             text += '\r';
         text += c;
     }
-    std::fwrite(text.data(), 1, text.size(), file.get());
+    host::ReplaceFile(host::ResolvePath(absolute), text);
 }
 
 } // namespace PelorinEngine

@@ -24,8 +24,8 @@ public:
     int GetErrorId() const { return errorId_; }
 
     // Writes the tree below the executable's folder unless the path has a ':' (drive
-    // form); missing folders are made. Lines end in CR LF. A file that cannot be written
-    // is skipped silently.
+    // form); missing folders are made. Lines end in CR LF. The old file is replaced in one
+    // step, so a save that fails leaves it whole; that failure is skipped silently.
     void Save(const std::string& path) const;
 
 private:

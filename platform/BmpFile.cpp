@@ -1,7 +1,6 @@
 #include "platform/BmpFile.h"
 
-#include <fcntl.h>
-#include <unistd.h>
+#include "host/fs/FileIO.h"
 
 namespace {
 
@@ -46,16 +45,5 @@ bool WriteBmp24(const std::string& path, int width, int height, const std::vecto
         file.resize(file.size() + (rowBytes - static_cast<uint32_t>(width) * 3), 0);
     }
     // Never replace an existing file or follow a planted link.
-    const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
-    if (fd < 0)
-        return false;
-    size_t written = 0;
-    while (written < file.size()) {
-        const ssize_t n = write(fd, file.data() + written, file.size() - written);
-        if (n <= 0)
-            break;
-        written += static_cast<size_t>(n);
-    }
-    close(fd);
-    return written == file.size();
+    return host::WriteNewFile(path, file.data(), file.size(), 0644);
 }

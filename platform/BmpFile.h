@@ -3,5 +3,6 @@
 #include <string>
 #include <vector>
 
-// Writes a 24-bit BMP; pixels are rows top first, 3 bytes B,G,R each.
+// Writes a 24-bit BMP; pixels are rows top first, 3 bytes B,G,R each. Never replaces an
+// existing file; one it could not complete is removed again.
 bool WriteBmp24(const std::string& path, int width, int height, const std::vector<uint8_t>& bgr);

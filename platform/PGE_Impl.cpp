@@ -3,9 +3,7 @@
 
 #include "foundation/TextConvert.h"
 #include "host/desktop/Process.h"
-
-#include <fcntl.h>
-#include <unistd.h>
+#include "host/fs/FileIO.h"
 
 namespace {
 
@@ -233,11 +231,8 @@ void PGE_Impl::System_SetStateString(pgeStringState state, const char* value) {
             return;
         }
         logFile_ = Resource_MakePath(value);
-        const int fd = open(logFile_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0644);
-        if (fd < 0)
+        if (!host::CreateEmptyFile(logFile_))
             logFile_.clear();
-        else
-            close(fd);
         return;
     }
     default: return;

@@ -11,7 +11,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <locale.h>
-#include <sys/stat.h>
+#include <filesystem>
+#include <system_error>
 
 namespace {
 
@@ -63,8 +64,8 @@ void PGE_Impl::System_Snapshot(const char* filename) {
             char name[24];
             std::snprintf(name, sizeof name, "shot%03d.bmp", i);
             const std::string candidate = Resource_MakePath(name);
-            struct stat info {};
-            if (lstat(candidate.c_str(), &info) != 0)
+            std::error_code missing;
+            if (!std::filesystem::exists(std::filesystem::symlink_status(candidate, missing)))
                 path = candidate;
         }
         if (path.empty()) {

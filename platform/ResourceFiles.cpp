@@ -2,6 +2,7 @@
 
 #include "foundation/PathHelpers.h"
 #include "host/desktop/Process.h"
+#include "host/fs/InputFile.h"
 #include "host/zip/ZipReader.h"
 
 #include <algorithm>
@@ -57,22 +58,19 @@ void* LoadFromDisk(const std::string& path, uint32_t* size, bool& opened) {
     std::error_code ec;
     if (!std::filesystem::is_regular_file(path, ec))
         return nullptr;
-    std::FILE* file = std::fopen(path.c_str(), "rb");
-    if (!file)
+    host::InputFile file(path);
+    if (!file.IsOpen())
         return nullptr;
     opened = true;
     void* buffer = nullptr;
-    long length = -1;
-    if (std::fseek(file, 0, SEEK_END) == 0)
-        length = std::ftell(file);
-    if (length >= 0 && static_cast<uint64_t>(length) < UINT32_MAX && std::fseek(file, 0, SEEK_SET) == 0) {
-        buffer = AllocateResource(static_cast<uint64_t>(length));
-        if (buffer && std::fread(buffer, 1, static_cast<std::size_t>(length), file) != static_cast<std::size_t>(length)) {
+    const uint64_t length = file.Size();
+    if (length < UINT32_MAX) {
+        buffer = AllocateResource(length);
+        if (buffer && !file.ReadExactly(buffer, static_cast<std::size_t>(length))) {
             std::free(buffer);
             buffer = nullptr;
         }
     }
-    std::fclose(file);
     if (buffer && size)
         *size = static_cast<uint32_t>(length);
     return buffer;

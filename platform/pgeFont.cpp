@@ -2,6 +2,7 @@
 
 #include "foundation/TextConvert.h"
 #include "foundation/WideFormat.h"
+#include "host/fs/FileIO.h"
 #include "host/fs/PathResolver.h"
 #include "host/text/HexDigits.h"
 #include "platform/FontLoaderBinaryFormat.h"
@@ -82,23 +83,21 @@ bool StartsWith(std::u16string_view text, size_t at, std::u16string_view prefix)
 // --- Loading ---------------------------------------------------------------------------
 
 pgeFont::pgeFont(const char* filename, bool mipmap) : fileName_(filename ? filename : ""), mipmap_(mipmap) {
-    std::FILE* file = std::fopen(host::ResolvePath(fileName_).c_str(), "rb");
+    host::ReadStream file = host::OpenReadStream(host::ResolvePath(fileName_));
     if (file) {
-        char head[3] = {};
-        const std::string_view start(head, std::fread(head, 1, 3, file));
-        std::rewind(file);
+        const std::string start = host::PeekStream(file.get(), 3);
         acGraphics::SLoadedFont description;
         if (start == "BMF") {
-            acGraphics::CFontLoaderBinaryFormat loader(file, description, fileName_);
+            acGraphics::CFontLoaderBinaryFormat loader(file.release(), description, fileName_);
             LoadBmFont(loader, description);
             return;
         }
         if (start != "<?x" && start != "[PG") {
-            acGraphics::CFontLoaderTextFormat loader(file, description, fileName_);
+            acGraphics::CFontLoaderTextFormat loader(file.release(), description, fileName_);
             LoadBmFont(loader, description);
             return;
         }
-        std::fclose(file);
+        file.reset();
         if (start == "<?x" && LoadXml())
             return;
     }

@@ -1,21 +1,21 @@
 #include "host/ini/IniFile.h"
 
-#include <algorithm>
-#include <atomic>
-#include <cerrno>
-#include <climits>
-#include <cstdlib>
-#include <fcntl.h>
+#include "host/fs/AtomicFile.h"
+#include "host/fs/FileIO.h"
+
 #include <string_view>
-#include <sys/stat.h>
-#include <unistd.h>
 #include <vector>
 
 namespace host {
 namespace {
 
 // A settings file is tiny; anything this large is not one and is not worth the memory.
-constexpr size_t kMaxFileBytes = size_t{16} << 20;
+ReadStatus LoadSettings(const std::string& path, std::string& text) {
+    ReadOptions options;
+    options.maxBytes = size_t{16} << 20;
+    return ReadWholeFile(path, text, options);
+}
+
 constexpr std::string_view kBom = "\xEF\xBB\xBF";
 
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
@@ -48,48 +48,6 @@ std::string Encode(const std::string& value) {
     bool padded = IsBlank(value.front()) || IsBlank(value.back());
     bool looksQuoted = value.size() >= 2 && IsQuote(value.front()) && value.front() == value.back();
     return (padded || looksQuoted) ? '"' + value + '"' : value;
-}
-
-enum class Load { Ok, Missing, Failed };
-
-// Only regular files count; O_NONBLOCK keeps a FIFO at the path from hanging the open.
-Load LoadFile(const std::string& path, std::string& text, mode_t* mode = nullptr) {
-    text.clear();
-    int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0) return (errno == ENOENT) ? Load::Missing : Load::Failed;
-    struct stat st{};
-    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || static_cast<size_t>(st.st_size) > kMaxFileBytes) {
-        close(fd);
-        return Load::Failed;
-    }
-    if (mode) *mode = st.st_mode & 07777;
-    // Read straight into the text: the caller may hold secrets there and wipe it, so no
-    // other buffer may keep a copy.
-    text.resize(static_cast<size_t>(st.st_size));
-    size_t got = 0;
-    for (;;) {
-        if (got == text.size()) {
-            // The file grew since it was measured.
-            if (text.size() >= kMaxFileBytes) {
-                char probe;
-                ssize_t more = read(fd, &probe, 1);
-                close(fd);
-                return more == 0 ? (text.resize(got), Load::Ok) : Load::Failed;
-            }
-            text.resize(std::min(kMaxFileBytes, text.size() + 4096));
-        }
-        ssize_t n = read(fd, &text[got], text.size() - got);
-        if (n == 0) break;
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            close(fd);
-            return Load::Failed;
-        }
-        got += static_cast<size_t>(n);
-    }
-    close(fd);
-    text.resize(got);
-    return Load::Ok;
 }
 
 struct Line {
@@ -151,59 +109,6 @@ bool ValidName(const std::string& name) {
     return !name.empty() && !IsBlank(name.front()) && !IsBlank(name.back()) && !HasAny(name, "\r\n");
 }
 
-bool WriteAll(int fd, const std::string& data) {
-    size_t done = 0;
-    while (done < data.size()) {
-        ssize_t n = write(fd, data.data() + done, data.size() - done);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        done += static_cast<size_t>(n);
-    }
-    return true;
-}
-
-std::string FolderOf(const std::string& path) {
-    size_t slash = path.rfind('/');
-    if (slash == std::string::npos) return ".";
-    return slash == 0 ? "/" : path.substr(0, slash);
-}
-
-// Write-then-rename so readers and crashes only ever see the old or the new file.
-bool ReplaceFile(const std::string& path, const std::string& content, std::optional<mode_t> mode) {
-    static std::atomic<unsigned> counter{0};
-    std::string tmp;
-    int fd = -1;
-    for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-        tmp = path + ".tmp." + std::to_string(getpid()) + "." + std::to_string(counter++);
-        fd = open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-        if (fd < 0 && errno != EEXIST) return false;
-    }
-    if (fd < 0) return false;
-    if (mode) (void)fchmod(fd, *mode);
-    bool ok = WriteAll(fd, content) && fsync(fd) == 0;
-    ok = (close(fd) == 0) && ok;
-    if (!ok || rename(tmp.c_str(), path.c_str()) != 0) {
-        unlink(tmp.c_str());
-        return false;
-    }
-    int dir = open(FolderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dir >= 0) {
-        (void)fsync(dir);
-        close(dir);
-    }
-    return true;
-}
-
-// A symlinked settings file stays a symlink: the write goes to what it points at.
-std::string ResolveTarget(const std::string& path) {
-    struct stat st{};
-    if (lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return path;
-    char resolved[PATH_MAX];
-    return realpath(path.c_str(), resolved) ? std::string(resolved) : path;
-}
-
 } // namespace
 
 std::optional<std::string> IniFile::Read(const std::string& path, const std::string& section,
@@ -214,7 +119,9 @@ std::optional<std::string> IniFile::Read(const std::string& path, const std::str
     return value ? std::optional<std::string>(*value) : std::nullopt;
 }
 
-bool IniFile::Load(const std::string& path, std::string& text) { return LoadFile(path, text) == Load::Ok; }
+bool IniFile::Load(const std::string& path, std::string& text) {
+    return LoadSettings(path, text) == ReadStatus::Ok;
+}
 
 std::optional<std::string_view> IniFile::Find(std::string_view text, std::string_view section, std::string_view key) {
     bool inSection = false;
@@ -235,15 +142,11 @@ bool IniFile::Write(const std::string& path, const std::string& section, const s
         key.front() == ';' || key.front() == '[' || HasAny(value, "\r\n"))
         return false;
 
-    const std::string target = ResolveTarget(path);
+    // A symlinked settings file stays a symlink: the write goes to what it points at.
+    const std::string target = FollowLink(path);
     std::string text;
-    mode_t mode = 0;
-    std::optional<mode_t> keepMode;
-    switch (LoadFile(target, text, &mode)) {
-    case Load::Failed: return false;
-    case Load::Ok: keepMode = mode; break;
-    case Load::Missing: break;
-    }
+    if (LoadSettings(target, text) == ReadStatus::Failed)
+        return false;
 
     size_t firstNl = text.find('\n');
     const std::string eol = (firstNl != std::string::npos && firstNl > 0 && text[firstNl - 1] == '\r') ? "\r\n" : "\n";
@@ -261,7 +164,7 @@ bool IniFile::Write(const std::string& path, const std::string& section, const s
             sectionSeen = sectionSeen || inMatch;
         } else if (e.kind == Entry::Key && inMatch && EqualsNoCase(e.name, key)) {
             text.replace(line.begin, line.end - line.begin, entry);
-            return ReplaceFile(target, text, keepMode);
+            return ReplaceFile(target, text);
         }
         if (inFirstMatch && !Trim(content).empty()) insertAfter = &line;
     }
@@ -273,7 +176,7 @@ bool IniFile::Write(const std::string& path, const std::string& section, const s
         if (text.size() > bom && text.back() != '\n') text += eol;
         text += "[" + section + "]" + eol + entry + eol;
     }
-    return ReplaceFile(target, text, keepMode);
+    return ReplaceFile(target, text);
 }
 
 } // namespace host

@@ -4,9 +4,6 @@
 #include "host/zip/ZipFormat.h"
 #include "host/zip/ZipReader.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 #include <zlib.h>
 
 #include <cerrno>
@@ -48,21 +45,10 @@ bool HasNonAscii(const std::string& text) {
 
 } // namespace
 
-ZipWriter::ZipWriter(const std::string& path) : path_(path) {
-    std::string pattern = path + ".XXXXXX";
-    fd_ = mkstemp(pattern.data());
-    if (fd_ < 0) {
-        Fail("can't create " + pattern + ": " + std::strerror(errno));
-        return;
-    }
-    tempPath_ = pattern;
-}
-
-ZipWriter::~ZipWriter() {
-    if (fd_ >= 0) {
-        close(fd_);
-        unlink(tempPath_.c_str());
-    }
+// Written as 0600 until it is complete.
+ZipWriter::ZipWriter(const std::string& path) : file_(path, 0600) {
+    if (!file_.IsOpen())
+        Fail(file_.Error());
 }
 
 bool ZipWriter::Fail(const std::string& message) {
@@ -72,24 +58,15 @@ bool ZipWriter::Fail(const std::string& message) {
 }
 
 bool ZipWriter::WriteAll(const std::string& bytes) {
-    const char* p = bytes.data();
-    std::size_t left = bytes.size();
-    while (left > 0) {
-        const ssize_t n = write(fd_, p, left);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return Fail("can't write " + tempPath_ + ": " + std::strerror(errno));
-        p += n;
-        left -= static_cast<std::size_t>(n);
-    }
+    if (!file_.Write(bytes))
+        return Fail(file_.Error());
     offset_ += bytes.size();
     return true;
 }
 
 bool ZipWriter::Add(const std::string& name, const void* data, std::size_t size, const std::string& password,
                     ZipMethod method) {
-    if (fd_ < 0 || !error_.empty())
+    if (!file_.IsOpen() || !error_.empty())
         return Fail("the pack is not open");
     if (name.empty() || name.size() > 0xFFFF)
         return Fail("bad entry name \"" + name + "\"");
@@ -174,7 +151,7 @@ bool ZipWriter::Add(const std::string& name, const void* data, std::size_t size,
 }
 
 bool ZipWriter::Commit() {
-    if (fd_ < 0 || !error_.empty())
+    if (!file_.IsOpen() || !error_.empty())
         return Fail("the pack is not open");
     if (offset_ + directory_.size() >= 0xFFFFFFFFull)
         return Fail("the pack would exceed 4 GiB");
@@ -189,15 +166,10 @@ bool ZipWriter::Commit() {
     Put16(end, 0);
     if (!WriteAll(directory_) || !WriteAll(end))
         return false;
-    if (fchmod(fd_, 0644) != 0 || fsync(fd_) != 0)
-        return Fail("can't finish " + tempPath_ + ": " + std::strerror(errno));
-    const int fd = fd_;
-    fd_ = -1;
-    if (close(fd) != 0 || rename(tempPath_.c_str(), path_.c_str()) != 0) {
-        const std::string reason = std::strerror(errno);
-        unlink(tempPath_.c_str());
-        return Fail("can't write " + path_ + ": " + reason);
-    }
+    if (!file_.SetMode(0644))
+        return Fail("can't finish " + file_.TemporaryPath() + ": " + std::strerror(errno));
+    if (!file_.Commit())
+        return Fail(file_.Error());
     return true;
 }
 

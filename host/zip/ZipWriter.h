@@ -2,6 +2,8 @@
 // Writes a zip file with traditional (PKWARE) encryption through a temporary file beside
 // the target that replaces it only on Commit.
 
+#include "host/fs/AtomicFile.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -16,13 +18,12 @@ enum class ZipMethod {
 
 class ZipWriter {
 public:
-    explicit ZipWriter(const std::string& path);
     // Without Commit the temporary file is removed and the target left as it was.
-    ~ZipWriter();
+    explicit ZipWriter(const std::string& path);
     ZipWriter(const ZipWriter&) = delete;
     ZipWriter& operator=(const ZipWriter&) = delete;
 
-    bool IsOpen() const { return fd_ >= 0; }
+    bool IsOpen() const { return file_.IsOpen(); }
     // An empty password stores the entry unencrypted. False (with Error set) when the entry
     // is larger than a reader accepts or the file cannot be written; the writer then
     // refuses everything after it.
@@ -40,9 +41,7 @@ private:
     bool Fail(const std::string& message);
     bool WriteAll(const std::string& bytes);
 
-    std::string path_;
-    std::string tempPath_;
-    int fd_ = -1;
+    AtomicFile file_;
     uint64_t offset_ = 0;
     uint32_t count_ = 0;
     std::string directory_;

@@ -1,6 +1,7 @@
 // The XML tree: serialising, loading through the parser, saving with CR LF below the
 // executable's folder, and the failures of Load.
 #include "foundation/XMLDocument.h"
+#include "support/FileLimits.h"
 #include "support/Files.h"
 
 #include <gtest/gtest.h>
@@ -8,6 +9,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <iterator>
 #include <memory>
 #include <string>
 
@@ -196,6 +198,22 @@ TEST_F(XMLFileTest, SaveWhereNoFileCanBeMadeDoesNothing) {
     XMLDocument doc("R");
     doc.Save((dir_ / "plain" / "inside.xml").string());  // a file stands where the folder should be
     EXPECT_EQ(ReadFile(dir_ / "plain"), "x");
+}
+
+TEST_F(XMLFileTest, SaveThatFailsHalfWayLeavesThePreviousFileWhole) {
+    const std::string path = (dir_ / "Players.xml").string();
+    WriteFile(path, "<Previous/>");
+    XMLDocument doc("Players");
+    doc.GetRoot()->AddChild(Element("Player", std::string(64, 'p')));
+    {
+        const testsupport::FileSizeLimit limit(16);
+        doc.Save(path);
+    }
+    EXPECT_EQ(ReadFile(path), "<Previous/>");
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 1) << "a temporary file stayed";
+
+    doc.Save(path);
+    EXPECT_EQ(ReadFile(path), "<Players>\r\n    <Player>" + std::string(64, 'p') + "</Player>\r\n</Players>");
 }
 
 } // namespace

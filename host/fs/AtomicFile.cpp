@@ -1,0 +1,120 @@
+#include "host/fs/AtomicFile.h"
+
+#include "host/fs/FileIO.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <cstring>
+#include <optional>
+
+namespace host {
+namespace {
+
+std::string FolderOf(const std::string& path) {
+    const std::size_t slash = path.rfind('/');
+    if (slash == std::string::npos)
+        return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+// The rename itself is only durable once the folder's entry list is on disk.
+void FlushFolder(const std::string& path) {
+    const int dir = open(FolderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir >= 0) {
+        (void)fsync(dir);
+        close(dir);
+    }
+}
+
+std::optional<mode_t> RegularFileMode(const std::string& path) {
+    struct stat st {};
+    if (stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+        return std::nullopt;
+    return st.st_mode & 07777;
+}
+
+} // namespace
+
+AtomicFile::AtomicFile(const std::string& path, mode_t mode) : path_(path) {
+    static std::atomic<unsigned> counter{0};
+    // O_EXCL with O_NOFOLLOW: a name someone else holds, even a planted link, is skipped.
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        tempPath_ = path + ".tmp." + std::to_string(getpid()) + "." + std::to_string(counter++);
+        fd_ = open(tempPath_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
+        if (fd_ >= 0 || errno != EEXIST)
+            break;
+    }
+    if (fd_ < 0) {
+        Fail("can't create", tempPath_);
+        tempPath_.clear();
+    }
+}
+
+AtomicFile::~AtomicFile() { Discard(); }
+
+bool AtomicFile::Fail(const std::string& what, const std::string& path) {
+    const int error = errno;
+    if (error_.empty())
+        error_ = what + " " + path + ": " + std::strerror(error);
+    return false;
+}
+
+void AtomicFile::Discard() {
+    if (fd_ >= 0) {
+        close(fd_);
+        fd_ = -1;
+    }
+    if (!tempPath_.empty()) {
+        unlink(tempPath_.c_str());
+        tempPath_.clear();
+    }
+}
+
+bool AtomicFile::Write(const void* data, std::size_t size) {
+    if (!IsOpen())
+        return false;
+    if (!WriteAll(fd_, data, size))
+        return Fail("can't write", tempPath_);
+    return true;
+}
+
+bool AtomicFile::SetMode(mode_t mode) { return IsOpen() && fchmod(fd_, mode) == 0; }
+
+bool AtomicFile::Commit() {
+    if (!IsOpen()) {
+        if (error_.empty())
+            error_ = "can't write " + path_ + ": the file is not open";
+        Discard();
+        return false;
+    }
+    if (fsync(fd_) != 0) {
+        Fail("can't finish", tempPath_);
+        Discard();
+        return false;
+    }
+    const int fd = fd_;
+    fd_ = -1;
+    if (close(fd) != 0 || rename(tempPath_.c_str(), path_.c_str()) != 0) {
+        Fail("can't write", path_);
+        Discard();
+        return false;
+    }
+    tempPath_.clear();
+    FlushFolder(path_);
+    return true;
+}
+
+bool ReplaceFile(const std::string& path, std::string_view content) {
+    const std::string target = FollowLink(path);
+    const std::optional<mode_t> mode = RegularFileMode(target);
+    AtomicFile file(target);
+    if (mode)
+        (void)file.SetMode(*mode);
+    return file.Write(content) && file.Commit();
+}
+
+} // namespace host
