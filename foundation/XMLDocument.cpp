@@ -48,7 +48,7 @@ bool XMLDocument::Load(const std::string& path) {
     return true;
 }
 
-void XMLDocument::Save(const std::string& path) const {
+bool XMLDocument::Save(const std::string& path) const {
     const std::string absolute = path.find(':') == std::string::npos ? MakeAbsolutePath(path) : path;
     const std::size_t folderEnd = absolute.find_last_of('\\');
     if (folderEnd != std::string::npos) {
@@ -61,7 +61,7 @@ void XMLDocument::Save(const std::string& path) const {
             text += '\r';
         text += c;
     }
-    host::ReplaceFile(host::ResolvePath(absolute), text);
+    return host::ReplaceFile(host::ResolvePath(absolute), text);
 }
 
 } // namespace PelorinEngine

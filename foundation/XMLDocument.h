@@ -25,8 +25,8 @@ public:
 
     // Writes the tree below the executable's folder unless the path has a ':' (drive
     // form); missing folders are made. Lines end in CR LF. The old file is replaced in one
-    // step, so a save that fails leaves it whole; that failure is skipped silently.
-    void Save(const std::string& path) const;
+    // step, so a save that fails leaves it whole and answers false.
+    bool Save(const std::string& path) const;
 
 private:
     std::shared_ptr<XMLElement> root_;

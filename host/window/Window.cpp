@@ -101,17 +101,17 @@ void Window::SetTitle(const std::string& titleUtf8) {
 
 bool Window::SetIconFromFile(const std::string& path) {
     if (!window_)
-        return false;
+        return Fail("no window is open");
     const FREE_IMAGE_FORMAT format = FreeImage_GetFileType(path.c_str(), 0);
     if (format == FIF_UNKNOWN)
-        return false;
+        return Fail("the icon is no image file: " + path);
     FIBITMAP* loaded = FreeImage_Load(format, path.c_str(), 0);
     if (!loaded)
-        return false;
+        return Fail("the icon cannot be read: " + path);
     FIBITMAP* image = FreeImage_ConvertTo32Bits(loaded);
     FreeImage_Unload(loaded);
     if (!image)
-        return false;
+        return Fail("the icon cannot be converted: " + path);
     const int width = static_cast<int>(FreeImage_GetWidth(image));
     const int height = static_cast<int>(FreeImage_GetHeight(image));
     SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
@@ -122,6 +122,8 @@ bool Window::SetIconFromFile(const std::string& path) {
                         FreeImage_GetScanLine(image, height - 1 - y), static_cast<size_t>(width) * 4);
         SDL_SetWindowIcon(window_, surface);
         SDL_FreeSurface(surface);
+    } else {
+        error_ = SDL_GetError();
     }
     FreeImage_Unload(image);
     return surface != nullptr;
@@ -129,21 +131,28 @@ bool Window::SetIconFromFile(const std::string& path) {
 
 bool Window::SetMode(int width, int height, bool fullScreen) {
     if (!window_)
-        return false;
+        return Fail("no window is open");
     if (fullScreen) {
         // The caller chose an existing mode from the display list; SDL applies it exactly.
         SDL_DisplayMode mode{};
         mode.w = width;
         mode.h = height;
         if (SDL_SetWindowDisplayMode(window_, &mode) != 0)
-            return false;
-        return SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN) == 0;
+            return Fail(SDL_GetError());
+        if (SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN) != 0)
+            return Fail(SDL_GetError());
+        return true;
     }
     if (SDL_SetWindowFullscreen(window_, 0) != 0)
-        return false;
+        return Fail(SDL_GetError());
     SDL_SetWindowSize(window_, width, height);
     SDL_SetWindowPosition(window_, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
     return true;
+}
+
+bool Window::Fail(const std::string& reason) {
+    error_ = reason;
+    return false;
 }
 
 void Window::Minimize() {

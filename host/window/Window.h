@@ -62,9 +62,10 @@ public:
     bool IsOpen() const { return window_ != nullptr; }
 
     void SetTitle(const std::string& titleUtf8);
-    // Loads a PNG as the window icon; false when it cannot be read.
+    // Loads a PNG as the window icon; false with `Error()` set when it cannot be read.
     bool SetIconFromFile(const std::string& path);
-    // Full screen at exactly width×height, or windowed at width×height centred.
+    // Full screen at exactly width×height, or windowed at width×height centred. False with
+    // `Error()` set when the window or the display refuses.
     bool SetMode(int width, int height, bool fullScreen);
     void Minimize();
     void Hide();
@@ -91,6 +92,8 @@ public:
 private:
     SDL_Window* window_ = nullptr;
     std::string error_;
+    // Keeps the reason for Error(); always false.
+    bool Fail(const std::string& reason);
     // Returns the first character of an SDL text and keeps the rest for the next polls.
     char32_t TakeText(const char* text);
     // Characters of a text input not yet handed out; one event each, in order.

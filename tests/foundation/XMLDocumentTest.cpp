@@ -196,7 +196,7 @@ TEST_F(XMLFileTest, RelativeSaveGoesBesideTheExecutableAndRelativeLoadReadsTheWo
 TEST_F(XMLFileTest, SaveWhereNoFileCanBeMadeDoesNothing) {
     WriteFile(dir_ / "plain", "x");
     XMLDocument doc("R");
-    doc.Save((dir_ / "plain" / "inside.xml").string());  // a file stands where the folder should be
+    EXPECT_FALSE(doc.Save((dir_ / "plain" / "inside.xml").string()));  // a file stands where the folder should be
     EXPECT_EQ(ReadFile(dir_ / "plain"), "x");
 }
 
@@ -207,12 +207,12 @@ TEST_F(XMLFileTest, SaveThatFailsHalfWayLeavesThePreviousFileWhole) {
     doc.GetRoot()->AddChild(Element("Player", std::string(64, 'p')));
     {
         const testsupport::FileSizeLimit limit(16);
-        doc.Save(path);
+        EXPECT_FALSE(doc.Save(path));
     }
     EXPECT_EQ(ReadFile(path), "<Previous/>");
     EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 1) << "a temporary file stayed";
 
-    doc.Save(path);
+    EXPECT_TRUE(doc.Save(path));
     EXPECT_EQ(ReadFile(path), "<Players>\r\n    <Player>" + std::string(64, 'p') + "</Player>\r\n</Players>");
 }
 
