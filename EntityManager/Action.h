@@ -1,4 +1,6 @@
 #pragma once
+// The everyday timed action: each tick of a run calls one given function. Timer::AddAction
+// makes these.
 
 #include "EntityManager/IAction.h"
 

@@ -1,4 +1,5 @@
 #pragma once
+// A 2D affine transform (translate, rotate, scale, combine) applied to points and quads.
 
 namespace PelorinEngine {
 

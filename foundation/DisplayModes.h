@@ -1,4 +1,6 @@
 #pragma once
+// The primary display's modes and monitor size, and the choice of a full-screen size for
+// the game's design size.
 
 namespace PelorinEngine {
 

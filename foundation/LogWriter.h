@@ -1,4 +1,7 @@
 #pragma once
+// The engine's log file: time-stamped entries, each run opened by a header describing the
+// machine; the last few runs stay in the file.
+
 #include "foundation/SystemReport.h"
 #include "host/clock/Clock.h"
 

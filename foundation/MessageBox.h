@@ -1,4 +1,6 @@
 #pragma once
+// Telling the player about a problem in a modal box, or in the log when no box can be shown.
+
 #include <string>
 
 namespace host {

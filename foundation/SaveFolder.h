@@ -1,4 +1,7 @@
 #pragma once
+// Finding the folder for the player's data: the first writable per-user or shared data
+// folder, else a fallback.
+
 #include <string>
 #include <vector>
 

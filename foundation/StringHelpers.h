@@ -1,4 +1,7 @@
 #pragma once
+// Small string helpers: splitting on delimiters or sentence separators, hexadecimal
+// conversion, line counting.
+
 #include <cstdint>
 #include <string>
 #include <vector>

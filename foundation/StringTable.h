@@ -1,4 +1,7 @@
 #pragma once
+// The texts the player reads, by key, loaded from a string file, with built-in texts for
+// start-up messages.
+
 #include <functional>
 #include <map>
 #include <memory>

@@ -1,4 +1,6 @@
 #pragma once
+// The description of this machine (name, OS, language, CPU, memory, video) that heads each log.
+
 #include <cstdint>
 #include <string>
 

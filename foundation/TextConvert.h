@@ -1,4 +1,7 @@
 #pragma once
+// Conversion between UTF-8, the engine's strings, and UTF-16, the wide text of fonts and the
+// window title.
+
 #include <string>
 
 namespace PelorinEngine {

@@ -1,4 +1,6 @@
 #pragma once
+// printf-style formatting into UTF-16 wide text, as the fonts' formatted printing needs it.
+
 #include <cstdarg>
 #include <cstddef>
 #include <string>

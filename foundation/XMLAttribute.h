@@ -1,4 +1,6 @@
 #pragma once
+// The name="value" pairs of the engine's XML tree, and the escaping of text written into XML.
+
 #include <string>
 #include <utility>
 

@@ -1,4 +1,7 @@
 #pragma once
+// Loading and saving an XML file as a tree of XMLElements; every XML file of the engine goes
+// through it.
+
 #include "foundation/XMLElement.h"
 
 #include <memory>

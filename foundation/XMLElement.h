@@ -1,4 +1,6 @@
 #pragma once
+// A node of the engine's XML tree: name, text, attributes and child elements, and its text form.
+
 #include "foundation/XMLAttribute.h"
 
 #include <memory>

@@ -1,4 +1,6 @@
 #pragma once
+// Writing 24-bit BMP image files, the format screenshots are saved in.
+
 #include <cstdint>
 #include <string>
 #include <vector>

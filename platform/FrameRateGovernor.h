@@ -1,4 +1,7 @@
 #pragma once
+// The frame loop's optional smoothing: an extra wait after slow frames so the frame rate
+// steadies.
+
 #include <cstdint>
 
 // Adds an extra wait after frames whose callbacks run long, smoothing the frame rate.

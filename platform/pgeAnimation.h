@@ -1,4 +1,6 @@
 #pragma once
+// A sprite played through frames laid out on one texture: forward or reverse, ping-pong, looping.
+
 #include "platform/pgeSprite.h"
 
 // A sprite that steps through equal-sized frames laid out on its texture, row by row,

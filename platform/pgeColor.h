@@ -1,4 +1,7 @@
 #pragma once
+// A float RGBA colour with arithmetic, convertible to and from the packed 0xAARRGGBB form the
+// drawing calls take.
+
 #include <cstdint>
 
 // A colour of four float components, nominally 0..1.

@@ -1,4 +1,7 @@
 #pragma once
+// A texture rectangle split into a grid of vertices, each with its position, texture
+// coordinates, colour and depth.
+
 #include "platform/PGE.h"
 #include "platform/PgeReference.h"
 

@@ -1,4 +1,7 @@
 #pragma once
+// The basic drawable: a quad cut from a texture, drawn at a point, rotated and scaled,
+// stretched to a rectangle or by its four corners.
+
 #include "platform/PGE.h"
 #include "platform/PgeReference.h"
 #include "platform/pgeRect.h"

@@ -1,4 +1,7 @@
 #pragma once
+// Time for the engine: the millisecond clock and sleep the frame loop runs on (replaceable in
+// tests), and the local wall-clock time the log stamps entries with.
+
 #include <cstdint>
 
 namespace host {

@@ -1,4 +1,7 @@
 #pragma once
+// Copying a file into place only when nothing is there yet, such as default settings into the
+// player's folder.
+
 #include <string>
 
 namespace host {

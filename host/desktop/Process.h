@@ -1,4 +1,7 @@
 #pragma once
+// The running program's own path and folder, and opening a document or web address with the
+// desktop's default application.
+
 #include <string>
 
 namespace host {

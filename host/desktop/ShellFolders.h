@@ -1,4 +1,6 @@
 #pragma once
+// The per-user and shared data folders, under the numeric ids the engine asks for them by.
+
 #include <string>
 
 namespace host {

@@ -1,4 +1,6 @@
 #pragma once
+// Reading this machine's facts (host name, OS, language, CPU, memory) for the system report.
+
 #include <cstdint>
 #include <string>
 

@@ -1,4 +1,7 @@
 #pragma once
+// Opening and reading a regular file without blocking on anything else at the path; the
+// descriptor closes itself.
+
 #include <sys/types.h>
 
 #include <cstddef>

@@ -1,4 +1,7 @@
 #pragma once
+// The video adapter's description (renderer, driver, OpenGL version, largest texture) for the
+// system report.
+
 #include <string>
 
 namespace host {

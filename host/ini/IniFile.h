@@ -1,4 +1,6 @@
 #pragma once
+// Reading and writing settings in "[Section]" / "Key=Value" files, keeping no state between calls.
+
 #include <optional>
 #include <string>
 #include <string_view>

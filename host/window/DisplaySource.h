@@ -1,4 +1,7 @@
 #pragma once
+// The primary display as the engine sees it (modes, desktop, work area, monitor EDID), behind
+// an interface tests can replace.
+
 #include <cstdint>
 #include <vector>
 

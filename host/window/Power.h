@@ -1,4 +1,5 @@
 #pragma once
+// The power supply's state: mains power or the battery's charge.
 
 namespace host {
 

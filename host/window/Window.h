@@ -1,4 +1,7 @@
 #pragma once
+// The game's native window on SDL: creating it, changing its mode, its events reduced to what
+// the engine handles, keyboard state, and message boxes.
+
 #include <cstdint>
 #include <string>
 
