@@ -22,10 +22,27 @@ uint32_t ChannelMask(int channel) {
 
 } // namespace
 
-CFontLoader::CFontLoader(std::FILE* file, SLoadedFont& font, const std::string& fontFile)
-    : file_(file, std::fclose), font_(font), fontFile_(fontFile) {}
+CFontLoader::CFontLoader(std::string_view bytes, SLoadedFont& font, const std::string& fontFile)
+    : font_(font), fontFile_(fontFile), bytes_(bytes) {}
 
-CFontLoader::CFontLoader(SLoadedFont& font, const std::string& fontFile) : CFontLoader(nullptr, font, fontFile) {}
+CFontLoader::CFontLoader(SLoadedFont& font, const std::string& fontFile) : CFontLoader({}, font, fontFile) {}
+
+std::string_view CFontLoader::Take(size_t count) {
+    const std::string_view taken = bytes_.substr(at_, count);
+    at_ += taken.size();
+    return taken;
+}
+
+bool CFontLoader::TakeUntil(char delimiter, std::string_view& taken) {
+    const size_t found = bytes_.find(delimiter, at_);
+    if (found == std::string_view::npos) {
+        taken = Take(BytesLeft());
+        return false;
+    }
+    taken = bytes_.substr(at_, found - at_);
+    at_ = found + 1;
+    return true;
+}
 
 int CFontLoader::ParseInt(const std::string& text) {
     errno = 0;

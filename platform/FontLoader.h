@@ -3,10 +3,9 @@
 // description that the font turns into page textures and glyphs.
 
 #include <cstdint>
-#include <cstdio>
 #include <map>
-#include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace acGraphics {
@@ -58,16 +57,16 @@ struct SLoadedFont {
 
 class CFontLoader {
 public:
-    // Takes over the open file, which is closed when the loader goes.
-    CFontLoader(std::FILE* file, SLoadedFont& font, const std::string& fontFile);
-    // For a form that is read some other way than from an open file.
+    // Reads the file's bytes, which must outlive the loader.
+    CFontLoader(std::string_view bytes, SLoadedFont& font, const std::string& fontFile);
+    // For a form that is read some other way than from the file's bytes.
     CFontLoader(SLoadedFont& font, const std::string& fontFile);
     virtual ~CFontLoader() = default;
     CFontLoader(const CFontLoader&) = delete;
     CFontLoader& operator=(const CFontLoader&) = delete;
 
-    // 0 on success, -1 on a format error; the description keeps what was read before it.
-    virtual int Load() = 0;
+    // False on a format error; the description keeps what was read before it.
+    virtual bool Load() = 0;
 
     // What was wrong with the file (also entries skipped on a success); empty when nothing.
     const std::string& GetError() const { return error_; }
@@ -77,6 +76,13 @@ public:
     static int ParseInt(const std::string& text);
 
 protected:
+    // The next `count` bytes of the file, fewer when it ends first.
+    std::string_view Take(size_t count);
+    // The bytes before the next `delimiter`, which is passed over; false when the file
+    // ends without one (the rest is then taken).
+    bool TakeUntil(char delimiter, std::string_view& taken);
+    size_t BytesLeft() const { return bytes_.size() - at_; }
+
     void SetCommon(int lineHeight, int base, int scaleWidth, int scaleHeight, int pages, bool packed);
     // Ids outside the page list are skipped: the list is sized by the common data.
     void SetPage(int id, const std::string& fileName);
@@ -92,12 +98,13 @@ protected:
     // the folder its pages are named in; empty for a bare name.
     std::string FontFolder(const char* separators = "\\/") const;
 
-    std::unique_ptr<std::FILE, int (*)(std::FILE*)> file_;
     SLoadedFont& font_;
     std::string fontFile_;
     int outline_ = 0;
 
 private:
+    std::string_view bytes_;
+    size_t at_ = 0;
     std::string error_;
     std::map<int, size_t> latestImage_;  // page id -> its last image so far
 };

@@ -1,10 +1,11 @@
 #include "platform/FontLoaderBinaryFormat.h"
 
-#include <cstring>
+#include <algorithm>
 
 namespace acGraphics {
 namespace {
 
+const uint8_t* Bytes(std::string_view block) { return reinterpret_cast<const uint8_t*>(block.data()); }
 uint16_t U16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
 int16_t S16(const uint8_t* p) { return static_cast<int16_t>(U16(p)); }
 uint32_t U32(const uint8_t* p) {
@@ -17,39 +18,29 @@ constexpr size_t kKerningRecord = 10;
 
 } // namespace
 
-int CFontLoaderBinaryFormat::Fail(const std::string& message) {
+bool CFontLoaderBinaryFormat::Fail(const std::string& message) {
     NoteError(message);
-    return -1;
+    return false;
 }
 
-int CFontLoaderBinaryFormat::Load() {
-    std::FILE* f = file_.get();
-    uint8_t head[4];
-    if (std::fread(head, 1, 4, f) != 4 || std::memcmp(head, "BMF", 3) != 0)
+bool CFontLoaderBinaryFormat::Load() {
+    const std::string_view head = Take(4);
+    if (head.size() != 4 || head.substr(0, 3) != "BMF")
         return Fail("not a binary BMFont file");
-    if (head[3] != 3)
-        return Fail("binary version " + std::to_string(head[3]) + " is not 3");
+    const uint8_t version = Bytes(head)[3];
+    if (version != 3)
+        return Fail("binary version " + std::to_string(version) + " is not 3");
 
-    // Block sizes come from the file: none may claim more than the file still holds.
-    const long start = std::ftell(f);
-    std::fseek(f, 0, SEEK_END);
-    const long end = std::ftell(f);
-    std::fseek(f, start, SEEK_SET);
-
-    std::vector<uint8_t> block;
-    for (;;) {
-        const int type = std::fgetc(f);
-        if (type == EOF)
-            return 0;
-        uint8_t sizeBytes[4];
-        if (std::fread(sizeBytes, 1, 4, f) != 4)
+    while (BytesLeft() > 0) {
+        const int type = Bytes(Take(1))[0];
+        const std::string_view sizeBytes = Take(4);
+        if (sizeBytes.size() != 4)
             return Fail("block " + std::to_string(type) + " is cut short");
-        const int32_t size = static_cast<int32_t>(U32(sizeBytes));
-        if (size < 0 || size > end - std::ftell(f))
+        // Block sizes come from the file: none may claim more than the file still holds.
+        const int32_t size = static_cast<int32_t>(U32(Bytes(sizeBytes)));
+        if (size < 0 || static_cast<size_t>(size) > BytesLeft())
             return Fail("block " + std::to_string(type) + " runs past the end of the file");
-        block.resize(static_cast<size_t>(size));
-        if (size > 0 && std::fread(block.data(), 1, block.size(), f) != block.size())
-            return Fail("block " + std::to_string(type) + " is cut short");
+        const std::string_view block = Take(static_cast<size_t>(size));
         switch (type) {
         case 1: ReadInfo(block); break;
         case 2:
@@ -62,42 +53,42 @@ int CFontLoaderBinaryFormat::Load() {
         default: return Fail("unknown block type " + std::to_string(type));
         }
     }
+    return true;
 }
 
-void CFontLoaderBinaryFormat::ReadInfo(const std::vector<uint8_t>& block) {
+void CFontLoaderBinaryFormat::ReadInfo(std::string_view block) {
     if (block.size() > 13)
-        outline_ = block[13];
+        outline_ = Bytes(block)[13];
 }
 
-bool CFontLoaderBinaryFormat::ReadCommon(const std::vector<uint8_t>& block) {
+bool CFontLoaderBinaryFormat::ReadCommon(std::string_view block) {
     if (block.size() < 11)
         return false;
-    const uint8_t* p = block.data();
+    const uint8_t* p = Bytes(block);
     SetCommon(U16(p), U16(p + 2), U16(p + 4), U16(p + 6), U16(p + 8), (p[10] & 1) != 0);
     return true;
 }
 
-void CFontLoaderBinaryFormat::ReadPages(const std::vector<uint8_t>& block) {
+void CFontLoaderBinaryFormat::ReadPages(std::string_view block) {
     int id = 0;
     for (size_t at = 0; at < block.size(); ++id) {
-        const void* nul = std::memchr(block.data() + at, 0, block.size() - at);
-        const size_t stop = nul ? static_cast<size_t>(static_cast<const uint8_t*>(nul) - block.data()) : block.size();
-        SetPage(id, std::string(reinterpret_cast<const char*>(block.data()) + at, stop - at));
+        const size_t stop = std::min(block.find('\0', at), block.size());
+        SetPage(id, std::string(block.substr(at, stop - at)));
         at = stop + 1;
     }
 }
 
-void CFontLoaderBinaryFormat::ReadChars(const std::vector<uint8_t>& block) {
+void CFontLoaderBinaryFormat::ReadChars(std::string_view block) {
     for (size_t at = 0; at + kCharRecord <= block.size(); at += kCharRecord) {
-        const uint8_t* p = block.data() + at;
+        const uint8_t* p = Bytes(block) + at;
         AddChar(static_cast<int32_t>(U32(p)), U16(p + 4), U16(p + 6), U16(p + 8), U16(p + 10), S16(p + 12),
                 S16(p + 14), S16(p + 16), p[18], p[19]);
     }
 }
 
-void CFontLoaderBinaryFormat::ReadKerningPairs(const std::vector<uint8_t>& block) {
+void CFontLoaderBinaryFormat::ReadKerningPairs(std::string_view block) {
     for (size_t at = 0; at + kKerningRecord <= block.size(); at += kKerningRecord) {
-        const uint8_t* p = block.data() + at;
+        const uint8_t* p = Bytes(block) + at;
         AddKerning(static_cast<int32_t>(U32(p)), static_cast<int32_t>(U32(p + 4)), S16(p + 8));
     }
 }

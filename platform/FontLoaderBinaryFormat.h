@@ -1,4 +1,5 @@
 #pragma once
+// Reads a BMFont binary file from its bytes into a font description.
 #include "platform/FontLoader.h"
 
 namespace acGraphics {
@@ -7,15 +8,15 @@ namespace acGraphics {
 class CFontLoaderBinaryFormat : public CFontLoader {
 public:
     using CFontLoader::CFontLoader;
-    int Load() override;
+    bool Load() override;
 
 private:
-    void ReadInfo(const std::vector<uint8_t>& block);
-    bool ReadCommon(const std::vector<uint8_t>& block);
-    void ReadPages(const std::vector<uint8_t>& block);
-    void ReadChars(const std::vector<uint8_t>& block);
-    void ReadKerningPairs(const std::vector<uint8_t>& block);
-    int Fail(const std::string& message);
+    void ReadInfo(std::string_view block);
+    bool ReadCommon(std::string_view block);
+    void ReadPages(std::string_view block);
+    void ReadChars(std::string_view block);
+    void ReadKerningPairs(std::string_view block);
+    bool Fail(const std::string& message);
 };
 
 } // namespace acGraphics

@@ -18,7 +18,7 @@ constexpr unsigned kCodes = 256;
 CFontLoaderPgeFormat::CFontLoaderPgeFormat(std::string text, SLoadedFont& font, const std::string& fontFile)
     : CFontLoader(font, fontFile), text_(std::move(text)) {}
 
-int CFontLoaderPgeFormat::Load() {
+bool CFontLoaderPgeFormat::Load() {
     // This form takes the folder from the last '\' even when a '/' follows it.
     std::string folder = FontFolder("\\");
     if (folder.empty())
@@ -35,7 +35,7 @@ int CFontLoaderPgeFormat::Load() {
             first = false;
             if (line != "[PGEFONT]") {
                 NoteError("incorrect format");
-                return -1;
+                return false;
             }
             continue;
         }
@@ -81,7 +81,7 @@ int CFontLoaderPgeFormat::Load() {
                 placed[code] = true;
         }
     }
-    return 0;
+    return true;
 }
 
 } // namespace acGraphics

@@ -9,8 +9,8 @@ namespace acGraphics {
 class CFontLoaderPgeFormat : public CFontLoader {
 public:
     CFontLoaderPgeFormat(std::string text, SLoadedFont& font, const std::string& fontFile);
-    // -1 when the first line is not the header.
-    int Load() override;
+    // False when the first line is not the header.
+    bool Load() override;
 
 private:
     std::string text_;

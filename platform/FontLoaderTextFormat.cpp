@@ -1,6 +1,7 @@
 #include "platform/FontLoaderTextFormat.h"
 
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -11,7 +12,7 @@ bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 
 class LineReader {
 public:
-    explicit LineReader(const std::string& line) : line_(line) {}
+    explicit LineReader(std::string_view line) : line_(line) {}
 
     void SkipBlanks() {
         while (at_ < line_.size() && IsBlank(line_[at_]))
@@ -29,16 +30,16 @@ public:
         const size_t start = at_;
         if (!AtEnd() && line_[at_] == '"') {
             const size_t close = line_.find('"', at_ + 1);
-            at_ = close == std::string::npos ? line_.size() : close + 1;
+            at_ = close == std::string_view::npos ? line_.size() : close + 1;
         } else {
             while (at_ < line_.size() && !IsBlank(line_[at_]) && line_[at_] != '=')
                 ++at_;
         }
-        return line_.substr(start, at_ - start);
+        return std::string(line_.substr(start, at_ - start));
     }
 
 private:
-    const std::string& line_;
+    std::string_view line_;
     size_t at_ = 0;
 };
 
@@ -79,15 +80,11 @@ std::string Unquote(const std::string& value) {
 
 } // namespace
 
-int CFontLoaderTextFormat::Load() {
-    std::string line;
+bool CFontLoaderTextFormat::Load() {
     bool more = true;
     while (more) {
-        line.clear();
-        int c;
-        while ((c = std::fgetc(file_.get())) != EOF && c != '\n')
-            line += static_cast<char>(c);
-        more = c != EOF;
+        std::string_view line;
+        more = TakeUntil('\n', line);
 
         LineReader reader(line);
         reader.SkipBlanks();
@@ -108,7 +105,7 @@ int CFontLoaderTextFormat::Load() {
             AddKerning(pairs.Int("first"), pairs.Int("second"), pairs.Int("amount"));
         }
     }
-    return 0;
+    return true;
 }
 
 } // namespace acGraphics

@@ -1,4 +1,5 @@
 #pragma once
+// Reads a BMFont text file from its bytes into a font description.
 #include "platform/FontLoader.h"
 
 namespace acGraphics {
@@ -7,7 +8,7 @@ namespace acGraphics {
 class CFontLoaderTextFormat : public CFontLoader {
 public:
     using CFontLoader::CFontLoader;
-    int Load() override;
+    bool Load() override;
 };
 
 } // namespace acGraphics

@@ -27,10 +27,10 @@ float ParseFloat(const std::string& text) {
 CFontLoaderXmlFormat::CFontLoaderXmlFormat(SLoadedFont& font, const std::string& fontFile)
     : CFontLoader(font, fontFile) {}
 
-int CFontLoaderXmlFormat::Load() {
+bool CFontLoaderXmlFormat::Load() {
     PelorinEngine::XMLDocument document("font");
     if (!document.Load(fontFile_))
-        return -1;
+        return false;
     // This form joins its pages with '/' to the folder without its trailing separators. A
     // font beside the working folder keeps its pages there, not at the file system's root.
     std::string folder = PelorinEngine::ExtractFilePath(FontFolder());
@@ -64,7 +64,7 @@ int CFontLoaderXmlFormat::Load() {
             }
         }
     }
-    return 0;
+    return true;
 }
 
 } // namespace acGraphics

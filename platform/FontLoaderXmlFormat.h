@@ -8,8 +8,8 @@ namespace acGraphics {
 class CFontLoaderXmlFormat : public CFontLoader {
 public:
     CFontLoaderXmlFormat(SLoadedFont& font, const std::string& fontFile);
-    // -1 when the file is not an XML document.
-    int Load() override;
+    // False when the file is not an XML document.
+    bool Load() override;
 };
 
 } // namespace acGraphics

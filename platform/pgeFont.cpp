@@ -83,21 +83,20 @@ bool StartsWith(std::u16string_view text, size_t at, std::u16string_view prefix)
 // --- Loading ---------------------------------------------------------------------------
 
 pgeFont::pgeFont(const char* filename, bool mipmap) : fileName_(filename ? filename : ""), mipmap_(mipmap) {
-    host::ReadStream file = host::OpenReadStream(host::ResolvePath(fileName_));
-    if (file) {
-        const std::string start = host::PeekStream(file.get(), 3);
+    std::string bytes;
+    if (host::ReadWholeFile(host::ResolvePath(fileName_), bytes) == host::ReadStatus::Ok) {
+        const std::string_view start = std::string_view(bytes).substr(0, 3);
         acGraphics::SLoadedFont description;
         if (start == "BMF") {
-            acGraphics::CFontLoaderBinaryFormat loader(file.release(), description, fileName_);
+            acGraphics::CFontLoaderBinaryFormat loader(bytes, description, fileName_);
             LoadBmFont(loader, description);
             return;
         }
         if (start != "<?x" && start != "[PG") {
-            acGraphics::CFontLoaderTextFormat loader(file.release(), description, fileName_);
+            acGraphics::CFontLoaderTextFormat loader(bytes, description, fileName_);
             LoadBmFont(loader, description);
             return;
         }
-        file.reset();
         if (start == "<?x" && LoadXml())
             return;
     }
@@ -138,7 +137,7 @@ bool pgeFont::LoadXml() {
     acGraphics::SLoadedFont description;
     acGraphics::CFontLoaderXmlFormat loader(description, fileName_);
     std::vector<pgeTexture> textures;
-    if (loader.Load() != 0 || !LoadPageImages(description, false, textures))
+    if (!loader.Load() || !LoadPageImages(description, false, textures))
         return false;
     offsetMetrics_ = true;
     extraAdvance_ = description.extraAdvance;
@@ -157,7 +156,7 @@ void pgeFont::LoadPgeFont() {
 
     acGraphics::SLoadedFont description;
     acGraphics::CFontLoaderPgeFormat loader(std::move(text), description, fileName_);
-    if (loader.Load() != 0) {
+    if (!loader.Load()) {
         pge_->System_Log("Font %s has incorrect format.", fileName_.c_str());
         return;
     }

@@ -113,13 +113,4 @@ std::string FollowLink(const std::string& path) {
     return realpath(path.c_str(), resolved) ? std::string(resolved) : path;
 }
 
-ReadStream OpenReadStream(const std::string& path) { return ReadStream(std::fopen(path.c_str(), "rb")); }
-
-std::string PeekStream(std::FILE* stream, std::size_t count) {
-    std::string head(count, '\0');
-    head.resize(std::fread(head.data(), 1, count, stream));
-    std::rewind(stream);
-    return head;
-}
-
 } // namespace host

@@ -6,8 +6,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
-#include <memory>
 #include <string>
 #include <string_view>
 
@@ -53,16 +51,5 @@ bool MakeFolder(const std::string& path, mode_t mode);
 // The file a link at `path` resolves to; `path` itself when it is no link or its target
 // cannot be resolved.
 std::string FollowLink(const std::string& path);
-
-struct StreamCloser {
-    void operator()(std::FILE* stream) const { std::fclose(stream); }
-};
-using ReadStream = std::unique_ptr<std::FILE, StreamCloser>;
-
-// A stdio stream for the readers that take one; null when the file cannot be opened.
-ReadStream OpenReadStream(const std::string& path);
-// The first `count` bytes of the stream (fewer when it is shorter); the stream is back at
-// its start afterwards.
-std::string PeekStream(std::FILE* stream, std::size_t count);
 
 } // namespace host

@@ -132,12 +132,4 @@ TEST_F(FileIOTest, InputFileReadsExactlyOrFails) {
     EXPECT_FALSE(host::InputFile(dir_ / "link", false).IsOpen());
 }
 
-TEST_F(FileIOTest, PeekLeavesTheStreamAtItsStart) {
-    const host::ReadStream stream = host::OpenReadStream(dir_ / "file");
-    ASSERT_TRUE(stream);
-    EXPECT_EQ(host::PeekStream(stream.get(), 3), "con");
-    EXPECT_EQ(host::PeekStream(stream.get(), 100), "content");
-    EXPECT_FALSE(host::OpenReadStream(dir_ / "missing"));
-}
-
 } // namespace

@@ -288,6 +288,35 @@ TEST_F(FontFormatsTest, BinaryFormRejectsBadVersionsAndBlocksKeepingWhatCameBefo
     }
 }
 
+TEST_F(FontFormatsTest, TheFirstBytesChooseTheFormAndTheLastLineNeedsNoBreak) {
+    const std::string lastLine = BmText({"page.bmp"}, {}) + "char id=97 x=0 y=0 width=8 height=10 xadvance=10 page=0";
+    const struct {
+        const char* name;
+        std::string content;
+        bool offsetMetrics;  // false: read as "[PGEFONT]"
+        float widthOfA;      // 0: no 'a'
+    } cases[] = {
+        {"text, the last line without a break", lastLine, true, 8},
+        {"text, the last line ending in a carriage return", lastLine + "\r", true, 8},
+        {"text, a NUL inside a line",
+         BmText({"page.bmp"}, {}) + "char id=97" + std::string(1, '\0') + " width=6 height=4\n", true, 6},
+        {"empty: text", "", true, 0},
+        {"shorter than a signature: text", "BM", true, 0},
+        {"the binary header alone", "BMF\x03", true, 0},
+        {"the \"[PGEFONT]\" header alone", "[PGEFONT]", false, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        pgetest::LogCapture log(dir_);
+        const std::string file = Write("f.fnt", c.content);
+        pgeFont font(file.c_str());
+        EXPECT_EQ(font.UsesOffsetMetrics(), c.offsetMetrics);
+        const pgeFont::CharData* a = font.GetGlyph('a');
+        EXPECT_EQ(a ? a->sprite->GetWidth() : 0.0f, c.widthOfA);
+        EXPECT_EQ(log.Text().find("Font " + file), std::string::npos) << log.Text();
+    }
+}
+
 TEST_F(FontFormatsTest, TextFormSkipsPagesOutsideTheDeclaredCount) {
     const struct {
         const char* name;
