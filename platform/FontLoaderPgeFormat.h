@@ -1,4 +1,5 @@
 #pragma once
+// Reads a "[PGEFONT]" font text, from a loose file or a pack, into a font description.
 #include "platform/FontLoader.h"
 
 namespace acGraphics {

@@ -1,4 +1,5 @@
 #pragma once
+// Reads a BMFont XML file into a font description, through the engine's XML tree.
 #include "platform/FontLoader.h"
 
 namespace acGraphics {
