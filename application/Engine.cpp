@@ -21,7 +21,7 @@ namespace {
 CEngine* g_engine = nullptr;
 
 // Boolean state 7 stands for nothing on this platform, which ignores states it does not know;
-// the engine has always switched it off at start-up and still does.
+// the engine switches it off at start-up all the same.
 constexpr pgeBoolState kUnassignedBoolState7 = static_cast<pgeBoolState>(7);
 
 // Runs one engine callback; an exception is logged and the frame goes on.

@@ -1,5 +1,6 @@
 #pragma once
-// Reads a BMFont XML file into a font description, through the engine's XML tree.
+// Reads a BMFont XML file into a font description. It opens the file itself, through the
+// engine's XML tree, rather than taking the bytes the font has already read.
 #include "platform/FontLoader.h"
 
 namespace acGraphics {

@@ -23,8 +23,8 @@
 
 class PGE_Impl final : public PGE, public PGEHost {
 public:
-    // The live instance, or null; used by the window procedure and by the platform's own
-    // tests. The layers above use pgeInstance() and pgeHost().
+    // The live instance, or null; behind pgeInstance() and pgeHost(), and used by the
+    // platform's own tests.
     static PGE_Impl* Instance();
     // What pgeSerial() answers.
     static unsigned Serial();
