@@ -3,6 +3,7 @@
 
 #include <FreeImage.h>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -45,6 +46,18 @@ pgeTexture PGE_Impl::Texture_Load(const char* filename, uint32_t size, bool) {
 pgeTexture PGE_Impl::DecodeTexture(const char* name, const uint8_t* bytes, uint32_t size, bool fromFile) {
     Memory memory(FreeImage_OpenMemory(const_cast<BYTE*>(bytes), size));
     const FREE_IMAGE_FORMAT format = memory ? FreeImage_GetFileTypeFromMemory(memory.get(), 0) : FIF_UNKNOWN;
+    const unsigned limit = static_cast<unsigned>(std::max(renderer_.MaxTextureSize(), 0));
+    const auto tooLarge = [limit](unsigned width, unsigned height) { return width > limit || height > limit; };
+    // A few header bytes can claim a picture of many gigabytes: where the format allows, the
+    // size is read without the pixels and a texture the device cannot hold is refused first.
+    if (format != FIF_UNKNOWN && FreeImage_FIFSupportsNoPixels(format)) {
+        const Bitmap header(FreeImage_LoadFromMemory(format, memory.get(), FIF_LOAD_NOPIXELS));
+        FreeImage_SeekMemory(memory.get(), 0, SEEK_SET);
+        if (header && tooLarge(FreeImage_GetWidth(header.get()), FreeImage_GetHeight(header.get()))) {
+            PostError("Can't create texture");
+            return 0;
+        }
+    }
     Bitmap image;
     if (format != FIF_UNKNOWN)
         image.reset(FreeImage_LoadFromMemory(format, memory.get(), format == FIF_JPEG ? JPEG_ACCURATE : 0));
@@ -67,8 +80,7 @@ pgeTexture PGE_Impl::DecodeTexture(const char* name, const uint8_t* bytes, uint3
     }
     const unsigned width = FreeImage_GetWidth(image.get());
     const unsigned height = FreeImage_GetHeight(image.get());
-    const int limit = renderer_.MaxTextureSize();
-    if (width == 0 || height == 0 || width > static_cast<unsigned>(limit) || height > static_cast<unsigned>(limit)) {
+    if (width == 0 || height == 0 || tooLarge(width, height)) {
         PostError("Can't create texture");
         return 0;
     }

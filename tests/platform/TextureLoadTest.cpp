@@ -136,6 +136,42 @@ TEST_F(TextureLoadTest, UnreadableFilesFailWithTheirOwnMessages) {
     EXPECT_EQ(pge_->System_GetErrorMessage(), failure);
 }
 
+// A 24-bit BMP that is only its 54-byte header, claiming width × height pixels.
+std::string BmpHeaderOnly(int32_t width, int32_t height) {
+    std::string bmp(54, '\0');
+    const auto put = [&bmp](size_t at, uint32_t value, int bytes) {
+        for (int i = 0; i < bytes; ++i)
+            bmp[at + i] = static_cast<char>((value >> (8 * i)) & 0xFF);
+    };
+    bmp[0] = 'B';
+    bmp[1] = 'M';
+    put(2, 54, 4);   // file size
+    put(10, 54, 4);  // pixel data offset
+    put(14, 40, 4);  // info header size
+    put(18, static_cast<uint32_t>(width), 4);
+    put(22, static_cast<uint32_t>(height), 4);
+    put(26, 1, 2);   // planes
+    put(28, 24, 2);  // bits per pixel
+    return bmp;
+}
+
+TEST_F(TextureLoadTest, PicturesLargerThanTheDeviceTakesAreRefusedFromTheirHeader) {
+    // Larger than any texture a device takes; decoding 100000 × 100000 would ask for about 30 GB.
+    const struct {
+        int32_t width, height;
+    } cases[] = {{65536, 1}, {1, 65536}, {100000, 100000}};
+    for (const auto& c : cases) {
+        const std::string name = "Data/huge" + std::to_string(c.width) + "x" + std::to_string(c.height) + ".bmp";
+        WriteFile(app_ + name, BmpHeaderOnly(c.width, c.height));
+        pgeTexture tex = 1;
+        const auto entries = NewEntries([&] { tex = pge_->Texture_Load(name.c_str()); });
+        EXPECT_EQ(tex, 0u) << name;
+        // Refused before any decoding: no conversion is reported.
+        EXPECT_EQ(entries, std::vector<std::string>{"Info: Can't create texture"}) << name;
+        EXPECT_STREQ(pge_->System_GetErrorMessage(), "Can't create texture") << name;
+    }
+}
+
 TEST_F(TextureLoadTest, SameImageFromDiskUnderAnySpellingAndFromEitherKindOfPack) {
     const auto& png = kTinyPng;
     const std::string bytes(reinterpret_cast<const char*>(png), sizeof png);
