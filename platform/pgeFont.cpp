@@ -1,5 +1,6 @@
 #include "platform/pgeFont.h"
 
+#include "foundation/PathHelpers.h"
 #include "foundation/TextConvert.h"
 #include "foundation/WideFormat.h"
 #include "host/fs/FileIO.h"
@@ -20,6 +21,9 @@ namespace {
 
 constexpr size_t kFormatUnits = 2048;  // formatted texts keep at most 2,047 units
 constexpr size_t kMaxPage = 0xFFFF;  // page ids are 16-bit in the BMFont text and binary forms too
+// Sixteen pages of 4096 × 4096: beyond any real font, far below what a file naming page
+// after page could otherwise make a font load.
+constexpr size_t kDefaultPageBudget = size_t{16} * 4096 * 4096 * 4;
 
 // Shared by PrintfBox and GetLineCount, so its capacity is reused across calls.
 std::u16string& FormatBuffer() {
@@ -104,11 +108,42 @@ pgeFont::pgeFont(const char* filename, bool mipmap) : fileName_(filename ? filen
 }
 
 pgeFont::~pgeFont() {
-    for (const pgeTexture page : pages_)
-        if (page)
-            pge_->Texture_Free(page);
-    for (const pgeTexture page : replacedPages_)
-        pge_->Texture_Free(page);
+    for (const auto& page : loadedPages_)
+        pge_->Texture_Free(page.second);
+}
+
+namespace {
+
+size_t& PageBudgetSetting() {
+    static size_t budget = kDefaultPageBudget;
+    return budget;
+}
+
+} // namespace
+
+size_t pgeFont::PageBudget() { return PageBudgetSetting(); }
+
+void pgeFont::SetPageBudgetForTests(size_t bytes) { PageBudgetSetting() = bytes ? bytes : kDefaultPageBudget; }
+
+pgeTexture pgeFont::LoadPage(const std::string& path, bool mipmap) {
+    const std::string key = PelorinEngine::NormalizeResourcePath(path);
+    for (const auto& page : loadedPages_)
+        if (page.first == key)
+            return page.second;
+    const pgeTexture texture = pge_->Texture_Load(path.c_str(), 0, mipmap);
+    if (!texture)
+        return 0;
+    const size_t bytes = static_cast<size_t>(pge_->Texture_GetWidth(texture, false)) *
+                         static_cast<size_t>(pge_->Texture_GetHeight(texture, false)) * 4;
+    if (bytes > PageBudget() - std::min(pageBytes_, PageBudget())) {
+        pge_->System_Log("Font %s: page %s would take the font's pages past %zu MiB; it is not loaded.",
+                         fileName_.c_str(), path.c_str(), PageBudget() >> 20);
+        pge_->Texture_Free(texture);
+        return 0;
+    }
+    pageBytes_ += bytes;
+    loadedPages_.emplace_back(key, texture);
+    return texture;
 }
 
 void pgeFont::LoadBmFont(acGraphics::CFontLoader& loader, acGraphics::SLoadedFont& description) {
@@ -116,7 +151,7 @@ void pgeFont::LoadBmFont(acGraphics::CFontLoader& loader, acGraphics::SLoadedFon
     if (!loader.GetError().empty())
         pge_->System_Log("Font %s: %s.", fileName_.c_str(), loader.GetError().c_str());
     for (size_t id = 0; id < description.pages.size(); ++id) {
-        const pgeTexture texture = pge_->Texture_Load(description.pages[id].c_str(), 0, false);
+        const pgeTexture texture = LoadPage(description.pages[id], false);
         if (!texture)
             return;  // no glyphs when a page is missing
         SetPage(id, texture);
@@ -174,7 +209,7 @@ bool pgeFont::LoadPageImages(const acGraphics::SLoadedFont& description, bool mi
             textures.push_back(0);
             continue;
         }
-        const pgeTexture texture = pge_->Texture_Load(image.path.c_str(), 0, mipmap);
+        const pgeTexture texture = LoadPage(image.path, mipmap);
         if (!texture)
             return false;
         SetPage(static_cast<size_t>(image.id), texture);
@@ -206,8 +241,6 @@ void pgeFont::AddPlacedGlyphs(const acGraphics::SLoadedFont& description, const 
 void pgeFont::SetPage(size_t id, pgeTexture texture) {
     if (id >= pages_.size())
         pages_.resize(id + 1, 0);
-    if (pages_[id])
-        replacedPages_.push_back(pages_[id]);
     pages_[id] = texture;
 }
 

@@ -106,6 +106,11 @@ public:
     float GetExtraLineGap() const { return extraLineGap_; }
     const std::string& GetFileName() const { return fileName_; }
 
+    // What the page textures of one font may take together, in bytes of 32-bit pixels.
+    static size_t PageBudget();
+    // Test seam: another budget; 0 restores the normal one.
+    static void SetPageBudgetForTests(size_t bytes);
+
 private:
     template <class T>
     static constexpr bool kNarrowText = std::is_same_v<std::decay_t<T>, char*> ||
@@ -125,8 +130,11 @@ private:
     // Glyphs on pages that did not load are skipped; the font's metrics kind says which
     // metrics the glyphs keep.
     void AddPlacedGlyphs(const acGraphics::SLoadedFont& description, const std::vector<pgeTexture>& textures);
-    // Stores a page texture; a texture it replaces is kept for the destructor, as glyphs
-    // made before may still draw with it.
+    // The texture of a page image. Pages naming one file share its texture, and all a font
+    // loads stays within kPageBudget bytes; 0 when the image does not load or would pass it.
+    pgeTexture LoadPage(const std::string& path, bool mipmap);
+    // Stores a page texture. Glyphs made before may still draw with a texture it replaces,
+    // so every loaded texture stays until the destructor.
     void SetPage(size_t id, pgeTexture texture);
     void AddGlyph(uint32_t code, pgeTexture texture, float x, float y, float w, float h, CharData data);
     void ForEachGlyph(const std::function<void(CharData&)>& visit);
@@ -145,7 +153,9 @@ private:
     PgeReference pge_;
     std::string fileName_;
     std::vector<pgeTexture> pages_;
-    std::vector<pgeTexture> replacedPages_;
+    // Every texture this font loaded, once each, under its page image's resource key.
+    std::vector<std::pair<std::string, pgeTexture>> loadedPages_;
+    size_t pageBytes_ = 0;
     std::vector<std::shared_ptr<CharData>> glyphs_;
     std::map<uint32_t, std::shared_ptr<CharData>> highGlyphs_;
     float height_ = 0.0f;

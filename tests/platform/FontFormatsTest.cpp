@@ -413,5 +413,52 @@ TEST_F(FontFormatsTest, TheDestructorFreesEveryPage) {
     }
 }
 
+TEST_F(FontFormatsTest, PagesNamingOneFileShareOneTexture) {
+    const size_t before = Textures();
+    const std::vector<std::string> samePage(40, "page.bmp");
+    for (const std::string& file :
+         {Write("t.fnt", BmText(samePage, BasicGlyphs())),
+          Write("p.fnt", "[PGEFONT]\nBitmap = page.bmp\nChar = 61, 0, 0, 4, 4, 0, 0\n"
+                         "Bitmap = page.bmp\nChar = 62, 4, 0, 4, 4, 0, 0\n")}) {
+        SCOPED_TRACE(file);
+        {
+            pgeFont font(file.c_str());
+            ASSERT_FALSE(font.GetPages().empty());
+            for (const pgeTexture page : font.GetPages())
+                EXPECT_EQ(page, font.GetPages().front());
+            EXPECT_NE(font.GetGlyph('a'), nullptr);
+            EXPECT_EQ(Textures(), before + 1);
+        }
+        EXPECT_EQ(Textures(), before) << "the shared texture is freed once";
+    }
+}
+
+TEST_F(FontFormatsTest, PagesPastTheBudgetAreNotLoaded) {
+    struct BudgetReset {
+        ~BudgetReset() { pgeFont::SetPageBudgetForTests(0); }
+    } reset;
+    const size_t firstPage = 64 * 64 * 4;  // page.bmp; page1.bmp takes 32 × 32 × 4 more
+    const size_t before = Textures();
+    const struct {
+        size_t budget;
+        bool secondPageLoads;
+    } cases[] = {{firstPage + 32 * 32 * 4, true}, {firstPage + 32 * 32 * 4 - 1, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.budget);
+        pgeFont::SetPageBudgetForTests(c.budget);
+        pgetest::LogCapture log(dir_);
+        {
+            pgeFont font(Write("t.fnt", BmText({"page.bmp", "page1.bmp"}, TwoPageGlyphs())).c_str());
+            // A BMFont with a page missing has no glyphs at all.
+            EXPECT_EQ(font.GetGlyph('A') != nullptr, c.secondPageLoads);
+            EXPECT_EQ(Textures(), before + (c.secondPageLoads ? 2 : 1));
+        }
+        EXPECT_EQ(Textures(), before);
+        EXPECT_EQ(log.Text().find("page1.bmp would take the font's pages past") != std::string::npos,
+                  !c.secondPageLoads)
+            << log.Text();
+    }
+}
+
 } // namespace
 } // namespace fonttest
