@@ -1,13 +1,22 @@
 #include "foundation/StringHelpers.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstdio>
+#include <cstdlib>
+
+#include <locale.h>
 
 namespace PelorinEngine {
 namespace {
 
 bool IsSpace(unsigned char c) {
     return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f';
+}
+
+locale_t CLocale() {
+    static const locale_t c = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(0));
+    return c;
 }
 
 } // namespace
@@ -81,5 +90,12 @@ std::string ToHexString(uint32_t value) {
 int CountTextLines(const std::string& text) {
     return static_cast<int>(std::count(text.begin(), text.end(), '\n')) + 1;
 }
+
+int ParseDecimalInt(const std::string& text) {
+    const long value = std::strtol(text.c_str(), nullptr, 10);
+    return static_cast<int>(std::clamp<long>(value, INT_MIN, INT_MAX));
+}
+
+double ParseDecimalFloat(const std::string& text) { return strtod_l(text.c_str(), nullptr, CLocale()); }
 
 } // namespace PelorinEngine

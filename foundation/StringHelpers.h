@@ -1,6 +1,6 @@
 #pragma once
-// Small string helpers: splitting on delimiters or sentence separators, hexadecimal
-// conversion, line counting.
+// Small string helpers: splitting on delimiters or sentence separators, hexadecimal and
+// decimal conversion, line counting.
 
 #include <cstdint>
 #include <string>
@@ -28,5 +28,11 @@ std::string ToHexString(uint32_t value);
 
 // Line feeds plus one; an empty text has one line.
 int CountTextLines(const std::string& text);
+
+// A decimal integer as strtol reads it (blanks and a sign first, up to the first non-digit,
+// 0 without digits), held within the int range.
+int ParseDecimalInt(const std::string& text);
+// A decimal number as strtod reads it in the C locale, whatever locale the process runs in.
+double ParseDecimalFloat(const std::string& text);
 
 } // namespace PelorinEngine

@@ -1,8 +1,6 @@
 #include "platform/FontLoader.h"
 
-#include <cerrno>
-#include <climits>
-#include <cstdlib>
+#include "foundation/StringHelpers.h"
 
 namespace acGraphics {
 namespace {
@@ -44,15 +42,7 @@ bool CFontLoader::TakeUntil(char delimiter, std::string_view& taken) {
     return true;
 }
 
-int CFontLoader::ParseInt(const std::string& text) {
-    errno = 0;
-    const long value = std::strtol(text.c_str(), nullptr, 10);
-    if (value > INT_MAX)
-        return INT_MAX;
-    if (value < INT_MIN)
-        return INT_MIN;
-    return static_cast<int>(value);
-}
+int CFontLoader::ParseInt(const std::string& text) { return PelorinEngine::ParseDecimalInt(text); }
 
 void CFontLoader::SetCommon(int lineHeight, int base, int scaleWidth, int scaleHeight, int pages, bool packed) {
     font_.lineHeight = static_cast<uint16_t>(lineHeight);

@@ -2,6 +2,7 @@
 #include "platform/PGE_Impl.h"
 
 #include "foundation/LogWriter.h"
+#include "foundation/StringHelpers.h"
 #include "host/desktop/Process.h"
 #include "host/ini/IniFile.h"
 #include "platform/BmpFile.h"
@@ -10,7 +11,6 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
-#include <locale.h>
 #include <filesystem>
 #include <system_error>
 
@@ -19,10 +19,6 @@ namespace {
 // The generator's one seed, shared by every caller in the process.
 uint32_t g_seed = 0;
 
-locale_t CLocale() {
-    static const locale_t c = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(0));
-    return c;
-}
 
 // The value of a key the way the C conversions see it: at most 255 characters.
 std::optional<std::string> IniValue(const std::string& file, const char* section, const char* name) {
@@ -114,7 +110,7 @@ float PGE_Impl::Ini_GetFloat(const char* section, const char* name, float defVal
     const auto value = IniValue(iniFile_, section, name);
     if (!value || value->empty())
         return defValue;
-    return static_cast<float>(strtod_l(value->c_str(), nullptr, CLocale()));
+    return static_cast<float>(PelorinEngine::ParseDecimalFloat(*value));
 }
 
 void PGE_Impl::Ini_SetString(const char* section, const char* name, const char* value) {

@@ -1,11 +1,8 @@
 #include "platform/ResourceScriptTokenizer.h"
 
-#include <climits>
-#include <cstdlib>
-#include <locale.h>
-#include <utility>
-
 #include "foundation/StringHelpers.h"
+
+#include <utility>
 
 namespace {
 
@@ -87,12 +84,6 @@ bool IsHexLetter(char c) { return (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f
 
 bool EndsBareString(char c) {
     return IsBlank(c) || c == ',' || c == ':' || c == '=' || c == '{' || c == '}';
-}
-
-// The engine may run under a locale whose decimal mark is a comma; scripts always use '.'.
-locale_t CLocale() {
-    static const locale_t c = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(0));
-    return c;
 }
 
 } // namespace
@@ -191,18 +182,10 @@ void ResourceScriptTokenizer::ReadBare() {
         Take();
 }
 
-int ResourceScriptTokenizer::ToInt() const {
-    const long value = std::strtol(text_.c_str(), nullptr, 10);
-    if (value > INT_MAX)
-        return INT_MAX;
-    if (value < INT_MIN)
-        return INT_MIN;
-    return static_cast<int>(value);
-}
+int ResourceScriptTokenizer::ToInt() const { return PelorinEngine::ParseDecimalInt(text_); }
 
-float ResourceScriptTokenizer::ToFloat() const {
-    return static_cast<float>(strtod_l(text_.c_str(), nullptr, CLocale()));
-}
+// Scripts always write '.', whatever decimal mark the player's locale uses.
+float ResourceScriptTokenizer::ToFloat() const { return static_cast<float>(PelorinEngine::ParseDecimalFloat(text_)); }
 
 bool ResourceScriptTokenizer::ToBool() const { return !text_.empty() && (text_[0] == 't' || text_[0] == 'T'); }
 

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -209,6 +210,22 @@ void ExpectPoint(const SAffineMatrix& m, float x, float y, float ex, float ey, c
     m.TransformPoint(x, y);
     EXPECT_NEAR(x, ex, 1e-5f) << what;
     EXPECT_NEAR(y, ey, 1e-5f) << what;
+}
+
+TEST(StringHelpers, DecimalConversions) {
+    const struct {
+        const char* text;
+        int integer;
+        double number;
+    } cases[] = {
+        {"42", 42, 42.0},           {"  -7x", -7, -7.0},       {"1.5", 1, 1.5},
+        {"-.25", 0, -0.25},         {"", 0, 0.0},              {"abc", 0, 0.0},
+        {"99999999999", INT_MAX, 99999999999.0},               {"-99999999999", INT_MIN, -99999999999.0},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(ParseDecimalInt(c.text), c.integer) << c.text;
+        EXPECT_EQ(ParseDecimalFloat(c.text), c.number) << c.text;
+    }
 }
 
 TEST(AffineMatrix, OperationsApplyInCallOrder) {
