@@ -8,7 +8,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <unordered_map>
 
 namespace {
@@ -55,9 +54,6 @@ void* AllocateResource(uint64_t size) {
 // that exists but cannot be read (the load fails).
 void* LoadFromDisk(const std::string& path, uint32_t* size, bool& opened) {
     opened = false;
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(path, ec))
-        return nullptr;
     host::InputFile file(path);
     if (!file.IsOpen())
         return nullptr;

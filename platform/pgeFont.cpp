@@ -82,6 +82,11 @@ bool StartsWith(std::u16string_view text, size_t at, std::u16string_view prefix)
     return text.substr(at, prefix.size()) == prefix;
 }
 
+size_t& PageBudgetSetting() {
+    static size_t budget = kDefaultPageBudget;
+    return budget;
+}
+
 } // namespace
 
 // --- Loading ---------------------------------------------------------------------------
@@ -112,37 +117,27 @@ pgeFont::~pgeFont() {
         pge_->Texture_Free(page.second);
 }
 
-namespace {
-
-size_t& PageBudgetSetting() {
-    static size_t budget = kDefaultPageBudget;
-    return budget;
-}
-
-} // namespace
-
 size_t pgeFont::PageBudget() { return PageBudgetSetting(); }
 
 void pgeFont::SetPageBudgetForTests(size_t bytes) { PageBudgetSetting() = bytes ? bytes : kDefaultPageBudget; }
 
 pgeTexture pgeFont::LoadPage(const std::string& path, bool mipmap) {
     const std::string key = PelorinEngine::NormalizeResourcePath(path);
-    for (const auto& page : loadedPages_)
-        if (page.first == key)
-            return page.second;
+    if (const auto found = loadedPages_.find(key); found != loadedPages_.end())
+        return found->second;
     const pgeTexture texture = pge_->Texture_Load(path.c_str(), 0, mipmap);
     if (!texture)
         return 0;
     const size_t bytes = static_cast<size_t>(pge_->Texture_GetWidth(texture, false)) *
                          static_cast<size_t>(pge_->Texture_GetHeight(texture, false)) * 4;
-    if (bytes > PageBudget() - std::min(pageBytes_, PageBudget())) {
+    if (pageBytes_ + bytes > PageBudget()) {
         pge_->System_Log("Font %s: page %s would take the font's pages past %zu MiB; it is not loaded.",
                          fileName_.c_str(), path.c_str(), PageBudget() >> 20);
         pge_->Texture_Free(texture);
         return 0;
     }
     pageBytes_ += bytes;
-    loadedPages_.emplace_back(key, texture);
+    loadedPages_.emplace(key, texture);
     return texture;
 }
 

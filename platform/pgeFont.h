@@ -15,6 +15,7 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <unordered_map>
 #include <vector>
 
 namespace acGraphics {
@@ -154,7 +155,7 @@ private:
     std::string fileName_;
     std::vector<pgeTexture> pages_;
     // Every texture this font loaded, once each, under its page image's resource key.
-    std::vector<std::pair<std::string, pgeTexture>> loadedPages_;
+    std::unordered_map<std::string, pgeTexture> loadedPages_;
     size_t pageBytes_ = 0;
     std::vector<std::shared_ptr<CharData>> glyphs_;
     std::map<uint32_t, std::shared_ptr<CharData>> highGlyphs_;

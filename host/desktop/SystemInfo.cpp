@@ -1,10 +1,10 @@
 #include "host/desktop/SystemInfo.h"
 
+#include "host/fs/FileIO.h"
+
 #include <charconv>
 #include <climits>
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
 #include <sstream>
 
 #include <sys/sysinfo.h>
@@ -14,13 +14,11 @@
 namespace host {
 namespace {
 
-std::string ReadWholeFile(const char* path) {
-    // /proc files report size 0, so read to the end rather than by size.
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        return {};
-    }
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+// Empty when the file cannot be read. /proc files report size 0; the read goes on to the end.
+std::string ReadText(const char* path) {
+    std::string text;
+    ReadWholeFile(path, text);
+    return text;
 }
 
 std::string Trim(const std::string& s) {
@@ -96,9 +94,9 @@ std::string PrettyNameFromOsRelease(const std::string& text) {
 }
 
 std::string OsDescription() {
-    std::string name = PrettyNameFromOsRelease(ReadWholeFile("/etc/os-release"));
+    std::string name = PrettyNameFromOsRelease(ReadText("/etc/os-release"));
     if (name.empty()) {
-        name = PrettyNameFromOsRelease(ReadWholeFile("/usr/lib/os-release"));
+        name = PrettyNameFromOsRelease(ReadText("/usr/lib/os-release"));
     }
     utsname uts{};
     const std::string release = uname(&uts) == 0 ? std::string(uts.release) : std::string();
@@ -140,11 +138,11 @@ std::string CpuInfoField(const std::string& cpuinfo, const std::string& key) {
 }
 
 std::string CpuIdentifier() {
-    return CpuInfoField(ReadWholeFile("/proc/cpuinfo"), "model name");
+    return CpuInfoField(ReadText("/proc/cpuinfo"), "model name");
 }
 
 unsigned CpuMhz() {
-    const std::string mhz = CpuInfoField(ReadWholeFile("/proc/cpuinfo"), "cpu MHz");
+    const std::string mhz = CpuInfoField(ReadText("/proc/cpuinfo"), "cpu MHz");
     unsigned value = 0;
     // from_chars stops at the decimal point, which truncates as wanted.
     if (std::from_chars(mhz.data(), mhz.data() + mhz.size(), value).ec != std::errc()) {
@@ -173,7 +171,7 @@ bool MemoryFromMeminfo(const std::string& meminfo, MemoryInfo& out) {
 
 MemoryInfo MemoryBytes() {
     MemoryInfo info;
-    if (MemoryFromMeminfo(ReadWholeFile("/proc/meminfo"), info)) {
+    if (MemoryFromMeminfo(ReadText("/proc/meminfo"), info)) {
         return info;
     }
     struct sysinfo si {};
