@@ -2,6 +2,7 @@
 
 #include "foundation/StringHelpers.h"
 
+#include <cctype>
 #include <utility>
 
 namespace {
@@ -157,8 +158,10 @@ void ResourceScriptTokenizer::ReadNumber() {
     while (at_ < script_.size() && IsNumberChar(script_[at_]))
         Take();
     if (at_ < script_.size() && IsHexLetter(script_[at_])) {
+        // A hexadecimal colour: the whole run of hex digits is one token, so 80FF00FF
+        // does not split where its digits and letters alternate.
         kind_ = kString;
-        while (at_ < script_.size() && IsHexLetter(script_[at_]))
+        while (at_ < script_.size() && std::isxdigit(static_cast<unsigned char>(script_[at_])))
             Take();
     }
 }

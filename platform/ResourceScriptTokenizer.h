@@ -4,7 +4,8 @@
 // Blanks, tabs, CR and LF separate tokens; ';' starts a comment to the end of the line.
 // A token is, tried in this order: the end of the text; a string in double quotes (ended by
 // '"', CR, LF or the end, the ending character skipped); a number of digits, '.' and '-',
-// which becomes a string when hexadecimal letters follow it directly; a keyword of the
+// which becomes a string when hexadecimal letters follow it directly (the whole run of hex
+// digits then stays one token, so 80FF00FF is one colour); a keyword of the
 // table, matched as a case-sensitive prefix with no word boundary ("SpriteA" is Sprite, A);
 // otherwise a bare string up to a blank, tab, CR, LF, ',', ':', '=', '{', '}' or the end.
 // The text ends at its first NUL byte. A token keeps at most 127 characters; the rest of a

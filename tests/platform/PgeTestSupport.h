@@ -6,6 +6,7 @@
 #include "support/Files.h"
 #include "support/RecordingBackend.h"
 #include "support/RunProgram.h"
+#include "support/Text.h"
 #include "foundation/LogWriter.h"
 #include "host/clock/Clock.h"
 #include "host/window/DisplaySource.h"
@@ -106,6 +107,12 @@ public:
         log.SetSystemReport(nullptr);
     }
     std::string Text() const { return ReadFile(path_); }
+    // The texts of the entries `action` writes, timestamps dropped.
+    std::vector<std::string> NewEntries(const std::function<void()>& action) const {
+        const size_t before = Text().size();
+        action();
+        return testsupport::LogEntries(Text().substr(before));
+    }
 
 private:
     std::string path_;

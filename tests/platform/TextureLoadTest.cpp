@@ -11,20 +11,9 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <regex>
 
 namespace pgetest {
 namespace {
-
-// The log entries' texts (timestamps dropped) in `text`, which starts at an entry.
-std::vector<std::string> Entries(const std::string& text) {
-    static const std::regex stamp("\n[0-9]{2}:[0-9]{2}:[0-9]{2}:[0-9]{3}\t");
-    std::vector<std::string> entries(std::sregex_token_iterator(text.begin(), text.end(), stamp, -1),
-                                     std::sregex_token_iterator());
-    if (!entries.empty())
-        entries.erase(entries.begin());  // what came before the first stamp
-    return entries;
-}
 
 // Saves a 24-bit image of `pixels` (0xRRGGBB, rows top first) in `format`.
 bool SaveRgb(const std::string& path, FREE_IMAGE_FORMAT format, int width, int height,
@@ -73,12 +62,7 @@ protected:
         return pixels;
     }
 
-    // Log entries written by `action`.
-    std::vector<std::string> NewEntries(const std::function<void()>& action) {
-        const size_t before = log_.Text().size();
-        action();
-        return Entries(log_.Text().substr(before));
-    }
+    std::vector<std::string> NewEntries(const std::function<void()>& action) { return log_.NewEntries(action); }
 
     TempDir dir_;
     LogCapture log_{dir_};

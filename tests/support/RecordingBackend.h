@@ -34,6 +34,7 @@ public:
     std::vector<RecordedClear> clears;
     std::map<uint32_t, Texture> textures;
     std::map<uint32_t, uint32_t> targets;  // target → its texture
+    std::map<uint32_t, int> deleteCalls;   // texture → how often DeleteTexture named it
     uint32_t boundTarget = 0;
     int presents = 0;
     int backBufferWidth = 0, backBufferHeight = 0;
@@ -65,7 +66,10 @@ public:
             std::memcpy(t.bgra.data() + ((static_cast<size_t>(y) + row) * t.width + x) * 4,
                         bgra + static_cast<size_t>(row) * pitchBytes, static_cast<size_t>(width) * 4);
     }
-    void DeleteTexture(uint32_t texture) override { textures.erase(texture); }
+    void DeleteTexture(uint32_t texture) override {
+        ++deleteCalls[texture];
+        textures.erase(texture);
+    }
     uint32_t CreateTarget(int width, int height, bool) override {
         const uint32_t target = next_++;
         targets[target] = CreateTexture(width, height, nullptr);
