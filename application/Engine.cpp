@@ -10,6 +10,7 @@
 #include "host/desktop/Process.h"
 #include "host/gpu/VideoDevice.h"
 #include "host/zip/ArchiveSettings.h"
+#include "platform/pgeResourceManager.h"
 #include "platform/pgeStringTable.h"
 
 #include <exception>
@@ -74,6 +75,12 @@ CEngine::~CEngine() {
     if (entityManager_) {
         entityManager_.reset();
         CLogWriter::GetInstance().Info("EntityManager is destroyed: " + std::to_string(CCountBase::GetLiveCount()));
+    }
+    if (resourceManager_) {
+        resourceManager_->FreeAllResources();
+        resourceManager_->Purge();
+        resourceManager_.reset();
+        CLogWriter::GetInstance().Info("ResourceManager is destroyed.");
     }
     if (pge_) {
         pge_->System_Shutdown();
@@ -193,6 +200,7 @@ bool CEngine::Start() {
     log.Info("Graphic engine init complete.");
     log.Info("Audiosystem is initialised.");
     AttachDataPack(*pge_, dataPack_);
+    resourceManager_ = std::make_unique<pgeResourceManager>();
     entityManager_ = std::make_unique<EntityManager>();
     log.Info("Initialization completed.");
     return true;

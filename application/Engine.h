@@ -7,6 +7,8 @@
 #include <memory>
 #include <string>
 
+class pgeResourceManager;
+
 namespace PelorinEngine {
 
 class EntityManager;
@@ -33,6 +35,7 @@ public:
     PGE* GetPge() const { return pge_; }
     // Null until Start has run.
     EntityManager* GetEntityManager() const { return entityManager_.get(); }
+    pgeResourceManager* GetResourceManager() const { return resourceManager_.get(); }
     const std::string& GetUserDataFolder() const { return userDataFolder_; }
     bool IsQuitting() const { return quit_; }
     float GetMouseX() const { return mouseX_; }
@@ -63,6 +66,7 @@ protected:
     std::string userDataFolder_;
     bool quit_ = false;
     PGE* pge_ = nullptr;
+    std::unique_ptr<pgeResourceManager> resourceManager_;
     std::unique_ptr<EntityManager> entityManager_;
     float frameRate_ = 400.0f;
     float wideViewWidth_ = -1.0f, wideViewHeight_ = -1.0f;

@@ -8,6 +8,7 @@
 #include "host/fs/PathResolver.h"
 #include "host/zip/ArchiveSettings.h"
 #include "platform/PGEHost.h"
+#include "platform/pgeResourceManager.h"
 #include "script/ScriptArchive.h"
 #include "script/ScriptManager.h"
 
@@ -42,6 +43,17 @@ GameApp::~GameApp() {
     SetScriptGlobal("APP", luabind::object());
 }
 
+void GameApp::LoadBuiltInResources() {
+    pgeResourceManager* resources = GetResourceManager();
+    if (!resources)
+        return;
+    resources->Purge();
+    if (builtInResourceScript_.empty())
+        return;
+    resources->ChangeScript(builtInResourceScript_.data(), static_cast<uint32_t>(builtInResourceScript_.size()));
+    resources->PrecacheGroupOne();
+}
+
 bool GameApp::Init() {
     CStringTable::GetInstance().AddDefaults();
     if (!CApplication::Init())
@@ -58,6 +70,7 @@ bool GameApp::Init() {
     GetScriptManager().CallFunction("InitResources");
     pge_->System_SetStateBool(PGE_DONTSUSPEND, true);
     pge_->System_SetStateBool(PGE_TEXTURECLAMP, false);
+    LoadBuiltInResources();
     GetScriptManager().CallFunction("StartApplication");
     return true;
 }

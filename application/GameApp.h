@@ -6,6 +6,7 @@
 
 #include <map>
 #include <string>
+#include <string_view>
 
 namespace PelorinEngine {
 
@@ -41,8 +42,14 @@ protected:
     float timedCursorCountdown_ = 0.0f;
     bool scriptsReady_ = false;
     std::map<std::string, int> cursorResourceIds_;
+    // Parsed into the resource-script manager at Init, its group 1 loaded; none by default.
+    std::string_view builtInResourceScript_;
 
 private:
+    // Empties the resource-script manager, parses the built-in script into it and loads
+    // its group 1.
+    void LoadBuiltInResources();
+
     bool exiting_ = false;
 };
 

@@ -1,6 +1,7 @@
 #include "application/GameApplication.h"
 
 #include "application/BuildKind.h"
+#include "application/BuiltInResourceScript.h"
 #include "foundation/SaveFolder.h"
 #include "foundation/TextConvert.h"
 #include "script/ScriptManager.h"
@@ -53,6 +54,11 @@ GameApplication::GameApplication() {
     const bool collectors = IsCollectorsEdition();
     userDataFolder_ = PelorinEngine::FindSaveFolder(SubFolder(collectors), ".");
     title_ = collectors ? u"Wyldmere: Grimhallow Collector's Edition" : u"Wyldmere: Grimhallow";
+}
+
+bool GameApplication::Init() {
+    builtInResourceScript_ = PelorinEngine::BuiltInResourceScript();
+    return GameApp::Init();
 }
 
 bool GameApplication::IsCollectorsEdition() {

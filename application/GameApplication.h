@@ -9,6 +9,9 @@ class GameApplication : public PelorinEngine::GameApp {
 public:
     GameApplication();
 
+    // Hands the engine's built-in resource script to the start-up.
+    bool Init() override;
+
     // "16 December 2026" from the compiler's "Dec 16 2026".
     static std::string BuildDateText(const char* compilerDate);
 

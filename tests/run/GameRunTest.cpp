@@ -153,6 +153,8 @@ TEST_F(GameRunTest, FirstRunStartsAndShutsDownCleanly) {
     for (std::size_t i = closing + 1; i < lines.size(); ++i)
         EXPECT_TRUE(std::regex_match(lines[i], entry)) << lines[i];
     EXPECT_EQ(Count(log, "\tError: "), 0u) << log;
+    // Everything the start-up loads ships with the game: the cursors, for one.
+    EXPECT_EQ(Count(log, "Can't load resource"), 0u) << log;
     EXPECT_NE(log.back(), '\n');
 
     const std::vector<std::string> order = {
@@ -166,6 +168,7 @@ TEST_F(GameRunTest, FirstRunStartsAndShutsDownCleanly) {
         "Info: Lua: Resources are initialised.",
         "Info: Lua: Wyldmere: Grimhallow started.",
         "Info: Lua: Wyldmere: Grimhallow is closing.",
+        "Info: ResourceManager is destroyed.",
         "Info: Finishing starting.",
         "Info: Finishing complete.",
         "Info: Graphic engine is shutdown.",
