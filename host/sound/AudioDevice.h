@@ -1,0 +1,46 @@
+#pragma once
+// The audio output: SDL's default device with a mixing thread, or a manual device that
+// mixes only when asked (for tests and benchmarks). Streams made by a device stay safe to
+// use after it is gone; they then sound nowhere.
+
+#include <memory>
+#include <string>
+
+namespace host {
+
+class Mixer;
+class SoundSource;
+class SoundStream;
+
+class AudioDevice {
+public:
+    // The default output device, float stereo at 44100 Hz or what the device offers;
+    // null when none can be opened. `parameters` is a list of "key=value" settings
+    // separated by commas; "global" (whether output goes on while the application is in
+    // the background) is accepted and has no effect, as the frame loop stops then anyway.
+    static std::unique_ptr<AudioDevice> OpenDefault(const std::string& parameters);
+    // A device with no thread and no output: Render mixes on the caller's thread.
+    static std::unique_ptr<AudioDevice> OpenManual(int sampleRate = 44100, int channels = 2);
+    ~AudioDevice();
+    AudioDevice(const AudioDevice&) = delete;
+    AudioDevice& operator=(const AudioDevice&) = delete;
+
+    // A stream of its own on the source; null without a source.
+    std::shared_ptr<SoundStream> OpenStream(std::unique_ptr<SoundSource> source);
+
+    // Manual devices: mixes the next `frames` frames of every playing stream into `out`
+    // (frames × Channels() interleaved values, overwritten). Does nothing on SDL devices.
+    void Render(float* out, int frames);
+
+    int SampleRate() const;
+    int Channels() const;
+    // The device's name as SDL reports it ("manual" for manual devices).
+    const std::string& Name() const;
+
+private:
+    AudioDevice() = default;
+    // (Private members as the implementation needs them.)
+    std::shared_ptr<Mixer> mixer_;
+};
+
+} // namespace host
