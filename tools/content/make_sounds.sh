@@ -84,7 +84,7 @@ make_theme() {
         shift 2
         for n in "$@"; do
             # Two slightly detuned sines give a slow beating, the triangle an octave down warmth.
-            sx -n "${FLOAT[@]}" -c 1 "$f" synth "${len}s" sine "$(hz "$n")" \
+            sx -r "$RATE" -n "${FLOAT[@]}" -c 1 "$f" synth "${len}s" sine "$(hz "$n")" \
                 synth "${len}s" sine mix "$(hz "$n" 1.0035)" \
                 synth "${len}s" triangle mix "$(hz "$n" 0.5)" \
                 lowpass 1200 fade h 1 "${len}s" 2
@@ -94,7 +94,7 @@ make_theme() {
 
     music_box() { # quarter_beat note
         local f="$dir/box.wav" len=$((RATE * 3))
-        sx -n "${FLOAT[@]}" -c 1 "$f" synth "${len}s" sine "$(hz "$2")" \
+        sx -r "$RATE" -n "${FLOAT[@]}" -c 1 "$f" synth "${len}s" sine "$(hz "$2")" \
             synth "${len}s" sine mix "$(hz "$2" 2)" synth "${len}s" sine mix "$(hz "$2" 3.01)" \
             synth "${len}s" sine mix "$(hz "$2")" \
             fade l 0.004 "${len}s" 2.9
@@ -103,13 +103,13 @@ make_theme() {
 
     harp() { # quarter_beat note gain
         local f="$dir/harp.wav" len=$((RATE * 2))
-        sx -n "${FLOAT[@]}" -c 1 "$f" synth "${len}s" pluck "$(hz "$2")" lowpass 2500 fade t 0 "${len}s" 0.3
+        sx -r "$RATE" -n "${FLOAT[@]}" -c 1 "$f" synth "${len}s" pluck "$(hz "$2")" lowpass 2500 fade t 0 "${len}s" 0.3
         place "$f" "$1" "$3" 0.75 1.0
     }
 
     bell() { # quarter_beat note
         local f="$dir/bell.wav" len=$((RATE * 5))
-        sx -n "${FLOAT[@]}" -c 1 "$f" synth "${len}s" sine "$(hz "$2")" \
+        sx -r "$RATE" -n "${FLOAT[@]}" -c 1 "$f" synth "${len}s" sine "$(hz "$2")" \
             synth "${len}s" sine mix "$(hz "$2" 2.76)" synth "${len}s" sine mix "$(hz "$2")" \
             fade l 0.01 "${len}s" 4.9
         place "$f" "$1" 0.045 0.9 1.0
@@ -172,12 +172,12 @@ make_theme() {
 make_click() {
     # A woody knock: a fast falling tone under a tiny burst of filtered noise, 45 ms long
     # with a 10 ms fade so it ends on silence.
-    local dir="$WORK/click"
+    local dir="$WORK/click" len=1985
     mkdir -p "$dir"
-    sx -n "${FLOAT[@]}" -c 1 "$dir/tone.wav" synth 0.045 sine 1500-700 fade l 0.001 0.045 0.04
-    sx -n "${FLOAT[@]}" -c 1 "$dir/tick.wav" synth 0.006 whitenoise bandpass 3500 1.5q fade t 0.0005 0.006 0.005
+    sx -r "$RATE" -n "${FLOAT[@]}" -c 1 "$dir/tone.wav" synth "${len}s" sine 1500-700 fade l 0.001 "${len}s" 0.04
+    sx -r "$RATE" -n "${FLOAT[@]}" -c 1 "$dir/tick.wav" synth 265s whitenoise bandpass 3500 1.5q fade t 0.0005 265s 0.005
     sx -m -v 0.8 "$dir/tone.wav" -v 0.5 "$dir/tick.wav" -r "$RATE" -c 1 -b 16 -e signed-integer \
-        "$OUT/Sounds/Click.wav" highpass 200 fade h 0 0.045 0.01 gain -n -3
+        "$OUT/Sounds/Click.wav" highpass 200 fade h 0 "${len}s" 0.01 gain -n -3
 }
 
 make_welcome() {
