@@ -155,6 +155,8 @@ public:
     bool Gfx_IsModeAvailable(bool windowed, bool alternativeSize) override;
 
     host::Window& GetWindow() override { return window_; }
+    // Texture_Free calls that named no texture (diagnostics; the frees did nothing).
+    uint64_t StrayTextureFrees() const { return renderer_.StrayTextureFrees(); }
     bool ReadBackBuffer(int& width, int& height, std::vector<uint8_t>& bgra) override {
         return renderer_.ReadBackBuffer(width, height, bgra);
     }

@@ -512,8 +512,11 @@ void Renderer::Unbind(pgeTexture tex) {
 }
 
 void Renderer::FreeTexture(pgeTexture tex) {
-    if (!textures_.IsFreeable(tex))
+    if (!textures_.IsFreeable(tex)) {
+        if (tex != 0)
+            ++strayTextureFrees_;
         return;
+    }
     Unbind(tex);
     textures_.FreeTexture(tex);
 }

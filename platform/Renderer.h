@@ -57,7 +57,10 @@ public:
         return textures_.CreateTexture(width, height, bgra);
     }
     // Unbinds it first, so that nothing batched draws with a deleted texture.
+    // Handles are never reused, so freeing one that is not (or no longer) a texture does
+    // nothing; such frees are counted, as they show an owner that lost track of its own.
     void FreeTexture(pgeTexture tex);
+    uint64_t StrayTextureFrees() const { return strayTextureFrees_; }
     int TextureWidth(pgeTexture tex, bool imageSize) const { return textures_.Width(tex, imageSize); }
     int TextureHeight(pgeTexture tex, bool imageSize) const { return textures_.Height(tex, imageSize); }
     int TextureSize(pgeTexture tex, bool imageSize) const { return textures_.Size(tex, imageSize); }
@@ -121,4 +124,5 @@ private:
     host::DrawState state_;
 
     TextureTable textures_;
+    uint64_t strayTextureFrees_ = 0;
 };

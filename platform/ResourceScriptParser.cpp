@@ -17,7 +17,6 @@
 #include "platform/resdesc/RTarget.h"
 #include "platform/resdesc/RTexture.h"
 
-#include <cmath>
 #include <cstdint>
 #include <memory>
 
@@ -99,6 +98,9 @@ std::unique_ptr<ResDesc> MakeDescriptor(int kind, std::string name, const Resour
 
 void ResourceScriptParser::Parse(std::string_view text, const std::string& scriptName, int depth) {
     ResourceScriptTokenizer t(text, scriptName);
+    t.SetCutHandler([this](const ResourceScriptTokenizer& cut) {
+        Log(cut, "Token ", " is longer than 127 characters and was cut.");
+    });
     t.Next();
     while (t.Kind() != T::kEnd) {
         const int kind = t.Kind();
@@ -282,13 +284,14 @@ void ResourceScriptParser::ParseParameter(ResourceScriptTokenizer& t, ResourcePa
         readFloat(p.spacing);
         break;
     case T::kParamFrames:
-        readCount(p.frames, 1, INT32_MAX);
+        readCount(p.frames, 1, kMaxFrames);
         break;
     case T::kParamFps: {
         NextValue(t);
         const float fps = t.ToFloat();
-        // A frame rate that gives no positive frame time would never move the animation.
-        if (fps > 0.0f && std::isfinite(1.0f / fps))
+        // No frame time at all would never move the animation; a tiny one would make one
+        // update step through frames by the million.
+        if (fps > 0.0f && fps <= kMaxFps)
             p.fps = fps;
         else
             Log(t, "Unsupported value ", ".");

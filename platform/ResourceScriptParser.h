@@ -4,9 +4,10 @@
 // A script is a sequence of `Include file` and `Kind name [: base] { parameter = value ... }`.
 // Every problem is logged as "<script>, line <n>: <message>" and parsing goes on: a bad
 // declaration is skipped to the next kind word, a bad parameter to the next parameter.
-// Values a resource could not be made from (no frames, no frame rate, a mesh below 2×2 or
-// above kMaxMeshSize, an empty render target) are refused with a message and the value
-// stays as it was.
+// Values a resource could not be made from, or that would stall the game (frames outside
+// 1..kMaxFrames, a frame rate outside (0, kMaxFps], a mesh below 2×2 or above
+// kMaxMeshSize, an empty render target), are refused with a message and the value stays as
+// it was. A token longer than 127 characters is cut, with a message.
 
 #include "platform/PGE.h"
 
@@ -22,6 +23,8 @@ public:
     // Includes nest at most this deep; a script already being read is never read again.
     static constexpr int kMaxIncludeDepth = 32;
     static constexpr int kMaxMeshSize = 256;
+    static constexpr int kMaxFrames = 65536;
+    static constexpr float kMaxFps = 1000.0f;
 
     ResourceScriptParser(pgeResourceManager& manager, PGE& pge) : manager_(manager), pge_(pge) {}
 

@@ -97,6 +97,7 @@ void ResourceScriptTokenizer::Next() {
     tokenStart_ = at_;
     tokenLine_ = line_;
     text_.clear();
+    cut_ = false;
     if (at_ >= script_.size()) {
         kind_ = kEnd;
         return;
@@ -108,6 +109,11 @@ void ResourceScriptTokenizer::Next() {
         ReadNumber();
     else if (!ReadKeyword())
         ReadBare();
+    if (cut_ && at_ > reportedCutEnd_) {
+        reportedCutEnd_ = at_;
+        if (onCut_)
+            onCut_(*this);
+    }
 }
 
 void ResourceScriptTokenizer::PutBack() {
@@ -134,6 +140,8 @@ void ResourceScriptTokenizer::SkipBlanksAndComments() {
 void ResourceScriptTokenizer::Take() {
     if (text_.size() < kMaxTokenLength)
         text_.push_back(script_[at_]);
+    else
+        cut_ = true;
     ++at_;
 }
 

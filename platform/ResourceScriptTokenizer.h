@@ -9,10 +9,11 @@
 // table, matched as a case-sensitive prefix with no word boundary ("SpriteA" is Sprite, A);
 // otherwise a bare string up to a blank, tab, CR, LF, ',', ':', '=', '{', '}' or the end.
 // The text ends at its first NUL byte. A token keeps at most 127 characters; the rest of a
-// longer one is read and dropped.
+// longer one is read and dropped, and the owner's cut handler hears of it once.
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -93,6 +94,10 @@ public:
     // script in messages.
     ResourceScriptTokenizer(std::string_view text, std::string scriptName);
 
+    // Called with the tokenizer when a token has just been cut to kMaxTokenLength; a token
+    // read again after PutBack is not reported twice.
+    void SetCutHandler(std::function<void(const ResourceScriptTokenizer&)> onCut) { onCut_ = std::move(onCut); }
+
     // Reads the next token; after the end of the text every call gives kEnd again.
     void Next();
     // The next Next() reads the current token again, on the same line.
@@ -134,4 +139,7 @@ private:
     std::string text_;
     std::size_t tokenStart_ = 0;
     int tokenLine_ = 1;
+    bool cut_ = false;
+    std::size_t reportedCutEnd_ = 0;  // the end of the last cut token reported
+    std::function<void(const ResourceScriptTokenizer&)> onCut_;
 };

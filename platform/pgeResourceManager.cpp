@@ -146,6 +146,8 @@ void pgeResourceManager::Add(int kind, std::unique_ptr<ResDesc> descriptor) {
     if (!descriptor || kind < kFirstKind || kind >= kFirstKind + kListCount)
         return;
     List& list = ListOf(kind);
-    list.byName.emplace(descriptor->Name(), descriptor.get());
+    // A second descriptor of one name could never be found; the first one stays.
+    if (!list.byName.emplace(descriptor->Name(), descriptor.get()).second)
+        return;
     list.items.push_back(std::move(descriptor));
 }

@@ -60,7 +60,8 @@ public:
 
     // The descriptor of the kind (its token code) and exact name, or null.
     ResDesc* Find(int kind, const std::string& name) const;
-    // Puts a descriptor in front of its kind's list; its name must be new to the list.
+    // Puts a descriptor in front of its kind's list; one whose name the list holds already
+    // is dropped.
     void Add(int kind, std::unique_ptr<ResDesc> descriptor);
 
 private:

@@ -9,6 +9,7 @@
 #include "platform/ResourceScriptTokenizer.h"
 #include "platform/pgeAnimation.h"
 #include "platform/pgeResourceManager.h"
+#include "platform/resdesc/RAnimation.h"
 #include "platform/resdesc/RTexture.h"
 
 #include <gtest/gtest.h>
@@ -31,10 +32,14 @@ TEST(BuiltInResourceScript, DeclaresTheParticleSpritesAndTheCursors) {
     pgeResourceManager manager;
     const std::string_view script = PelorinEngine::BuiltInResourceScript();
     testsupport::TempDir dir;
-    PelorinEngine::CLogWriter::GetInstance().SetPath(dir / "Log.txt");
+    auto& log = PelorinEngine::CLogWriter::GetInstance();
+    log.SetPath(dir / "Log.txt");
+    log.WriteHeader();
+    const size_t header = ReadFile(dir / "Log.txt").size();
+    ASSERT_GT(header, 0u);
     manager.ChangeScript(script.data(), static_cast<uint32_t>(script.size()));
-    PelorinEngine::CLogWriter::GetInstance().SetPath("");
-    EXPECT_EQ(ReadFile(dir / "Log.txt").find("InternalScript"), std::string::npos) << "the script parses cleanly";
+    log.SetPath("");
+    EXPECT_EQ(ReadFile(dir / "Log.txt").size(), header) << "the script parses without a message";
 
     const auto params = [&](int kind, const std::string& name) {
         const ResDesc* descriptor = manager.Find(kind, name);
@@ -114,6 +119,15 @@ TEST_F(BuiltInResourcesStartup, StartUpLoadsEveryCursorAndLeavesTheParticlesForL
     for (const std::string& direction : kDirections)
         EXPECT_NE(Loaded(*manager, "Cursor" + direction), 0u) << direction;
     EXPECT_EQ(Loaded(*manager, "PGEParticles"), 0u);
+    // Every cursor animation was made by the start-up, not by a later request.
+    std::vector<std::string> animations = {"CursorDefault", "CursorActive", "CursorTool", "CursorGlass", "CursorDirection"};
+    for (const std::string& direction : kDirections)
+        animations.push_back("Cursor" + direction);
+    for (const std::string& name : animations) {
+        const auto* animation = static_cast<const RAnimation*>(manager->Find(T::kAnimation, name));
+        ASSERT_NE(animation, nullptr) << name;
+        EXPECT_NE(animation->Animation(), nullptr) << name;
+    }
 
     pgeAnimation* left = manager->GetAnimation("CursorLeft");
     ASSERT_NE(left, nullptr);

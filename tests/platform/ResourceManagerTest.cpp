@@ -12,6 +12,7 @@
 #include "platform/pgeFont.h"
 #include "platform/pgeParticleSystem.h"
 #include "platform/pgeResourceManager.h"
+#include "platform/resdesc/RAnimation.h"
 #include "platform/resdesc/RTexture.h"
 
 #include <gtest/gtest.h>
@@ -56,6 +57,11 @@ protected:
     }
 
     size_t LiveTextures() const { return backend_->textures.size(); }
+    // The animation already made for a declaration, without making it.
+    pgeAnimation* MadeAnimation(const std::string& name) const {
+        const auto* animation = static_cast<const RAnimation*>(manager_->Find(T::kAnimation, name));
+        return animation ? animation->Animation() : nullptr;
+    }
     pgeTexture DeclaredTexture(const std::string& name) const {
         const auto* texture = static_cast<const RTexture*>(manager_->Find(T::kTexture, name));
         return texture ? texture->Texture() : 0;
@@ -148,10 +154,14 @@ TEST_F(ResourceManagerTest, ObjectsAreMadeOnFirstUseFromTheirDeclarations) {
 }
 
 TEST_F(ResourceManagerTest, PrecacheMakesGroupOneOnly) {
+    EXPECT_EQ(MadeAnimation("A1"), nullptr);
     EXPECT_TRUE(manager_->PrecacheGroupOne());
     EXPECT_NE(DeclaredTexture("T1"), 0u);
     EXPECT_EQ(DeclaredTexture("T2"), 0u);
     EXPECT_EQ(LiveTextures(), 1u);
+    ASSERT_NE(MadeAnimation("A1"), nullptr);
+    ASSERT_NE(MadeAnimation("A2"), nullptr);  // group 1 from its base
+    EXPECT_EQ(MadeAnimation("A1")->GetTexture(), DeclaredTexture("T1"));
     // The animations of group 1 are made; the sprite of group 0 is not, so asking for it
     // loads nothing new.
     const size_t before = LiveTextures();
@@ -164,6 +174,8 @@ TEST_F(ResourceManagerTest, AFailedLoadStopsThePrecacheAndIsTriedAgainOnTheNextG
     const auto precache = log_.NewEntries([&] { EXPECT_FALSE(manager_->PrecacheGroupOne()); });
     EXPECT_EQ(precache, (std::vector<std::string>{"Info: Can't load resource: tex/a b.png"}));
     EXPECT_EQ(LiveTextures(), 0u);  // nothing after the failure was made
+    EXPECT_EQ(MadeAnimation("A1"), nullptr);
+    EXPECT_EQ(MadeAnimation("A2"), nullptr);
 
     // The sprite is still made, without a texture; its texture is looked for again.
     pgeSprite* withoutTexture = nullptr;
@@ -198,6 +210,7 @@ TEST_F(ResourceManagerTest, FilesLoadedByNameAreLoadedOnceAndUnknownNamesDeclare
 }
 
 TEST_F(ResourceManagerTest, FreeingAndPurgingFreeEveryTextureExactlyOnce) {
+    const uint64_t strayFrees = impl_->StrayTextureFrees();
     ASSERT_NE(manager_->GetSprite("S1"), nullptr);
     ASSERT_NE(manager_->GetDistortionMesh("D"), nullptr);
     ASSERT_NE(manager_->GetSprite("SFile"), nullptr);
@@ -235,6 +248,39 @@ TEST_F(ResourceManagerTest, FreeingAndPurgingFreeEveryTextureExactlyOnce) {
         EXPECT_TRUE(deletedOnce(id)) << id;
     EXPECT_EQ(manager_->GetSprite("S1"), nullptr);
     EXPECT_EQ(manager_->Find(T::kTexture, "T1"), nullptr);
+    // No free named a texture that was already gone.
+    EXPECT_EQ(impl_->StrayTextureFrees(), strayFrees);
+}
+
+// Records when it frees its (pretend) object and when it goes.
+class RecordingDescriptor final : public ResDesc {
+public:
+    RecordingDescriptor(std::string name, std::vector<std::string>& journal)
+        : ResDesc(std::move(name), ResourceParams{}), journal_(journal) {}
+    ~RecordingDescriptor() override { journal_.push_back("delete " + name_); }
+    bool Get(pgeResourceManager&) override { return true; }
+    void Free() override { journal_.push_back("free " + name_); }
+
+private:
+    std::vector<std::string>& journal_;
+};
+
+TEST_F(ResourceManagerTest, WhatHoldsATextureOrSpriteIsFreedBeforeIt) {
+    pgeResourceManager manager;
+    std::vector<std::string> journal;
+    for (const auto& [kind, name] : std::vector<std::pair<int, std::string>>{
+             {T::kTexture, "texture"}, {T::kParticle, "particles"}, {T::kSprite, "sprite"}, {T::kStringTable, "strings"}})
+        manager.Add(kind, std::make_unique<RecordingDescriptor>(name, journal));
+    manager.Add(T::kSprite, std::make_unique<RecordingDescriptor>("sprite", journal));  // a second one is dropped
+    ASSERT_EQ(journal, std::vector<std::string>{"delete sprite"});
+    journal.clear();
+
+    manager.FreeAllResources();
+    EXPECT_EQ(journal, (std::vector<std::string>{"free strings", "free particles", "free sprite", "free texture"}));
+    journal.clear();
+    manager.Purge();
+    EXPECT_EQ(journal, (std::vector<std::string>{"free strings", "delete strings", "free particles", "delete particles",
+                                                 "free sprite", "delete sprite", "free texture", "delete texture"}));
 }
 
 TEST_F(ResourceManagerTest, TheManagerGivesBackEveryPlatformReferenceItTook) {

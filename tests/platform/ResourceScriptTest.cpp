@@ -234,8 +234,22 @@ TEST_F(ResourceScriptTest, BrokenScriptsGiveTheirMessagesAndNeverStopTheParse) {
          {{T::kTexture, "T"}, {T::kTexture, "U"}}},
         {"the text ends at a NUL", std::string("Texture T { }\0Texture U { }", 27), {}, {{T::kTexture, "T"}}},
         {"an Include with nothing after it", "Include", {"Info: InternalScript, line 1: Script '<EOF>' not found."}, {}},
-        {"a name longer than names may be is cut", "Texture " + longName + " { }", {},
+        {"a name longer than names may be is cut, with a message", "Texture " + longName + " { }",
+         {"Info: InternalScript, line 1: Token '" + std::string(127, 'n') +
+          "' is longer than 127 characters and was cut."},
          {{T::kTexture, std::string(127, 'n')}}},
+        {"a cut token read again after being put back is reported once",
+         "Sprite S { blendmode = ALPHABLEND " + longName + " }",
+         {"Info: InternalScript, line 1: Token '" + std::string(127, 'n') +
+              "' is longer than 127 characters and was cut.",
+          "Info: InternalScript, line 1: Unsupported resource parameter '" + std::string(127, 'n') + "'."},
+         {{T::kSprite, "S"}}},
+        {"frame counts and rates that would stall an update",
+         "Animation A { frames = 65537 fps = 1001 }\nAnimation B { fps = 1e30 frames = 65536 fps = 1000 }",
+         {"Info: InternalScript, line 1: Unsupported value '65537'.",
+          "Info: InternalScript, line 1: Unsupported value '1001'.",
+          "Info: InternalScript, line 2: Unsupported value '1e30'."},
+         {{T::kAnimation, "A"}, {T::kAnimation, "B"}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
