@@ -9,6 +9,7 @@
 #include "host/sound/SoundSource.h"
 #include "host/sound/SoundStream.h"
 #include "tests/support/Files.h"
+#include "tests/support/SoundFiles.h"
 
 #include <sndfile.h>
 
@@ -25,29 +26,18 @@ namespace {
 
 constexpr int kRate = 44100, kCallFrames = 1024, kTracks = 16, kSounds = 16;
 
-struct Rng {
-    uint32_t seed = 12345;
-    float Next() {
-        seed = seed * 214013u + 2531011u;
-        return static_cast<float>((seed >> 16) & 0x7FFF) / 32767.0f;
-    }
-};
-
 struct File {
     std::string path;
     int rate, channels;
 };
 
-bool Write(const std::string& path, int format, int channels, int64_t frames, const std::vector<float>& data) {
-    SF_INFO info{};
-    info.samplerate = kRate;
-    info.channels = channels;
-    info.format = format;
-    SNDFILE* file = sf_open(path.c_str(), SFM_WRITE, &info);
-    if (!file)
-        return false;
-    const bool complete = sf_writef_float(file, data.data(), frames) == frames;
-    return sf_close(file) == 0 && complete;
+// Deterministic noise in [-0.5, 0.5], the same for every channel of a frame.
+float Noise(int64_t frame, int track) {
+    uint32_t h = static_cast<uint32_t>(frame) * 2654435761u ^ static_cast<uint32_t>(track) * 40503u;
+    h ^= h >> 15;
+    h *= 2246822519u;
+    h ^= h >> 13;
+    return static_cast<float>(h & 0xFFFF) / 65535.0f - 0.5f;
 }
 
 // A few seconds of chords over a beat, different for every track, so that the encoder
@@ -55,33 +45,27 @@ bool Write(const std::string& path, int format, int channels, int64_t frames, co
 bool WriteTrack(const std::string& path, int index) {
     const int64_t frames = static_cast<int64_t>(kRate) * (3 + index % 3);
     const float root = 110.0f * std::pow(2.0f, static_cast<float>(index % 12) / 12.0f);
-    Rng rng{static_cast<uint32_t>(index + 1)};
-    std::vector<float> data(static_cast<size_t>(frames) * 2);
-    for (int64_t f = 0; f < frames; ++f) {
+    return testsound::WriteSound(path, testsound::kOggVorbis, kRate, 2, frames, [&](int64_t f, int channel) {
         const float t = static_cast<float>(f) / kRate;
         const float beat = std::exp(-8.0f * std::fmod(t, 0.5f));
         float chord = 0;
         for (float ratio : {1.0f, 1.25f, 1.5f, 2.0f})
             chord += std::sin(6.2831853f * root * ratio * t) / 4.0f;
-        const float noise = (rng.Next() - 0.5f) * 0.1f * beat;
-        data[static_cast<size_t>(f) * 2] = 0.4f * chord * (0.6f + 0.4f * beat) + noise;
-        data[static_cast<size_t>(f) * 2 + 1] = 0.4f * chord * (0.6f + 0.4f * std::sin(t)) - noise;
-    }
-    return Write(path, SF_FORMAT_OGG | SF_FORMAT_VORBIS, 2, frames, data);
+        const float noise = 0.1f * beat * Noise(f, index);
+        const float swell = channel == 0 ? beat : std::sin(t);
+        return 0.4f * chord * (0.6f + 0.4f * swell) + (channel == 0 ? noise : -noise);
+    });
 }
 
-// A short decaying click or tone, mono or stereo 16-bit.
+// A short decaying tone, mono or stereo 16-bit.
 bool WriteSound(const std::string& path, int index, int channels) {
     const int64_t frames = kRate * (3 + index % 8) / 10;
     const float pitch = 300.0f + 70.0f * index;
-    std::vector<float> data(static_cast<size_t>(frames) * channels);
-    for (int64_t f = 0; f < frames; ++f) {
-        const float t = static_cast<float>(f) / kRate;
-        const float v = 0.5f * std::exp(-6.0f * t) * std::sin(6.2831853f * pitch * t);
-        for (int c = 0; c < channels; ++c)
-            data[static_cast<size_t>(f) * channels + c] = v;
-    }
-    return Write(path, SF_FORMAT_WAV | SF_FORMAT_PCM_16, channels, frames, data);
+    return testsound::WriteSound(path, SF_FORMAT_WAV | SF_FORMAT_PCM_16, kRate, channels, frames,
+                                 [pitch](int64_t f, int) {
+                                     const float t = static_cast<float>(f) / kRate;
+                                     return 0.5f * std::exp(-6.0f * t) * std::sin(6.2831853f * pitch * t);
+                                 });
 }
 
 double CpuSeconds() { return static_cast<double>(std::clock()) / CLOCKS_PER_SEC; }

@@ -2,7 +2,7 @@
 
 #include "host/sound/SoundSource.h"
 #include "host/sound/SoundStream.h"
-#include "SoundFiles.h"
+#include "support/SoundFiles.h"
 #include "support/Files.h"
 
 #include <SDL2/SDL.h>

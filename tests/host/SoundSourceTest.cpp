@@ -1,6 +1,6 @@
 #include "host/sound/SoundSource.h"
 
-#include "SoundFiles.h"
+#include "support/SoundFiles.h"
 #include "support/Files.h"
 
 #include <gtest/gtest.h>

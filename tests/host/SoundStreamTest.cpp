@@ -2,7 +2,7 @@
 
 #include "host/sound/AudioDevice.h"
 #include "host/sound/SoundSource.h"
-#include "SoundFiles.h"
+#include "support/SoundFiles.h"
 #include "support/Files.h"
 
 #include <gtest/gtest.h>
