@@ -3,6 +3,7 @@
 // mixes only when asked (for tests and benchmarks). Streams made by a device stay safe to
 // use after it is gone; they then sound nowhere.
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -39,8 +40,12 @@ public:
 
 private:
     AudioDevice() = default;
-    // (Private members as the implementation needs them.)
+    // SDL's callback; `device` is the AudioDevice.
+    static void Mix(void* device, uint8_t* out, int bytes);
+
     std::shared_ptr<Mixer> mixer_;
+    uint32_t sdlDevice_ = 0;  // 0 for manual devices
+    std::string name_;
 };
 
 } // namespace host

@@ -19,6 +19,7 @@ namespace host {
 
 class SoundSource;
 class Mixer;
+class Resampler;
 
 class SoundStream {
 public:
@@ -54,9 +55,20 @@ private:
     friend class Mixer;
     SoundStream(std::shared_ptr<Mixer> mixer, std::unique_ptr<SoundSource> source);
 
-    // (Private members as the implementation needs them.)
+    // Called by the mixer, under its lock, with at most the mixer's largest chunk.
+    void MixInto(float* out, int frames);
+
     std::shared_ptr<Mixer> mixer_;
     std::unique_ptr<SoundSource> source_;
+    // Guards the decoder: the resampler and the source it reads (seek, read).
+    std::mutex mutex_;
+    std::unique_ptr<Resampler> resampler_;  // reads source_, so it goes first
+    // Read and set without the lock, many times a frame.
+    std::atomic<bool> playing_{false};
+    std::atomic<bool> repeat_{false};
+    std::atomic<float> volume_{1.0f};
+    std::atomic<int64_t> position_{0};
+    std::atomic<uint64_t> starts_{0};
 };
 
 } // namespace host
