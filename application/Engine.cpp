@@ -1,8 +1,10 @@
 #include "application/Engine.h"
 
 #include "EntityManager/CountBase.h"
+#include "audio/AudioManager.h"
 #include "EntityManager/EntityManager.h"
 #include "foundation/LogWriter.h"
+#include "foundation/MessageBox.h"
 #include "foundation/StringTable.h"
 #include "foundation/SystemReport.h"
 #include "foundation/TextConvert.h"
@@ -76,6 +78,10 @@ CEngine::~CEngine() {
         entityManager_.reset();
         CLogWriter::GetInstance().Info("EntityManager is destroyed: " + std::to_string(CCountBase::GetLiveCount()));
     }
+    if (audioManager_) {
+        audioManager_.reset();
+        CLogWriter::GetInstance().Info("AudioManager is destroyed: " + std::to_string(CTrack::GetLiveCount()));
+    }
     if (resourceManager_) {
         resourceManager_->FreeAllResources();
         resourceManager_->Purge();
@@ -114,6 +120,8 @@ bool CEngine::OnPgeFrame() {
         pge->Input_GetMousePos(&engine.mouseX_, &engine.mouseY_);
         if (engine.entityManager_)
             engine.entityManager_->Update(dt);
+        if (engine.audioManager_)
+            engine.audioManager_->Update(dt);
         engine.OnFrame(dt);
         return false;
     }, false);
@@ -181,6 +189,10 @@ void CEngine::ConfigurePge() {
 }
 
 bool CEngine::Start() {
+    audioManager_ = std::make_unique<AudioManager>();
+    if (!audioManager_->OpenDevice("global=false"))
+        ShowMessageBox("Warning", "Sound Card is not detected.\nThe game will start without audio.", false, nullptr);
+
     CLogWriter& log = CLogWriter::GetInstance();
     log.SetPath(userDataFolder_ + "Log.txt");
     log.WriteHeader();
@@ -199,6 +211,13 @@ bool CEngine::Start() {
     }
     log.Info("Graphic engine init complete.");
     log.Info("Audiosystem is initialised.");
+    if (audioManager_->HasDevice()) {
+        audioManager_->SetSoundVolume(pge_->Ini_GetFloat("SYSTEM", "SoundVolume", 1.0f));
+        audioManager_->SetMusicVolume(pge_->Ini_GetFloat("SYSTEM", "MusicVolume", 0.8f));
+        log.Info("Audio device successfully created.");
+    } else {
+        log.Warning("Audio device was not created. Complete without audio.");
+    }
     AttachDataPack(*pge_, dataPack_);
     resourceManager_ = std::make_unique<pgeResourceManager>();
     entityManager_ = std::make_unique<EntityManager>();

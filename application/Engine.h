@@ -11,6 +11,7 @@ class pgeResourceManager;
 
 namespace PelorinEngine {
 
+class AudioManager;
 class EntityManager;
 
 class CEngine {
@@ -36,6 +37,7 @@ public:
     // Null until Start has run.
     EntityManager* GetEntityManager() const { return entityManager_.get(); }
     pgeResourceManager* GetResourceManager() const { return resourceManager_.get(); }
+    AudioManager* GetAudioManager() const { return audioManager_.get(); }
     const std::string& GetUserDataFolder() const { return userDataFolder_; }
     bool IsQuitting() const { return quit_; }
     float GetMouseX() const { return mouseX_; }
@@ -48,7 +50,8 @@ public:
 protected:
     // Applies the engine's settings to the platform before its window exists.
     void ConfigurePge();
-    // Opens the log, the window and the managers; false when the game cannot run.
+    // Opens the audio device, the log, the window and the managers; false when the game
+    // cannot run (a missing audio device only makes it silent).
     bool Start();
 
     // The platform's callbacks; each forwards to the global engine object and keeps
@@ -68,6 +71,7 @@ protected:
     PGE* pge_ = nullptr;
     std::unique_ptr<pgeResourceManager> resourceManager_;
     std::unique_ptr<EntityManager> entityManager_;
+    std::unique_ptr<AudioManager> audioManager_;
     float frameRate_ = 400.0f;
     float wideViewWidth_ = -1.0f, wideViewHeight_ = -1.0f;
     float designWidth_ = 1024.0f, designHeight_ = 768.0f;

@@ -1,6 +1,7 @@
 #include "application/GameManager.h"
 
 #include "application/Application.h"
+#include "audio/AudioManager.h"
 #include "foundation/DisplayModes.h"
 #include "foundation/Singleton.h"
 #include "script/ScriptArchive.h"
@@ -39,12 +40,32 @@ void CGameManager::UpdateTimer(float dt) {
 }
 
 // The engine has no audio output and no player record yet: nothing takes a volume.
-float CGameManager::GetSoundVolume() const { return 0.0f; }
-void CGameManager::SetSoundVolume(float) {}
-float CGameManager::GetMusicVolume() const { return 0.0f; }
-void CGameManager::SetMusicVolume(float) {}
-float CGameManager::GetVoiceVolume() const { return 0.0f; }
-void CGameManager::SetVoiceVolume(float) {}
+// Until player profiles keep the chosen values, the audio manager's own (clamped) volumes
+// answer; without an audio manager the settings read 0 and change nothing.
+float CGameManager::GetSoundVolume() const {
+    const AudioManager* audio = GetAudioManager();
+    return audio ? audio->GetSoundVolume() : 0.0f;
+}
+void CGameManager::SetSoundVolume(float volume) {
+    if (AudioManager* audio = GetAudioManager())
+        audio->SetSoundVolume(volume);
+}
+float CGameManager::GetMusicVolume() const {
+    const AudioManager* audio = GetAudioManager();
+    return audio ? audio->GetMusicVolume() : 0.0f;
+}
+void CGameManager::SetMusicVolume(float volume) {
+    if (AudioManager* audio = GetAudioManager())
+        audio->SetMusicVolume(volume);
+}
+float CGameManager::GetVoiceVolume() const {
+    const AudioManager* audio = GetAudioManager();
+    return audio ? audio->GetVoiceVolume() : 0.0f;
+}
+void CGameManager::SetVoiceVolume(float volume) {
+    if (AudioManager* audio = GetAudioManager())
+        audio->SetVoiceVolume(volume);
+}
 
 bool CGameManager::GetFullScreen() const {
     const CEngine* engine = GetEngine();

@@ -80,7 +80,11 @@ void PGE_Impl::System_SetStateBool(pgeBoolState state, bool value) {
         textureFilter_ = value;
         renderer_.SetTextureFilter(value);
         return;
-    case PGE_USESOUND: useSound_ = value; return;
+    case PGE_USESOUND:
+        useSound_ = value;
+        if (window_.IsOpen())
+            SampleSoundInit();
+        return;
     case PGE_DONTSUSPEND: dontSuspend_ = value; return;
     case PGE_HIDEMOUSE:
         hideMouse_ = value;

@@ -195,6 +195,9 @@ private:
     void SwitchMode(bool& flag, bool value);
     const ModeRecord& CurrentRecord() const;
     bool GraphicsInitiate();
+    // The sample player's library is looked for whenever the window opens or the use-sound
+    // state goes on while it is open; there is none to find, so the area stays off.
+    void SampleSoundInit();
     void GraphicsShutdown();
     void ClearInputQueue();
     std::string IconPath() const;

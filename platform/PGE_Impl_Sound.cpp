@@ -1,7 +1,13 @@
 // The platform's own sample player. The engine keeps it switched off and plays all audio
-// through its audio manager, so no sound library backs this area: every operation does
-// nothing and answers 0, −1 or false.
+// through its audio manager, so no sound library backs this area: switching it on finds no
+// library, and every operation does nothing and answers 0, −1 or false.
 #include "platform/PGE_Impl.h"
+
+// Logged only: the platform's last error keeps what went wrong with the window or screen.
+void PGE_Impl::SampleSoundInit() {
+    if (useSound_)
+        System_Log("Can't load BASS.DLL");
+}
 
 pgeEffect PGE_Impl::Effect_Load(const char*, uint32_t) { return 0; }
 void PGE_Impl::Effect_Free(pgeEffect) {}

@@ -56,7 +56,7 @@ bool PGE_Impl::System_Initiate() {
         System_Shutdown();
         return false;
     }
-    // The sample player stays off unless switched on; nothing to start here.
+    SampleSoundInit();
     renderer_.Clear(0xFF000000);
     timer_.Reset(clock_->NowMs());
     nesting_ = 0;

@@ -125,13 +125,13 @@ TEST_F(GameManagerSettingsTest, ShowCustomCursorChoosesDrawnOrHardwareCursor) {
     EXPECT_EQ(GlobalAs<bool>("SHOWN"), std::optional<bool>(false));
 }
 
-// No audio output yet: the volume setters are accepted and the getters read 0.
-TEST_F(GameManagerSettingsTest, VolumesReadZeroWithoutAudio) {
+// The volume setters reach the audio manager's categories, kept within [0, 1].
+TEST_F(GameManagerSettingsTest, VolumesReachTheAudioManagerClamped) {
     RunLua("GM:SetSoundVolume(0.5)\nGM:SetMusicVolume(1.5)\nGM:SetVoiceVolume(-0.2)\n"
            "VOLUMES = GM:GetSoundVolume() .. '|' .. GM:GetMusicVolume() .. '|' .. GM:GetVoiceVolume()");
     const std::optional<std::string> volumes = GlobalAs<std::string>("VOLUMES");
     ASSERT_TRUE(volumes) << Log();
-    EXPECT_TRUE(*volumes == "0|0|0" || *volumes == "0.0|0.0|0.0") << *volumes;
+    EXPECT_TRUE(*volumes == "0.5|1|0" || *volumes == "0.5|1.0|0.0") << *volumes;
     EXPECT_EQ(Count(Log(), "Error: "), 0u) << Log();
 }
 

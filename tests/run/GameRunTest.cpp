@@ -155,6 +155,8 @@ TEST_F(GameRunTest, FirstRunStartsAndShutsDownCleanly) {
     EXPECT_EQ(Count(log, "\tError: "), 0u) << log;
     // Everything the start-up loads ships with the game: the cursors, for one.
     EXPECT_EQ(Count(log, "Can't load resource"), 0u) << log;
+    EXPECT_EQ(Count(log, "Can't load sound"), 0u) << log;
+    EXPECT_EQ(Count(log, "Can't load music"), 0u) << log;
     EXPECT_NE(log.back(), '\n');
 
     const std::vector<std::string> order = {
@@ -163,11 +165,14 @@ TEST_F(GameRunTest, FirstRunStartsAndShutsDownCleanly) {
         "Info: Start init graphic engine.",
         "Info: Graphic engine init complete.",
         "Info: Audiosystem is initialised.",
+        "Info: Audio device successfully created.",
         "Info: Initialization completed.",
         "Info: Resolution for widescreen selected: ",
         "Info: Lua: Resources are initialised.",
         "Info: Lua: Wyldmere: Grimhallow started.",
         "Info: Lua: Wyldmere: Grimhallow is closing.",
+        "Info: EntityManager is destroyed: ",
+        "Info: AudioManager is destroyed: 0",
         "Info: ResourceManager is destroyed.",
         "Info: Finishing starting.",
         "Info: Finishing complete.",

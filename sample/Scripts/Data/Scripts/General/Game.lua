@@ -4,10 +4,16 @@ function RegisterConsoleCommands()
 end
 
 function InitResources()
+	LoadMusic('Theme', 'Sounds\\Music\\Theme.ogg')
+	LoadSound('Click', 'Sounds\\Sounds\\Click.wav')
+	LoadVoice('Welcome', 'Sounds\\Voices\\Welcome.ogg')
 	Log('Resources are initialised.')
 end
 
 function StartApplication()
+	PlayMusic('Theme', true)
+	-- The welcome line belongs to no screen yet: it plays once and its entity stays idle.
+	CreateVoiceEntity('Welcome'):PlaySound(false)
 	Log(GAME_TITLE .. ' started.')
 end
 
