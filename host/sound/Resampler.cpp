@@ -57,7 +57,53 @@ void Resampler::Add(float* out, float left, float right, float gain) const {
         out[c] += rest;
 }
 
+int64_t Resampler::Position() const {
+    if (step_ == 1.0)
+        return blockCount_ == 0 ? start_ : blockFirst_ + blockNext_;
+    return primed_ ? currentIndex_ : start_;
+}
+
+bool Resampler::MixSameRate(float* out, int frames, float gain, bool repeat) {
+    // Whether a frame is there to play, reading on (or from the start when repeating).
+    // Asked once more after the last frame, so that an end is seen as soon as it is reached.
+    const auto refill = [&] {
+        if (blockNext_ < blockCount_ || ReadBlock() > 0)
+            return true;
+        if (!repeat || !source_.Seek(0))
+            return false;
+        decoderPosition_ = 0;
+        return ReadBlock() > 0;
+    };
+    int done = 0;
+    while (done < frames) {
+        if (!refill())
+            return false;
+        const int64_t count = std::min<int64_t>(frames - done, blockCount_ - blockNext_);
+        const float* in = block_.data() + blockNext_ * sourceChannels_;
+        float* to = out + static_cast<size_t>(done) * deviceChannels_;
+        if (sourceChannels_ == deviceChannels_ && sourceChannels_ <= 2) {
+            for (int64_t i = 0; i < count * sourceChannels_; ++i)
+                to[i] += in[i] * gain;
+        } else if (sourceChannels_ == 1 && deviceChannels_ == 2) {
+            for (int64_t i = 0; i < count; ++i) {
+                to[2 * i] += in[i] * gain;
+                to[2 * i + 1] += in[i] * gain;
+            }
+        } else {
+            for (int64_t i = 0; i < count; ++i) {
+                const float* frame = in + i * sourceChannels_;
+                Add(to + i * deviceChannels_, frame[0], sourceChannels_ > 1 ? frame[1] : frame[0], gain);
+            }
+        }
+        blockNext_ += count;
+        done += static_cast<int>(count);
+    }
+    return refill();
+}
+
 bool Resampler::Mix(float* out, int frames, float gain, bool repeat) {
+    if (step_ == 1.0)
+        return MixSameRate(out, frames, gain, repeat);
     for (int i = 0; i < frames; ++i) {
         if (!primed_) {
             if (!Fetch(current_, currentIndex_, repeat))

@@ -23,13 +23,15 @@ public:
     // The next Mix starts at this source frame.
     void MoveTo(int64_t frame);
     // The source frame sounding now.
-    int64_t Position() const { return primed_ ? currentIndex_ : start_; }
+    int64_t Position() const;
 
 private:
     struct Frame {
         float left = 0, right = 0;
     };
 
+    // Sources at the device's rate need no interpolation: their frames are added as read.
+    bool MixSameRate(float* out, int frames, float gain, bool repeat);
     bool Fetch(Frame& frame, int64_t& index, bool repeat);
     int64_t ReadBlock();
     void Add(float* out, float left, float right, float gain) const;
