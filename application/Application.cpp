@@ -1,5 +1,7 @@
 #include "application/Application.h"
 
+#include "audio/AudioManager.h"
+
 #include "foundation/DisplayModes.h"
 #include "foundation/LogWriter.h"
 #include "foundation/MessageBox.h"
@@ -211,6 +213,8 @@ bool CApplication::OnRender() {
 
 bool CApplication::OnFocusLost() {
     drawCustomCursor_ = false;
+    if (audioManager_)
+        audioManager_->OnFocusLost();
     deviceLostAtFocusLoss_ = pge_->Gfx_CheckDeviceLost();
     return false;
 }
@@ -229,6 +233,8 @@ bool CApplication::OnFocusGain() {
             ShowMessageBox(Text("ERRORS"), Text("RESOLUTION_NOT_SUPPORTED"));
         }
     }
+    if (audioManager_)
+        audioManager_->OnFocusGain();
     return false;
 }
 

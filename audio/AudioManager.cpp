@@ -129,13 +129,17 @@ void AudioManager::PlayMusic(const std::string& name, bool fade, CMusicTrack::En
 void AudioManager::StopMusic(const std::string& name, bool fade) {
     if (!device_)
         return;
+    bool found = false;
     for (const auto& track : music_) {
         if (track->GetName() == name) {
             track->SetFading(fade);
             track->Stop();
+            found = true;
         }
     }
-    currentMusic_.reset();
+    // An unknown name changes nothing.
+    if (found)
+        currentMusic_.reset();
 }
 
 std::string AudioManager::GetCurrentMusicName() const {
@@ -146,6 +150,20 @@ std::string AudioManager::GetCurrentMusicName() const {
 void AudioManager::SetSoundVolume(float volume) { soundVolume_ = std::clamp(volume, 0.0f, 1.0f); }
 void AudioManager::SetMusicVolume(float volume) { musicVolume_ = std::clamp(volume, 0.0f, 1.0f); }
 void AudioManager::SetVoiceVolume(float volume) { voiceVolume_ = std::clamp(volume, 0.0f, 1.0f); }
+
+void AudioManager::OnFocusLost() {
+    if (const auto current = currentMusic_.lock(); current && !current->IsPaused())
+        current->Pause();
+    if (device_)
+        device_->SetForeground(false);
+}
+
+void AudioManager::OnFocusGain() {
+    if (device_)
+        device_->SetForeground(true);
+    if (const auto current = currentMusic_.lock())
+        current->Resume();
+}
 
 void AudioManager::Update(float dt) {
     if (!device_)

@@ -58,7 +58,8 @@ public:
     // Stops the current music (fading as asked) and plays this one as the current music;
     // with a callback it plays once and calls it at its end.
     void PlayMusic(const std::string& name, bool fade, CMusicTrack::EndCallback onEnd = {});
-    // Stops every music track of that name; afterwards no music is current.
+    // Stops every music track of that name; afterwards no music is current (an unknown name
+    // changes nothing).
     void StopMusic(const std::string& name, bool fade);
     std::shared_ptr<CMusicTrack> GetCurrentMusic() const { return currentMusic_.lock(); }
     // No music is current afterwards; nothing stops.
@@ -75,6 +76,12 @@ public:
     float GetVoiceVolume() const { return voiceVolume_; }
     // Fade-level change per second before each track's own factor.
     float GetFadeRate() const { return fadeRate_; }
+
+    // The application in the background: the current music pauses, and a device opened
+    // with "global=false" stops its output. Back in front: output again, and the current
+    // music plays on with its end callback.
+    void OnFocusLost();
+    void OnFocusGain();
 
     // Advances the fades of every music, then sound, then voice track. Music end callbacks
     // run here; tracks they load are updated from the next frame on.

@@ -19,6 +19,8 @@ public:
     // Starts or resumes the music, fading in while fading is on. Without a callback it
     // repeats; with one it plays once and the callback runs once near or at the end.
     void Play(EndCallback onEnd = {});
+    // Play again with the callback it has (after a Pause: where it stopped).
+    void Resume() { Play(endCallback_); }
     // Drops the callback; fades out while fading is on, otherwise stops and rewinds.
     void Stop();
 

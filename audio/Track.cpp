@@ -23,6 +23,13 @@ CTrack::~CTrack() { --g_liveTracks; }
 
 int CTrack::GetLiveCount() { return g_liveTracks; }
 
+int64_t FramesAt(float seconds, int sampleRate) {
+    const double frames = static_cast<double>(seconds) * sampleRate;
+    if (!(frames > 0.0))
+        return 0;
+    return frames < 9.0e18 ? static_cast<int64_t>(frames) : INT64_MAX;
+}
+
 void CTrack::SetVolume(float volume) { volume_ = std::clamp(volume, 0.0f, 1.0f); }
 
 void CTrack::SetFadeLevel(float level) { fadeLevel_ = std::clamp(level, kMinFadeLevel, kMaxFadeLevel); }

@@ -14,6 +14,10 @@ namespace PelorinEngine {
 
 class AudioManager;
 
+// Seconds as a frame count at `sampleRate`, truncated toward zero; NaN and negative times
+// are 0, and times past any file's end stay representable.
+int64_t FramesAt(float seconds, int sampleRate);
+
 class CTrack {
 public:
     static constexpr float kMinFadeLevel = 0.001f;

@@ -80,11 +80,13 @@ void PGE_Impl::System_SetStateBool(pgeBoolState state, bool value) {
         textureFilter_ = value;
         renderer_.SetTextureFilter(value);
         return;
-    case PGE_USESOUND:
+    case PGE_USESOUND: {
+        const bool switchedOn = value && !useSound_;
         useSound_ = value;
-        if (window_.IsOpen())
+        if (switchedOn && window_.IsOpen())
             SampleSoundInit();
         return;
+    }
     case PGE_DONTSUSPEND: dontSuspend_ = value; return;
     case PGE_HIDEMOUSE:
         hideMouse_ = value;

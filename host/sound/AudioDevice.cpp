@@ -6,6 +6,8 @@
 
 #include <SDL2/SDL.h>
 
+#include <algorithm>
+
 namespace host {
 
 namespace {
@@ -15,8 +17,8 @@ constexpr int kBufferFrames = 1024;
 
 std::string DefaultDeviceName() {
     char* name = nullptr;
-    SDL_AudioSpec spec{};
-    if (SDL_GetDefaultAudioInfo(&name, &spec, 0) == 0 && name) {
+    SDL_AudioSpec format{};
+    if (SDL_GetDefaultAudioInfo(&name, &format, 0) == 0 && name) {
         std::string result = name;
         SDL_free(name);
         return result;
@@ -24,15 +26,29 @@ std::string DefaultDeviceName() {
     return "default";
 }
 
+// Whether the "key=value,..." list sets `key` to "false" (or "0").
+bool SetsFalse(const std::string& parameters, const std::string& key) {
+    size_t at = 0;
+    while (at <= parameters.size()) {
+        const size_t end = std::min(parameters.find(',', at), parameters.size());
+        const std::string item = parameters.substr(at, end - at);
+        const size_t equals = item.find('=');
+        if (equals != std::string::npos && item.substr(0, equals) == key) {
+            const std::string value = item.substr(equals + 1);
+            return value == "false" || value == "0";
+        }
+        at = end + 1;
+    }
+    return false;
+}
+
 } // namespace
 
-// The parameters select nothing yet: "global" (output in the background) makes no
-// difference because the frame loop stops in the background anyway, and other keys are
-// ignored, so any list opens the same device.
-std::unique_ptr<AudioDevice> AudioDevice::OpenDefault(const std::string& /*parameters*/) {
+std::unique_ptr<AudioDevice> AudioDevice::OpenDefault(const std::string& parameters) {
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
         return nullptr;
     std::unique_ptr<AudioDevice> device(new AudioDevice());
+    device->global_ = !SetsFalse(parameters, "global");
     SDL_AudioSpec wanted{};
     wanted.freq = 44100;
     wanted.format = AUDIO_F32SYS;
@@ -85,6 +101,15 @@ std::shared_ptr<SoundStream> AudioDevice::OpenStream(std::unique_ptr<SoundSource
 void AudioDevice::Render(float* out, int frames) {
     if (sdlDevice_ == 0)
         mixer_->Mix(out, frames);
+}
+
+void AudioDevice::SetForeground(bool foreground) {
+    const bool pause = !foreground && !global_;
+    if (pause == outputPaused_)
+        return;
+    outputPaused_ = pause;
+    if (sdlDevice_ != 0)
+        SDL_PauseAudioDevice(sdlDevice_, pause ? 1 : 0);
 }
 
 int AudioDevice::SampleRate() const { return mixer_->SampleRate(); }

@@ -17,8 +17,8 @@ class AudioDevice {
 public:
     // The default output device, float stereo at 44100 Hz or what the device offers;
     // null when none can be opened. `parameters` is a list of "key=value" settings
-    // separated by commas; "global" (whether output goes on while the application is in
-    // the background) is accepted and has no effect, as the frame loop stops then anyway.
+    // separated by commas: "global=false" silences the output while the application is in
+    // the background (see SetForeground); other keys are ignored.
     static std::unique_ptr<AudioDevice> OpenDefault(const std::string& parameters);
     // A device with no thread and no output: Render mixes on the caller's thread.
     static std::unique_ptr<AudioDevice> OpenManual(int sampleRate = 44100, int channels = 2);
@@ -33,6 +33,11 @@ public:
     // (frames × Channels() interleaved values, overwritten). Does nothing on SDL devices.
     void Render(float* out, int frames);
 
+    // Told by the application when it goes to the background and comes back; a device
+    // opened with "global=false" pauses its output meanwhile (streams keep their places).
+    void SetForeground(bool foreground);
+    bool IsOutputPaused() const { return outputPaused_; }
+
     int SampleRate() const;
     int Channels() const;
     // The device's name as SDL reports it ("manual" for manual devices).
@@ -46,6 +51,8 @@ private:
     std::shared_ptr<Mixer> mixer_;
     uint32_t sdlDevice_ = 0;  // 0 for manual devices
     std::string name_;
+    bool global_ = true;
+    bool outputPaused_ = false;
 };
 
 } // namespace host

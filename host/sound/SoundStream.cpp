@@ -20,28 +20,40 @@ SoundStream::SoundStream(std::shared_ptr<Mixer> mixer, std::unique_ptr<SoundSour
 SoundStream::~SoundStream() { mixer_->Remove(this); }
 
 void SoundStream::MixInto(float* out, int frames) {
-    if (!playing_.load())
+    if (!IsPlaying())
         return;
-    std::lock_guard<std::mutex> lock(mutex_);
-    if (!playing_.load())
+    // The main thread holds the lock only to seek, which for compressed files decodes:
+    // this stream sits one buffer out rather than holding up every other one.
+    std::unique_lock<std::mutex> lock(mutex_, std::try_to_lock);
+    if (!lock.owns_lock())
+        return;
+    uint64_t seen = state_.load();
+    if (!(seen & kPlayingBit))
         return;
     if (!resampler_->Mix(out, frames, volume_.load(std::memory_order_relaxed), repeat_.load())) {
-        playing_ = false;
         resampler_->MoveTo(0);
+        // Stops only when nobody played or stopped it meanwhile: a Play that came while
+        // the end was mixed starts it again from the top.
+        state_.compare_exchange_strong(seen, NextState(seen, false));
     }
     position_ = resampler_->Position();
 }
 
-void SoundStream::Play() {
-    if (!playing_.exchange(true))
+void SoundStream::SetPlaying(bool playing) {
+    uint64_t state = state_.load();
+    while (!state_.compare_exchange_weak(state, NextState(state, playing))) {
+    }
+    if (playing && !(state & kPlayingBit))
         ++starts_;
 }
 
-void SoundStream::Stop() { playing_ = false; }
+void SoundStream::Play() { SetPlaying(true); }
+
+void SoundStream::Stop() { SetPlaying(false); }
+
+bool SoundStream::IsPlaying() const { return (state_.load() & kPlayingBit) != 0; }
 
 void SoundStream::Reset() { SetPosition(0); }
-
-bool SoundStream::IsPlaying() const { return playing_.load(); }
 
 void SoundStream::SetRepeat(bool repeat) { repeat_ = repeat; }
 

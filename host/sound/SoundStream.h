@@ -57,6 +57,7 @@ private:
 
     // Called by the mixer, under its lock, with at most the mixer's largest chunk.
     void MixInto(float* out, int frames);
+    void SetPlaying(bool playing);
 
     std::shared_ptr<Mixer> mixer_;
     std::unique_ptr<SoundSource> source_;
@@ -64,7 +65,13 @@ private:
     std::mutex mutex_;
     std::unique_ptr<Resampler> resampler_;  // reads source_, so it goes first
     // Read and set without the lock, many times a frame.
-    std::atomic<bool> playing_{false};
+    // Bit 0: playing. The bits above count every Play and Stop, so that the mixer can tell
+    // whether the state changed while it mixed the end.
+    static constexpr uint64_t kPlayingBit = 1;
+    static constexpr uint64_t NextState(uint64_t state, bool playing) {
+        return (((state >> 1) + 1) << 1) | (playing ? kPlayingBit : 0);
+    }
+    std::atomic<uint64_t> state_{0};
     std::atomic<bool> repeat_{false};
     std::atomic<float> volume_{1.0f};
     std::atomic<int64_t> position_{0};

@@ -258,6 +258,52 @@ TEST_F(AudioEntityTest, MusicEntityCallsItsEndFunctionOnce) {
     }
 }
 
+TEST_F(AudioEntityTest, AMusicCallbackMayDestroyItsEntityAndStartOtherMusic) {
+    Lua(R"(
+        m = CreateMusicEntity('half')
+        function Next() m:Destroy() PlayMusic('two', false) end
+        m:PlayMusic(false, 'Next')
+    )");
+    Run(80, 0.01f);
+    EXPECT_EQ(audio_->GetCurrentMusicName(), "two");
+    EXPECT_TRUE(audio_->FindMusic("two")->GetStream().IsPlaying());
+    EXPECT_FALSE(audio_->FindMusic("half")->GetStream().IsPlaying());
+}
+
+TEST_F(AudioEntityTest, EntitiesOutliveTheAudioManagerSafely) {
+    Lua(R"(
+        s = CreateSoundEntity('two') s:PlaySound(true)
+        v = CreateVoiceEntity('two') v:PlaySound(false)
+        m = CreateMusicEntity('two') m:PlayMusic(true)
+    )");
+    Run(2, 0.02f);
+    audio_.reset();
+    manager_->Update(0.02f);
+    Lua(R"(
+        s:PlaySound(false) s:SetVolume(0.3) s:SetPosition(1) v:PauseSound() m:StopMusic(false)
+        after = tostring(s:IsPlaying()) .. ' ' .. s:GetDuration() .. ' ' .. tostring(m:IsPlaying())
+        s:Destroy() v:Destroy() m:Destroy()
+    )");
+    EXPECT_EQ(Get<std::string>("after"), "false 0 false");
+    manager_->Update(0.02f);
+    manager_->Update(0.02f);
+}
+
+TEST_F(AudioEntityTest, PositionsFromScriptsThatAreNoTimeSeekToTheStart) {
+    Lua("s = CreateSoundEntity('two') s:SetPosition(1)");
+    const host::SoundStream& stream = audio_->FindSound("two")->GetStream();
+    EXPECT_EQ(stream.GetPosition(), kRate);
+    for (const char* seconds : {"0/0", "-1", "-1/0"}) {
+        SCOPED_TRACE(seconds);
+        Lua(std::string("s:SetPosition(") + seconds + ")");
+        EXPECT_EQ(stream.GetPosition(), 0);
+    }
+    Lua("s:SetPosition(1/0)");
+    EXPECT_EQ(stream.GetPosition(), stream.GetLength());
+    Lua("PlayMusic('two', false) SetCurrentMusicTrackPosition(0/0)");
+    EXPECT_EQ(audio_->FindMusic("two")->GetStream().GetPosition(), 0);
+}
+
 TEST_F(AudioEntityTest, MusicEntityValuesAndDestructionStopAtOnce) {
     Lua(R"(
         m = CreateMusicEntity('two')

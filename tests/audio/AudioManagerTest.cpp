@@ -116,7 +116,12 @@ TEST_F(AudioManagerTest, NewMusicFadesInWhileTheOldFadesOutAndRewinds) {
     EXPECT_EQ(audio_->GetCurrentMusicName(), "b");
 
     // 0.2 of fade level a second: the whole way takes five seconds.
-    Run(250, 0.02f);
+    Run(125, 0.02f);
+    EXPECT_NEAR(b->GetFadeLevel(), 0.501f, 1e-4f);
+    EXPECT_FALSE(a->GetStream().IsPlaying()) << "a had only just begun to fade in";
+    Run(124, 0.02f);
+    EXPECT_LT(b->GetFadeLevel(), CTrack::kMaxFadeLevel);
+    Run(1, 0.02f);
     EXPECT_EQ(b->GetFadeLevel(), CTrack::kMaxFadeLevel);
     EXPECT_FALSE(b->IsFadingIn());
     EXPECT_TRUE(b->GetStream().IsPlaying());
@@ -132,10 +137,43 @@ TEST_F(AudioManagerTest, NewMusicFadesInWhileTheOldFadesOutAndRewinds) {
     EXPECT_TRUE(b->GetStream().IsPlaying());
     EXPECT_GT(b->GetStream().GetPosition(), position);
 
-    // StopMusic of a name that is not current still leaves no music current.
+    // An unknown name changes nothing; a known one that is not current still leaves no
+    // music current.
+    audio_->StopMusic("nope", true);
+    EXPECT_EQ(audio_->GetCurrentMusicName(), "b");
     audio_->StopMusic("a", true);
     EXPECT_EQ(audio_->GetCurrentMusicName(), "");
     EXPECT_TRUE(b->GetStream().IsPlaying());
+
+    // Without fading, playing the current music again starts it from the beginning.
+    audio_->PlayMusic("b", false);
+    Run(10, 0.02f);
+    audio_->PlayMusic("b", false);
+    EXPECT_EQ(b->GetStream().GetPosition(), 0);
+    EXPECT_TRUE(b->GetStream().IsPlaying());
+}
+
+TEST_F(AudioManagerTest, TheCurrentMusicPausesInTheBackgroundAndKeepsItsCallback) {
+    ASSERT_TRUE(audio_->LoadMusic(Path("two.wav"), "m", 1.0f));
+    const auto music = audio_->FindMusic("m");
+    int calls = 0;
+    audio_->PlayMusic("m", true, [&] { ++calls; });
+    Run(25, 0.02f);
+    const float level = music->GetFadeLevel();
+    const int64_t position = music->GetStream().GetPosition();
+    audio_->OnFocusLost();
+    EXPECT_TRUE(music->IsPaused());
+    EXPECT_FALSE(music->GetStream().IsPlaying());
+    Device().Render(std::vector<float>(2048).data(), 1024);
+    EXPECT_EQ(music->GetStream().GetPosition(), position);
+
+    audio_->OnFocusGain();
+    EXPECT_FALSE(music->IsPaused());
+    EXPECT_TRUE(music->GetStream().IsPlaying());
+    EXPECT_EQ(music->GetStream().GetPosition(), position);
+    EXPECT_EQ(music->GetFadeLevel(), level) << "no new fade-in";
+    Run(150, 0.02f);
+    EXPECT_EQ(calls, 1) << "the callback went along";
 }
 
 TEST_F(AudioManagerTest, AnEndCallbackRunsOnceNearTheEndWhenFadingAndAfterItOtherwise) {

@@ -11,6 +11,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -20,7 +21,7 @@ using host::SoundStream;
 
 namespace {
 
-// The test environment selects the dummy driver; a test may select another for a while.
+// Selects an audio driver for the life of the object and puts the variable back as it was.
 class AudioDriver {
 public:
     explicit AudioDriver(const char* name) {
@@ -28,10 +29,15 @@ public:
             old_ = old;
         setenv("SDL_AUDIODRIVER", name, 1);
     }
-    ~AudioDriver() { setenv("SDL_AUDIODRIVER", old_.c_str(), 1); }
+    ~AudioDriver() {
+        if (old_)
+            setenv("SDL_AUDIODRIVER", old_->c_str(), 1);
+        else
+            unsetenv("SDL_AUDIODRIVER");
+    }
 
 private:
-    std::string old_ = "dummy";
+    std::optional<std::string> old_;
 };
 
 TEST(AudioDeviceTest, AManualDeviceHasTheFormatItWasAskedFor) {
@@ -61,6 +67,7 @@ TEST(AudioDeviceTest, ManualRenderingOverwritesTheBufferWithSilenceWhenNothingPl
 }
 
 TEST(AudioDeviceTest, TheDefaultDeviceOpensWhateverTheParameters) {
+    AudioDriver dummy("dummy");  // no sound card needed
     for (const char* parameters : {"", "global=false", "global=true,buffer=4096", "global", "speed=fast",
                                    ",,=,=x,y=", "global=false,global=true"}) {
         SCOPED_TRACE(parameters);
@@ -86,6 +93,7 @@ TEST(AudioDeviceTest, NoDeviceWithoutADriverAndTheAudioSubsystemIsLeftAsItWas) {
 }
 
 TEST(AudioDeviceTest, TheDeviceThreadPlaysStreamsWhileTheMainThreadChangesThem) {
+    AudioDriver dummy("dummy");
     testsupport::TempDir dir;
     ASSERT_TRUE(testsound::WriteConstant(dir / "dc.wav", 0.5f, 200000, 2));
     ASSERT_TRUE(testsound::WriteSound(dir / "slow.wav", testsound::kWavFloat, 22050, 1, 30000,
@@ -132,6 +140,40 @@ TEST(AudioDeviceTest, TheDeviceThreadPlaysStreamsWhileTheMainThreadChangesThem) 
     stream->SetPosition(10);
     EXPECT_EQ(stream->GetPosition(), 10);
     EXPECT_EQ(SDL_WasInit(SDL_INIT_AUDIO), 0u);
+}
+
+TEST(AudioDeviceTest, OutputPausesInTheBackgroundOnlyWhenNotGlobal) {
+    AudioDriver dummy("dummy");
+    testsupport::TempDir dir;
+    ASSERT_TRUE(testsound::WriteConstant(dir / "dc.wav", 0.5f, 400000, 2));
+    using Clock = std::chrono::steady_clock;
+    // The position moves on within a second, or not.
+    const auto advances = [](const SoundStream& stream) {
+        const int64_t from = stream.GetPosition();
+        const auto deadline = Clock::now() + std::chrono::seconds(1);
+        while (stream.GetPosition() == from && Clock::now() < deadline)
+            SDL_Delay(1);
+        return stream.GetPosition() != from;
+    };
+    for (const char* parameters : {"global=false", "global=true", ""}) {
+        SCOPED_TRACE(parameters);
+        const bool pauses = parameters == std::string("global=false");
+        auto device = AudioDevice::OpenDefault(parameters);
+        ASSERT_NE(device, nullptr) << SDL_GetError();
+        auto stream = device->OpenStream(SoundSource::Open(dir / "dc.wav"));
+        stream->Play();
+        ASSERT_TRUE(advances(*stream));
+        device->SetForeground(false);
+        EXPECT_EQ(device->IsOutputPaused(), pauses);
+        if (pauses) {
+            SDL_Delay(50);  // a buffer already being mixed may still finish
+            EXPECT_FALSE(advances(*stream));
+        }
+        device->SetForeground(true);
+        EXPECT_FALSE(device->IsOutputPaused());
+        EXPECT_TRUE(advances(*stream));
+        EXPECT_TRUE(stream->IsPlaying());
+    }
 }
 
 } // namespace

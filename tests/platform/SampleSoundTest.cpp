@@ -46,6 +46,8 @@ TEST_F(SampleSoundTest, SwitchedOnItFindsNoLibraryAndThePlatformStillRuns) {
     EXPECT_EQ(log_.NewEntries([&] { pge_->System_SetStateBool(PGE_USESOUND, false); }), std::vector<std::string>{});
     EXPECT_EQ(log_.NewEntries([&] { pge_->System_SetStateBool(PGE_USESOUND, true); }),
               std::vector<std::string>{"Info: Can't load BASS.DLL"});
+    EXPECT_EQ(log_.NewEntries([&] { pge_->System_SetStateBool(PGE_USESOUND, true); }), std::vector<std::string>{})
+        << "on already: nothing changes";
 
     // The settings are kept although nothing plays them.
     const struct {

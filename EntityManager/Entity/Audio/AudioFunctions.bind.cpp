@@ -108,7 +108,7 @@ float GetCurrentMusicTrackPosition() {
 
 void SetCurrentMusicTrackPosition(float seconds) {
     if (const auto track = CurrentMusic())
-        track->GetStream().SetPosition(static_cast<int64_t>(static_cast<double>(seconds) * track->GetSampleRate()));
+        track->GetStream().SetPosition(FramesAt(seconds, track->GetSampleRate()));
 }
 
 void RegisterAudioFunctions() {

@@ -148,7 +148,7 @@ void CSoundEntity::SetPosition(float seconds) {
     if (!track || !track->GetStream().IsSeekable())
         return;
     // Frames of the file's own rate, truncated toward zero.
-    track->GetStream().SetPosition(static_cast<int64_t>(static_cast<double>(seconds) * track->GetSampleRate()));
+    track->GetStream().SetPosition(FramesAt(seconds, track->GetSampleRate()));
 }
 
 bool CSoundEntity::IsPlaying() const {
