@@ -1,10 +1,18 @@
 // The engine object and the build's kind, as the global script module gives them.
 
+#include "EntityManager/Entity.h"
+#include "EntityManager/EntityManager.h"
+#include "EntityManager/EntityRef.h"
 #include "application/BuildKind.h"
 #include "application/Engine.h"
+#include "platform/pgeVector.h"
 #include "script/ScriptManager.h"
 
 #include <luabind/luabind.hpp>
+
+#include <cmath>
+#include <stdexcept>
+#include <string>
 
 namespace PelorinEngine {
 namespace {
@@ -13,6 +21,53 @@ bool IsDebugMode() { return kDebugBuild; }
 bool IsSurveyBuild() { return kSurveyBuild; }
 bool IsBuildForCustomerMode() { return kCustomerBuild; }
 bool IsMacOSX() { return false; }
+
+CEngine& Engine() {
+    CEngine* engine = GetEngine();
+    if (!engine)
+        throw std::logic_error("the engine does not exist");
+    return *engine;
+}
+
+float GetDeviceWidth() { return Engine().GetFullScreenWidth(); }
+float GetDeviceHeight() { return Engine().GetFullScreenHeight(); }
+
+pgeVector GetMousePos() {
+    pgeVector position;
+    Engine().GetPge()->Input_GetMousePos(&position.x, &position.y);
+    return position;
+}
+
+bool GetKeyState(int key) {
+    if (key < 0 || key > 255)
+        throw std::out_of_range("key code " + std::to_string(key) + " outside 0..255");
+    return Engine().GetPge()->Input_GetKeyState(key);
+}
+
+float GetRandomFloat(float min, float max) { return Engine().GetPge()->Random_Float(min, max); }
+
+EntityManager& Entities() {
+    EntityManager* manager = Engine().GetEntityManager();
+    if (!manager)
+        throw std::logic_error("the entity manager does not exist");
+    return *manager;
+}
+
+void SetFocusTo(CEntity* entity) { Entities().PushFocus(entity); }
+void ReleaseFocus(CEntity* entity) { Entities().PopFocus(entity); }
+
+// Into [0, 2π) in 32-bit steps of 2π; the result is given back, as scripts cannot see the
+// number change in place. Numbers that are no angle come back as they are.
+float FixAngle(float angle) {
+    constexpr float kTwoPi = 6.2831855f;
+    if (!std::isfinite(angle))
+        return angle;
+    while (angle < 0.0f)
+        angle += kTwoPi;
+    while (angle >= kTwoPi)
+        angle -= kTwoPi;
+    return angle;
+}
 
 void RegisterEngineFunctions() {
     luabind::module(GetScriptManager().GetState())[
@@ -23,7 +78,15 @@ void RegisterEngineFunctions() {
         luabind::def("IsDebugMode", &IsDebugMode),
         luabind::def("IsSurveyBuild", &IsSurveyBuild),
         luabind::def("IsBuildForCustomerMode", &IsBuildForCustomerMode),
-        luabind::def("IsMacOSX", &IsMacOSX)
+        luabind::def("IsMacOSX", &IsMacOSX),
+        luabind::def("GetDeviceWidth", &GetDeviceWidth),
+        luabind::def("GetDeviceHeight", &GetDeviceHeight),
+        luabind::def("GetMousePos", &GetMousePos),
+        luabind::def("Input_GetKeyState", &GetKeyState),
+        luabind::def("GetRandomFloat", &GetRandomFloat),
+        luabind::def("SetFocusTo", &SetFocusTo),
+        luabind::def("ReleaseFocus", &ReleaseFocus),
+        luabind::def("fix_angle", &FixAngle)
     ];
 }
 

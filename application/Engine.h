@@ -40,6 +40,8 @@ public:
     AudioManager* GetAudioManager() const { return audioManager_.get(); }
     const std::string& GetUserDataFolder() const { return userDataFolder_; }
     bool IsQuitting() const { return quit_; }
+    float GetFullScreenWidth() const { return fullScreenWidth_; }
+    float GetFullScreenHeight() const { return fullScreenHeight_; }
     float GetMouseX() const { return mouseX_; }
     float GetMouseY() const { return mouseY_; }
     float GetTimeScale() const { return timeScale_; }

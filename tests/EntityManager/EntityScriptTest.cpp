@@ -3,6 +3,7 @@
 #include "EntityManager/AutoRegisterEntity.h"
 #include "EntityManager/EntityManager.h"
 #include "EntityManager/EntityRef.h"
+#include "platform/pgeRect.h"
 #include "platform/pgeVector.h"
 
 #include <memory>
@@ -18,14 +19,6 @@ class EntityScriptTest : public ScriptTest {
 protected:
     float Number(const char* name) const { return luabind::object_cast<float>(Global(name)); }
     bool Bool(const char* name) const { return luabind::object_cast<bool>(Global(name)); }
-
-    // The vector class belongs to the global script module; a stand-in when that is absent.
-    void EnsureVectorClass() {
-        if (IsNil("Vector"))
-            luabind::module(L)[luabind::class_<pgeVector>("Vector")
-                                   .def_readonly("x", &pgeVector::x)
-                                   .def_readonly("y", &pgeVector::y)];
-    }
 
     std::unique_ptr<EntityManager> manager = std::make_unique<EntityManager>();
 };
@@ -129,7 +122,6 @@ TEST_F(EntityScriptTest, GetPositionOnlyOnAutoRegisterEntities) {
     CEntity plain;
     plain.SetXY(3, 4);
     PelorinEngine::SetScriptGlobal("plain", luabind::object(L, PelorinEngine::MakeEntityRef(&plain)));
-    EnsureVectorClass();
     Scripts().DoString("auto = CreateAutoRegisterEntity() auto:SetXY(5, 6)");
     Scripts().DoString("local p = plain:GetPos() plainX = p.x");
     Scripts().DoString("local p = auto:GetPosition() autoY = p.y");
@@ -142,6 +134,84 @@ TEST_F(EntityScriptTest, GetPositionOnlyOnAutoRegisterEntities) {
     ASSERT_EQ(Errors().size(), 1u);
     EXPECT_TRUE(Contains(Errors()[0], "No matching overload")) << Errors()[0];
     Scripts().DoString("plain = nil auto = nil collectgarbage('collect')");
+}
+
+// Every member of the script class, called from a script on an entity of each kind it may
+// meet: none may fail for want of a registered class.
+TEST_F(EntityScriptTest, EveryMemberOfTheEntityClassRunsFromAScript) {
+    Scripts().DoString(R"(
+        parent = CreateAutoRegisterEntity()
+        e = CreateAutoRegisterEntity()
+        e:SetX(1) e:SetY(2) e:SetXY(3, 4) e:SetScrXY(5, 6) e:SetScrX(7) e:SetScrY(8)
+        results = { e:GetX(), e:GetY(), e:GetScrX(), e:GetScrY(), e:GetPos().x, e:GetPosition().y }
+        e:SetScale(2) e:SetScaleX(3) e:SetScaleY(4) e:SetScrScaleX(5) e:SetScrScaleY(6)
+        table.insert(results, e:GetScale() + e:GetScaleX() + e:GetScaleY() + e:GetScrScaleX() + e:GetScrScaleY())
+        e:SetAngle(0.5) e:SetScrAngle(0.25)
+        table.insert(results, e:GetAngle() + e:GetScrAngle())
+        e:SetOpacity(0.5)
+        table.insert(results, e:GetOpacity() + e:GetScrOpacity())
+        e:SetZ(1) e:SetScrZ(2) e:SetLayer(3)
+        table.insert(results, e:GetZ() + e:GetScrZ() + e:GetLayer())
+        e:SetVisible(true) e:SetActive(true)
+        flags = { e:IsVisible(), e:IsHidden(), e:IsPaused(), e:IsActive(), parent:HasChilds() }
+        e:Hide() e:Show() e:Stop() e:Go()
+        e:AttachTo(parent)
+        hasParent = e:GetParent() == parent and parent:HasChilds()
+        e:Detach()
+        e:SetName('probe')
+        name = e:GetName()
+        e:DestroyEffectors() e:DestroyChildren()
+        e:Destroy() parent:Destroy()
+        e, parent = nil, nil
+    )");
+    ASSERT_TRUE(Errors().empty()) << Errors()[0];
+    EXPECT_TRUE(Bool("hasParent"));
+    EXPECT_EQ(luabind::object_cast<std::string>(Global("name")), "probe");
+    EXPECT_EQ(luabind::object_cast<float>(Global("results")[1]), 7.0f);
+    EXPECT_EQ(luabind::object_cast<float>(Global("results")[5]), 7.0f);
+    EXPECT_EQ(luabind::object_cast<float>(Global("results")[6]), 8.0f);
+}
+
+TEST_F(EntityScriptTest, VectorsAndRectsAreValuesWithTheirOperators) {
+    Scripts().DoString(R"(
+        a, b = Vector(3, 4), Vector(1, -2)
+        sum, diff, scaled, halved, negated = a + b, a - b, a * 2, a / 2, -a
+        length, same, different = a:Length(), a == Vector(3, 4), a == b
+        up = Vector(1, 0) angle = up:Angle(Vector(0, 1)) direction = Vector(0, 2):Angle(nil)
+        turned = Vector(1, 0):Rotate(math.pi / 2)
+        empty = Vector()
+        r = Rect(1, 2, 3, 4) r.x2 = 10 blank = Rect()
+        a.x = 30
+    )");
+    ASSERT_TRUE(Errors().empty()) << Errors()[0];
+    const auto vec = [&](const char* name) { return luabind::object_cast<pgeVector>(Global(name)); };
+    EXPECT_EQ(vec("sum"), pgeVector(4, 2));
+    EXPECT_EQ(vec("diff"), pgeVector(2, 6));
+    EXPECT_EQ(vec("scaled"), pgeVector(6, 8));
+    EXPECT_EQ(vec("halved"), pgeVector(1.5f, 2));
+    EXPECT_EQ(vec("negated"), pgeVector(-3, -4));
+    EXPECT_EQ(vec("empty"), pgeVector(0, 0));
+    EXPECT_EQ(vec("a"), pgeVector(30, 4)) << "fields are writable; the results above were copies";
+    EXPECT_EQ(Number("length"), 5.0f);
+    EXPECT_TRUE(Bool("same"));
+    EXPECT_FALSE(Bool("different"));
+    EXPECT_NEAR(Number("angle"), 1.5707964f, 1e-6f);
+    EXPECT_NEAR(Number("direction"), 1.5707964f, 1e-6f);
+    EXPECT_NEAR(vec("turned").x, 0.0f, 1e-6f);
+    EXPECT_NEAR(vec("turned").y, 1.0f, 1e-6f);
+    const auto rect = luabind::object_cast<pgeRect>(Global("r"));
+    EXPECT_EQ(rect.x1 + rect.y1 + rect.x2 + rect.y2, 1.0f + 2 + 10 + 4);
+    EXPECT_EQ(luabind::object_cast<pgeRect>(Global("blank")).x2, 0.0f);
+
+    // Wrong operands are script errors, not crashes.
+    for (const char* bad : {"x = Vector(1, 2) + 3", "x = Vector(1, 2) * Vector(1, 1)", "x = Vector('a', {})",
+                            "x = Rect(1, 2)", "x = Vector(1, 2):Rotate()"}) {
+        SCOPED_TRACE(bad);
+        const size_t before = Errors().size();
+        Scripts().DoString(bad);
+        EXPECT_EQ(Errors().size(), before + 1);
+    }
+    Scripts().DoString("a, b, sum, diff, scaled, halved, negated, turned, empty, r, blank, up = nil collectgarbage()");
 }
 
 TEST_F(EntityScriptTest, AttachToSelfOrDescendantWarnsAndKeepsTree) {

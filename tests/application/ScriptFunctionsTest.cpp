@@ -76,3 +76,54 @@ TEST_F(ScriptFunctionsTest, EngineCursorNameIsStoredForScripts) {
 }
 
 } // namespace
+
+namespace {
+
+// The engine queries, the angle helper and the text and file functions, each answer as a
+// text, and the calls whose arguments are out of range, each a script error.
+TEST_F(ScriptFunctionsTest, QueriesAndHelpersAnswerAndRefuseWhatIsOutOfRange) {
+    WriteFile(sandbox.WorkDir() / "present.txt", "x");
+    const struct {
+        const char* expression;
+        const char* answer;
+    } cases[] = {
+        {"GetDeviceWidth() .. 'x' .. GetDeviceHeight()", "1024x768"},
+        {"type(GetMousePos().x) .. ' ' .. type(GetMousePos().y)", "number number"},
+        {"tostring(Input_GetKeyState(65))", "false"},
+        {"GetRandomFloat(2, 2)", "2"},
+        {"string.format('%.7f', fix_angle(-0.5))", "5.7831855"},
+        {"string.format('%.7f', fix_angle(7))", "0.7168145"},
+        {"fix_angle(0)", "0"},
+        {"tostring(fix_angle(0/0) ~= fix_angle(0/0))", "true"},
+        {"(function() local l = ExplodeString(',;', 'a,b;;c') return l:size() .. l:get(0) .. l:get(2) end)()", "3ac"},
+        {"(function() local l = vector_string() l:push_back('only') l:erase(0) return l:size() end)()", "0"},
+        {"(function() local l = vector_string() l:push_back('a') l:push_back('b') l:clear() return l:size() end)()",
+         "0"},
+        {"ExtractFilePath('Data\\\\Tools\\\\Axe.png') .. '|' .. ExtractFileName('Data/Axe.png') .. '|' .. "
+         "ExtractFileExtention('Axe.tar.png')",
+         "Data\\Tools|Axe|png"},
+        {"tostring(IsFileExists('present.txt')) .. ' ' .. tostring(IsFileExists('absent.txt'))", "true false"},
+        {"tostring(HasString('ERRORS')) .. ' ' .. tostring(HasString('NO_SUCH_KEY')) .. ' ' .. GetString('ERRORS')",
+         "true false Error"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.expression);
+        RunLua(std::string("ANSWER = tostring(") + c.expression + ")");
+        EXPECT_EQ(GlobalAs<std::string>("ANSWER"), std::optional<std::string>(c.answer)) << Log();
+    }
+    EXPECT_EQ(Count(Log(), "Error: "), 0u) << Log();
+
+    for (const char* bad : {"Input_GetKeyState(256)", "Input_GetKeyState(-1)", "Input_GetKeyState('a')",
+                            "vector_string():get(0)", "vector_string():erase(0)",
+                            "(function() local l = vector_string() l:push_back('a') return l:get(-1) end)()",
+                            "ExplodeString(nil, 'a')", "GetRandomFloat()", "fix_angle('x')", "SetFocusTo(42)"}) {
+        SCOPED_TRACE(bad);
+        const size_t before = Count(Log(), "Error: ");
+        RunLua(std::string("local _ = ") + bad);
+        EXPECT_EQ(Count(Log(), "Error: "), before + 1) << Log();
+    }
+    RunLua("SetFocusTo(nil) ReleaseFocus(nil) AFTER_NIL = true");
+    EXPECT_EQ(GlobalAs<bool>("AFTER_NIL"), std::optional<bool>(true));
+}
+
+} // namespace

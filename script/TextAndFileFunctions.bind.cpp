@@ -1,0 +1,61 @@
+// The global script module's text and file functions, and the text list they return.
+
+#include "foundation/PathHelpers.h"
+#include "foundation/StringHelpers.h"
+#include "foundation/StringTable.h"
+#include "script/ScriptManager.h"
+
+#include <luabind/luabind.hpp>
+
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace PelorinEngine {
+namespace {
+
+using TextList = std::vector<std::string>;
+
+// Indexes count from 0 and must be below the size; anything else is a script error.
+size_t CheckedIndex(const TextList& list, int index) {
+    if (index < 0 || static_cast<size_t>(index) >= list.size())
+        throw std::out_of_range("index " + std::to_string(index) + " outside a list of " +
+                                std::to_string(list.size()));
+    return static_cast<size_t>(index);
+}
+
+void PushBack(TextList& list, const std::string& text) { list.push_back(text); }
+std::string Get(const TextList& list, int index) { return list[CheckedIndex(list, index)]; }
+int Size(const TextList& list) { return static_cast<int>(list.size()); }
+void Clear(TextList& list) { list.clear(); }
+void Erase(TextList& list, int index) { list.erase(list.begin() + static_cast<std::ptrdiff_t>(CheckedIndex(list, index))); }
+
+std::string GetString(const std::string& key) { return CStringTable::GetInstance().GetString(key); }
+bool HasString(const std::string& key) { return CStringTable::GetInstance().HasString(key); }
+
+void RegisterTextAndFileFunctions() {
+    using luabind::def;
+    luabind::module(GetScriptManager().GetState())[
+        luabind::class_<TextList>("vector_string")
+            .def(luabind::constructor<>())
+            .def("push_back", &PushBack)
+            .def("get", &Get)
+            .def("size", &Size)
+            .def("clear", &Clear)
+            .def("erase", &Erase),
+        def("GetString", &GetString),
+        def("HasString", &HasString),
+        def("ExplodeString", &ExplodeString),
+        def("IsFileExists", &IsFileExists),
+        def("ExtractFilePath", &ExtractFilePath),
+        def("ExtractFileName", &ExtractFileName),
+        def("ExtractFileExtention", &ExtractFileExtention),
+        def("ParseDirectory", &ParseDirectory)
+    ];
+}
+
+const bool kQueued =
+    QueueScriptRegistration(ScriptRegistrationOrder::RegisterGlobalScriptModule, &RegisterTextAndFileFunctions);
+
+} // namespace
+} // namespace PelorinEngine
