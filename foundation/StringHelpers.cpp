@@ -4,6 +4,8 @@
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <locale>
+#include <sstream>
 
 #include <locale.h>
 
@@ -97,5 +99,16 @@ int ParseDecimalInt(const std::string& text) {
 }
 
 double ParseDecimalFloat(const std::string& text) { return strtod_l(text.c_str(), nullptr, CLocale()); }
+
+uint32_t StringToNumber(const std::string& text) {
+    if (text.compare(0, 2, "0x") == 0)
+        return HexStringToInt(text.substr(2));
+    std::istringstream in(text);
+    in.imbue(std::locale::classic());
+    int64_t value = 0;
+    if (!(in >> value))
+        return 0;
+    return static_cast<uint32_t>(value);
+}
 
 } // namespace PelorinEngine

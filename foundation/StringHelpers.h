@@ -23,6 +23,10 @@ std::vector<std::string> SplitStringBySeparators(const std::string& text, const 
 // character below '0' or above 127 adds its negative n, also modulo 2^32.
 uint32_t HexStringToInt(const std::string& text);
 
+// A colour or number from a script's text: after a "0x" prefix hexadecimal (as
+// HexStringToInt), otherwise a decimal integer (a sign allowed); 0 for anything else.
+uint32_t StringToNumber(const std::string& text);
+
 // "0x" and exactly eight upper-case hexadecimal digits.
 std::string ToHexString(uint32_t value);
 

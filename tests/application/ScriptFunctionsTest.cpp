@@ -2,8 +2,12 @@
 
 #include "RunningGame.h"
 
+#include "platform/ResourceFiles.h"
+#include "resources/ResourceManager.h"
+
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <optional>
 #include <string>
 
@@ -124,6 +128,36 @@ TEST_F(ScriptFunctionsTest, QueriesAndHelpersAnswerAndRefuseWhatIsOutOfRange) {
     }
     RunLua("SetFocusTo(nil) ReleaseFocus(nil) AFTER_NIL = true");
     EXPECT_EQ(GlobalAs<bool>("AFTER_NIL"), std::optional<bool>(true));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ScriptFunctionsTest, TexturesAndFontsArePrecachedByName) {
+    std::filesystem::create_directories(sandbox.WorkDir() / "Pics" / "Sub");
+    const std::filesystem::path picture = std::filesystem::path(PELORIN_SAMPLE_DIR) / "Data/Textures/General/particles.png";
+    std::filesystem::copy_file(picture, sandbox.WorkDir() / "Pics" / "a.png");
+    std::filesystem::copy_file(picture, sandbox.WorkDir() / "Pics" / "B.PNG");
+    std::filesystem::copy_file(picture, sandbox.WorkDir() / "Pics" / "Sub" / "c.png");
+    ResourceFiles::SetAppFolderForTests(sandbox.WorkDir().string());
+    RunLua("ONE = tostring(PreCacheTexture('Pics/a.png')) .. ' ' .. tostring(PreCacheTexture('Pics/none.png'))\n"
+           "PreCacheDirectory('Pics')\n"
+           "PreCacheDirectory('NoSuchFolder')\n"
+           "PreCacheFont('NoSuchFont.fnt')\n"
+           "SetFontSettings('NoSuchFont.fnt', 1, 2)\n"
+           "SetFontSettings('NoSuchFont.fnt', 1, 2, '0xFF00FF00')\n"
+           "DONE = true");
+    auto& cache = PelorinEngine::CResourceManager::GetInstance();
+    const bool a = cache.IsTextureCached("Pics/a.png"), b = cache.IsTextureCached("Pics\\B.PNG"),
+               c = cache.IsTextureCached("Pics/Sub/c.png");
+    ResourceFiles::SetAppFolderForTests("");
+    EXPECT_EQ(GlobalAs<std::string>("ONE"), std::optional<std::string>("true false"));
+    EXPECT_EQ(GlobalAs<bool>("DONE"), std::optional<bool>(true));
+    EXPECT_TRUE(a);
+    EXPECT_TRUE(b);
+    EXPECT_FALSE(c) << "sub-folders are not entered";
+    EXPECT_EQ(Count(Log(), "Error: "), 0u) << Log();
 }
 
 } // namespace

@@ -200,6 +200,21 @@ TEST(StringHelpers, HexConversions) {
     EXPECT_EQ(HexStringToInt(ToHexString(0x89ABCDEFu).substr(2)), 0x89ABCDEFu);
 }
 
+TEST(StringToNumberTest, HexAfterThePrefixDecimalOtherwise) {
+    const struct {
+        const char* text;
+        uint32_t expected;
+    } cases[] = {
+        {"0xFF00FF00", 4278255360u}, {"0x10", 16u}, {"255", 255u}, {"0x", 0u},
+        {"-1", 0xFFFFFFFFu},  // a sign is read, and the number kept to 32 bits
+        {"  42", 42u},         // leading blanks, as a stream reads
+        {"12abc", 12u},        // up to the first character that is no digit
+        {"abc", 0u}, {"", 0u}, {"0X10", 0u},  // the prefix is lower case only
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(StringToNumber(c.text), c.expected) << c.text;
+}
+
 TEST(TextLinesTest, CountsLineFeedsPlusOne) {
     const std::pair<std::string, int> cases[] = {{"", 1}, {"one", 1}, {"a\nb", 2}, {"a\nb\n", 3}, {"\n\n\n", 4}};
     for (const auto& c : cases)
