@@ -3,6 +3,8 @@
 #include "RunningGame.h"
 
 #include "platform/ResourceFiles.h"
+#include "platform/pgeParticleSystem.h"
+#include "script/ScriptManager.h"
 #include "resources/ResourceManager.h"
 
 #include <gtest/gtest.h>
@@ -157,6 +159,24 @@ TEST_F(ScriptFunctionsTest, TexturesAndFontsArePrecachedByName) {
     EXPECT_TRUE(a);
     EXPECT_TRUE(b);
     EXPECT_FALSE(c) << "sub-folders are not entered";
+    EXPECT_EQ(Count(Log(), "Error: "), 0u) << Log();
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ScriptFunctionsTest, AParticleSystemFiresStopsAndTakesADirection) {
+    pgeParticleSystem system("NoSuchFile.psi", nullptr);
+    PelorinEngine::SetScriptGlobal("ps", luabind::object(PelorinEngine::GetScriptManager().GetState(), &system));
+    RunLua("ps.info.fDirection = 1.5\n"
+           "DIRECTION = ps.info.fDirection\n"
+           "ps:Fire()\n"
+           "ps:Stop(true)\n"
+           "ps = nil");
+    EXPECT_EQ(system.info.fDirection, 1.5f);
+    EXPECT_EQ(GlobalAs<float>("DIRECTION"), std::optional<float>(1.5f));
+    EXPECT_EQ(system.GetAge(), -2.0f) << "stopped";
     EXPECT_EQ(Count(Log(), "Error: "), 0u) << Log();
 }
 
