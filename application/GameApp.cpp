@@ -1,5 +1,6 @@
 #include "application/GameApp.h"
 
+#include "EntityManager/Entity/Console/Console.h"
 #include "application/GameManager.h"
 #include "foundation/DisplayModes.h"
 #include "foundation/LogWriter.h"
@@ -15,6 +16,11 @@
 #include <fstream>
 
 namespace PelorinEngine {
+namespace {
+
+constexpr int kConsoleKey = 192;
+
+} // namespace
 
 void RegisterGameAppBindings();
 
@@ -67,6 +73,8 @@ bool GameApp::Init() {
     scriptsReady_ = true;
     RegisterGameAppBindings();
     SetScriptGlobal("APP", this);
+    if (CConsole* console = GetConsole())
+        console->Hide();
     GetScriptManager().CallFunction("InitResources");
     pge_->System_SetStateBool(PGE_DONTSUSPEND, true);
     pge_->System_SetStateBool(PGE_TEXTURECLAMP, false);
@@ -76,6 +84,14 @@ bool GameApp::Init() {
 }
 
 bool GameApp::OnFrame(float dt) {
+    // The key only sets the console running; it stays hidden, since it draws nothing.
+    if (pge_->Input_KeyDown(kConsoleKey)) {
+        if (CConsole* console = GetConsole()) {
+            console->Go();
+            console->SetVisible(true);
+            console->UpdateRenderRegistration();
+        }
+    }
     GetGameManager().UpdateTimer(dt);
     return CApplication::OnFrame(dt);
 }

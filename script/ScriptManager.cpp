@@ -73,12 +73,19 @@ std::function<void(const std::string&)>& ConsolePrinter() {
     return printer;
 }
 
+ConsoleLines& EarlyConsoleLines() {
+    static ConsoleLines lines;
+    return lines;
+}
+
 void PrintToConsole(const std::string& line) {
     const auto& printer = ConsolePrinter();
-    if (printer)
+    if (printer) {
         printer(line);
-    else
+    } else {
+        EarlyConsoleLines().Add(line);
         CLogWriter::GetInstance().Info(line);
+    }
 }
 
 // Restores the stack top however the scope is left.
@@ -268,6 +275,8 @@ void ReportLuaError(lua_State* L) {
 }
 
 void SetConsolePrinter(std::function<void(const std::string&)> printer) { ConsolePrinter() = std::move(printer); }
+
+ConsoleLines TakeEarlyConsoleLines() { return std::exchange(EarlyConsoleLines(), ConsoleLines()); }
 
 std::string LuaQuoted(const std::string& text) {
     std::string quoted = "'";

@@ -2,6 +2,7 @@
 // The one Lua state of the process and the only way into it. No script error leaves a call
 // made through here: each is written to the log and the console's line list.
 
+#include "script/ConsoleLines.h"
 #include "script/ScriptRegistrationQueue.h"
 
 #include <luabind/object.hpp>
@@ -56,8 +57,12 @@ std::string LuaTraceback(lua_State* L);
 void ReportLuaError(lua_State* L);
 
 // Where script error messages go besides the log; the console installs itself here. An
-// empty function restores the default, an Info log entry per line.
+// empty function restores the default, an Info log entry per line that is also kept for
+// the console to come.
 void SetConsolePrinter(std::function<void(const std::string&)> printer);
+
+// Hands over the lines the default printer kept (the newest ones) and forgets them.
+ConsoleLines TakeEarlyConsoleLines();
 
 // The text as a Lua string literal that reads back exactly as the text.
 std::string LuaQuoted(const std::string& text);

@@ -169,10 +169,11 @@ TEST(ScriptStartupTest, MissingScriptArchiveIsReportedAndStartCompletes) {
     EXPECT_NE(log.find("\tError: Lua error: "), std::string::npos) << log;
     EXPECT_NE(log.find("error loading Scripts.pak/Data/Scripts/InitGame.lua"), std::string::npos) << log;
     EXPECT_NE(log.find("error loading Scripts.pak/Data/Scripts/General/Const.lua"), std::string::npos) << log;
-    // Neither InitResources nor StartApplication exists: two reported calls of nil.
+    // None of RegisterConsoleCommands, InitResources and StartApplication exists: three
+    // reported calls of nil.
     const std::string callOfNil = "Error: Lua error: attempt to call a nil value";
-    EXPECT_EQ(FirstOutOfOrder(log, {"Info: Initialization completed.", callOfNil, callOfNil}), "") << log;
-    EXPECT_EQ(Count(log, "\t" + callOfNil), 2u) << log;
+    EXPECT_EQ(FirstOutOfOrder(log, {"Info: Initialization completed.", callOfNil, callOfNil, callOfNil}), "") << log;
+    EXPECT_EQ(Count(log, "\t" + callOfNil), 3u) << log;
     EXPECT_FALSE(app->IsQuitting());
     app.reset();
 }

@@ -1,6 +1,8 @@
 -- The functions the engine calls at start-up and while the game runs.
 
 function RegisterConsoleCommands()
+	Console:RegisterCommand('help')
+	Console:RegisterCommand('version')
 end
 
 function InitResources()
