@@ -6,12 +6,11 @@
 #include "platform/BmpFile.h"
 #include "platform/PgeTestSupport.h"
 #include "platform/ResourceFiles.h"
+#include "support/EnvironmentOverride.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
-#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -30,12 +29,8 @@ class DesktopUtilitiesTest : public pgetest::PgeFixture {
 protected:
     void SetUp() override {
         PgeFixture::SetUp();
-        for (const char* name : {"HOME", "XDG_CONFIG_HOME"}) {
-            const char* old = std::getenv(name);
-            saved_.emplace_back(name, old ? std::optional<std::string>(old) : std::nullopt);
-        }
-        setenv("HOME", home_.c_str(), 1);
-        unsetenv("XDG_CONFIG_HOME");
+        environment_.Set("HOME", home_);
+        environment_.Unset("XDG_CONFIG_HOME");
         WriteFile(home_ + "/.config/user-dirs.dirs", "XDG_DOCUMENTS_DIR=\"$HOME/Docs\"\n");
         for (const char* folder : {"Docs", "Music", "Pictures"})
             fs::create_directories(home_ + "/" + folder);
@@ -51,12 +46,6 @@ protected:
     void TearDown() override {
         host::SetProgramStarter(nullptr);
         fs::current_path(oldCwd_);
-        for (const auto& [name, value] : saved_) {
-            if (value)
-                setenv(name.c_str(), value->c_str(), 1);
-            else
-                unsetenv(name.c_str());
-        }
         PgeFixture::TearDown();
     }
 
@@ -70,7 +59,7 @@ protected:
     const DesktopFolders folders_{dir_.Path().string() + "/game/", dir_.Path().string() + "/save/"};
     std::vector<Argv> started_;
     fs::path oldCwd_;
-    std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
+    testsupport::EnvironmentOverride environment_;
 };
 
 TEST_F(DesktopUtilitiesTest, CopiesReplaceFilesInEachUserFolder) {

@@ -4,17 +4,15 @@
 #include "host/desktop/Process.h"
 #include "host/desktop/UserFolders.h"
 #include "host/desktop/Wallpaper.h"
+#include "support/EnvironmentOverride.h"
 #include "support/Files.h"
 
 #include <gtest/gtest.h>
 
 #include <unistd.h>
 
-#include <cstdlib>
 #include <filesystem>
-#include <optional>
 #include <string>
-#include <utility>
 #include <vector>
 
 namespace {
@@ -47,25 +45,13 @@ TEST(UserFolders, ConfigLinesGiveTheLastValidAssignment) {
 class UserFolderPathTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        for (const char* name : {"HOME", "XDG_CONFIG_HOME"}) {
-            const char* old = std::getenv(name);
-            saved_.emplace_back(name, old ? std::optional<std::string>(old) : std::nullopt);
-        }
-        setenv("HOME", home_.c_str(), 1);
-        unsetenv("XDG_CONFIG_HOME");
-    }
-    void TearDown() override {
-        for (const auto& [name, value] : saved_) {
-            if (value)
-                setenv(name.c_str(), value->c_str(), 1);
-            else
-                unsetenv(name.c_str());
-        }
+        environment_.Set("HOME", home_);
+        environment_.Unset("XDG_CONFIG_HOME");
     }
 
     testsupport::TempDir dir_;
     const std::string home_ = dir_.Path().string();
-    std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
+    testsupport::EnvironmentOverride environment_;
 };
 
 TEST_F(UserFolderPathTest, FallsBackToTheEnglishNamesUnderHome) {
@@ -80,17 +66,17 @@ TEST_F(UserFolderPathTest, ReadsTheConfigFromXdgConfigHomeOrDotConfig) {
     EXPECT_EQ(host::UserFolderPath(host::UserFolder::Pictures), home_ + "/Pictures");
 
     testsupport::WriteFile(home_ + "/cfg/user-dirs.dirs", "XDG_PICTURES_DIR=\"/srv/pics\"\n");
-    setenv("XDG_CONFIG_HOME", (home_ + "/cfg").c_str(), 1);
+    environment_.Set("XDG_CONFIG_HOME", home_ + "/cfg");
     EXPECT_EQ(host::UserFolderPath(host::UserFolder::Documents), home_ + "/Documents");
     EXPECT_EQ(host::UserFolderPath(host::UserFolder::Pictures), "/srv/pics");
 
     // A relative XDG_CONFIG_HOME is ignored, as the base directory rules say.
-    setenv("XDG_CONFIG_HOME", "cfg", 1);
+    environment_.Set("XDG_CONFIG_HOME", "cfg");
     EXPECT_EQ(host::UserFolderPath(host::UserFolder::Documents), home_ + "/Dokumente");
 }
 
 TEST_F(UserFolderPathTest, NoHomeGivesNoFolder) {
-    setenv("HOME", "relative", 1);
+    environment_.Set("HOME", "relative");
     EXPECT_EQ(host::UserFolderPath(host::UserFolder::Music), "");
 }
 
