@@ -15,12 +15,12 @@ void Put32(std::vector<uint8_t>& out, uint32_t v) {
 
 } // namespace
 
-bool WriteBmp24(const std::string& path, int width, int height, const std::vector<uint8_t>& bgr) {
+bool EncodeBmp24(int width, int height, const std::vector<uint8_t>& bgr, std::vector<uint8_t>& file) {
+    file.clear();
     if (width <= 0 || height <= 0 || bgr.size() < static_cast<size_t>(width) * height * 3)
         return false;
     const uint32_t rowBytes = (static_cast<uint32_t>(width) * 3 + 3) & ~3u;
     const uint32_t imageBytes = rowBytes * static_cast<uint32_t>(height);
-    std::vector<uint8_t> file;
     file.reserve(54 + imageBytes);
     file.push_back('B');
     file.push_back('M');
@@ -44,6 +44,11 @@ bool WriteBmp24(const std::string& path, int width, int height, const std::vecto
         file.insert(file.end(), row, row + static_cast<size_t>(width) * 3);
         file.resize(file.size() + (rowBytes - static_cast<uint32_t>(width) * 3), 0);
     }
+    return true;
+}
+
+bool WriteBmp24(const std::string& path, int width, int height, const std::vector<uint8_t>& bgr) {
+    std::vector<uint8_t> file;
     // Never replace an existing file or follow a planted link.
-    return host::WriteNewFile(path, file.data(), file.size(), 0644);
+    return EncodeBmp24(width, height, bgr, file) && host::WriteNewFile(path, file.data(), file.size(), 0644);
 }

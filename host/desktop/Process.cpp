@@ -1,14 +1,11 @@
 #include "host/desktop/Process.h"
 
-#include <spawn.h>
-#include <sys/wait.h>
+#include "host/desktop/ProgramStart.h"
+
 #include <unistd.h>
 
 #include <cerrno>
 #include <climits>
-#include <thread>
-
-extern char** environ;
 
 namespace host {
 
@@ -33,19 +30,7 @@ std::string ExecutableFolder(const std::string& fallback) {
 bool OpenWithDefaultHandler(const std::string& target) {
     if (target.empty() || target[0] == '-')
         return false;
-    std::string program = "xdg-open";
-    std::string argument = target;
-    char* argv[] = {program.data(), argument.data(), nullptr};
-    pid_t pid = 0;
-    if (posix_spawnp(&pid, "xdg-open", nullptr, nullptr, argv, environ) != 0)
-        return false;
-    // Reap the handler when it ends so no zombie is left behind.
-    std::thread([pid] {
-        int status = 0;
-        while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-        }
-    }).detach();
-    return true;
+    return StartProgram({"xdg-open", target});
 }
 
 } // namespace host

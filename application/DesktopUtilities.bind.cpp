@@ -1,0 +1,61 @@
+// The desktop utilities as global script functions. The names are the ones the games call,
+// misspelt "Documets" included.
+
+#include "application/DesktopUtilities.h"
+#include "application/Engine.h"
+#include "host/desktop/Process.h"
+#include "script/ScriptManager.h"
+#include "script/ScriptRegistrationQueue.h"
+
+#include <luabind/luabind.hpp>
+
+#include <string>
+
+namespace PelorinEngine {
+namespace {
+
+DesktopFolders Folders() {
+    const CEngine* engine = GetEngine();
+    return {host::ExecutableFolder(""), engine ? engine->GetUserDataFolder() : std::string()};
+}
+
+void SetWallpaper(const std::string& name) { SetSystemWallpaper(Folders(), name); }
+
+bool SetWallpaperForScreen(const std::string& pictureFor43, const std::string& pictureForOthers) {
+    const CEngine* engine = GetEngine();
+    PGE* pge = engine ? engine->GetPge() : nullptr;
+    return pge && SetSystemWallpaper(*pge, Folders(), pictureFor43, pictureForOthers);
+}
+
+void SetScreenSaver(const std::string& file) { SetSystemScreenSaver(Folders(), file); }
+
+void SaveIntoDocuments(const std::string& resource, const std::string& target) {
+    SaveResourceIntoUserFolder(host::UserFolder::Documents, host::ExecutableFolder(""), resource, target);
+}
+void SaveIntoMusic(const std::string& resource, const std::string& target) {
+    SaveResourceIntoUserFolder(host::UserFolder::Music, host::ExecutableFolder(""), resource, target);
+}
+void SaveIntoPictures(const std::string& resource, const std::string& target) {
+    SaveResourceIntoUserFolder(host::UserFolder::Pictures, host::ExecutableFolder(""), resource, target);
+}
+
+} // namespace
+
+void RegisterDesktopUtilityBindings() {
+    luabind::module(GetScriptManager().GetState())[
+        luabind::def("SetSystemWallpaper", &SetWallpaper),
+        luabind::def("SetSystemWallpaper", &SetWallpaperForScreen),
+        luabind::def("SetSystemScreenSaver", &SetScreenSaver),
+        luabind::def("SaveResourceIntoMyDocumetsFolder", &SaveIntoDocuments),
+        luabind::def("SaveResourceIntoMyMusicFolder", &SaveIntoMusic),
+        luabind::def("SaveResourceIntoMyPicturesFolder", &SaveIntoPictures)
+    ];
+}
+
+namespace {
+
+const bool kQueued =
+    QueueScriptRegistration(ScriptRegistrationOrder::RegisterDesktopUtilityBindings, &RegisterDesktopUtilityBindings);
+
+} // namespace
+} // namespace PelorinEngine
