@@ -16,6 +16,11 @@ function StartApplication()
 	PlayMusic('Theme', true)
 	-- The welcome line belongs to no screen yet: it plays once and its entity stays idle.
 	CreateVoiceEntity('Welcome'):PlaySound(false)
+	-- The tools the level will offer, and a first look at the screen's middle.
+	local tools = ParseToolsDirectory('Data/Tools')
+	local middle = Vector(SCR_W, SCR_H) / 2
+	Log(string.format('%d tools; the middle of the screen is at %d, %d', tools:size(), middle.x, middle.y))
+	GTimerDoString("Log('A minute in the manor.')", 60)
 	Log(GAME_TITLE .. ' started.')
 end
 
