@@ -7,9 +7,12 @@
 
 #include <luabind/luabind.hpp>
 #include <luabind/operator.hpp>
+#include <luabind/return_reference_to_policy.hpp>
 
 namespace PelorinEngine {
 namespace {
+
+float DirectionOf(const pgeVector& vector) { return vector.Angle(nullptr); }
 
 void RegisterValueTypes() {
     using luabind::class_;
@@ -30,8 +33,10 @@ void RegisterValueTypes() {
             .def_readwrite("x", &pgeVector::x)
             .def_readwrite("y", &pgeVector::y)
             .def("Length", &pgeVector::Length)
-            .def("Rotate", &pgeVector::Rotate)
+            // The vector itself comes back, kept alive by the call's own reference to it.
+            .def("Rotate", &pgeVector::Rotate, luabind::return_reference_to(_1))
             .def("Angle", &pgeVector::Angle)
+            .def("Angle", &DirectionOf)
             .def(self + other<const pgeVector&>())
             .def(self - other<const pgeVector&>())
             .def(self * float())

@@ -62,6 +62,9 @@ float FixAngle(float angle) {
     constexpr float kTwoPi = 6.2831855f;
     if (!std::isfinite(angle))
         return angle;
+    // Far from zero a step of 2π no longer changes a float: bring it near first.
+    if (std::fabs(angle) >= 1.0e6f)
+        angle = std::fmod(angle, kTwoPi);
     while (angle < 0.0f)
         angle += kTwoPi;
     while (angle >= kTwoPi)

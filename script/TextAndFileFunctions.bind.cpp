@@ -7,6 +7,7 @@
 
 #include <luabind/luabind.hpp>
 
+#include <filesystem>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -31,6 +32,23 @@ void Clear(TextList& list) { list.clear(); }
 void Erase(TextList& list, int index) { list.erase(list.begin() + static_cast<std::ptrdiff_t>(CheckedIndex(list, index))); }
 
 std::string GetString(const std::string& key) { return CStringTable::GetInstance().GetString(key); }
+
+// A folder or file the system will not show counts as absent: scripts get false or nothing.
+bool FileExists(const std::string& path) {
+    try {
+        return IsFileExists(path);
+    } catch (const std::filesystem::filesystem_error&) {
+        return false;
+    }
+}
+
+TextList FilesIn(const std::string& folder) {
+    try {
+        return ParseDirectory(folder);
+    } catch (const std::filesystem::filesystem_error&) {
+        return {};
+    }
+}
 bool HasString(const std::string& key) { return CStringTable::GetInstance().HasString(key); }
 
 void RegisterTextAndFileFunctions() {
@@ -46,11 +64,11 @@ void RegisterTextAndFileFunctions() {
         def("GetString", &GetString),
         def("HasString", &HasString),
         def("ExplodeString", &ExplodeString),
-        def("IsFileExists", &IsFileExists),
+        def("IsFileExists", &FileExists),
         def("ExtractFilePath", &ExtractFilePath),
         def("ExtractFileName", &ExtractFileName),
         def("ExtractFileExtention", &ExtractFileExtention),
-        def("ParseDirectory", &ParseDirectory)
+        def("ParseDirectory", &FilesIn)
     ];
 }
 

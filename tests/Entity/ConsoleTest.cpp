@@ -112,6 +112,14 @@ TEST_F(ConsoleTest, ScriptSettersAndIsVisible) {
     CConsole* console = GetConsole();
     Lua("Console:SetHeight(320) Console:ClearHistory()");
     EXPECT_EQ(console->GetHeight(), 320u);
+    // A height that is no unsigned number is a script error and changes nothing.
+    for (const char* bad : {"Console:SetHeight(-1)", "Console:SetHeight(1e12)", "Console:SetHeight(0/0)"}) {
+        SCOPED_TRACE(bad);
+        const size_t before = Errors().size();
+        Scripts().DoString(bad);
+        EXPECT_EQ(Errors().size(), before + 1);
+        EXPECT_EQ(console->GetHeight(), 320u);
+    }
     EXPECT_TRUE(console->GetHistory().empty());
     EXPECT_EQ(console->GetHistoryPosition(), 0);
 

@@ -179,6 +179,11 @@ TEST_F(EntityScriptTest, VectorsAndRectsAreValuesWithTheirOperators) {
         length, same, different = a:Length(), a == Vector(3, 4), a == b
         up = Vector(1, 0) angle = up:Angle(Vector(0, 1)) direction = Vector(0, 2):Angle(nil)
         turned = Vector(1, 0):Rotate(math.pi / 2)
+        collectgarbage('collect')
+        spun = Vector(2, 0) spunBack = spun:Rotate(math.pi) sameObject = rawequal(spun, spunBack) or spun == spunBack
+        spunBack.x = 7
+        spunX = spun.x
+        directionNoArgument = Vector(0, 2):Angle()
         empty = Vector()
         r = Rect(1, 2, 3, 4) r.x2 = 10 blank = Rect()
         a.x = 30
@@ -197,6 +202,9 @@ TEST_F(EntityScriptTest, VectorsAndRectsAreValuesWithTheirOperators) {
     EXPECT_FALSE(Bool("different"));
     EXPECT_NEAR(Number("angle"), 1.5707964f, 1e-6f);
     EXPECT_NEAR(Number("direction"), 1.5707964f, 1e-6f);
+    EXPECT_NEAR(Number("directionNoArgument"), 1.5707964f, 1e-6f);
+    EXPECT_TRUE(Bool("sameObject"));
+    EXPECT_EQ(Number("spunX"), 7.0f) << "Rotate gives back the vector itself";
     EXPECT_NEAR(vec("turned").x, 0.0f, 1e-6f);
     EXPECT_NEAR(vec("turned").y, 1.0f, 1e-6f);
     const auto rect = luabind::object_cast<pgeRect>(Global("r"));
@@ -211,7 +219,8 @@ TEST_F(EntityScriptTest, VectorsAndRectsAreValuesWithTheirOperators) {
         Scripts().DoString(bad);
         EXPECT_EQ(Errors().size(), before + 1);
     }
-    Scripts().DoString("a, b, sum, diff, scaled, halved, negated, turned, empty, r, blank, up = nil collectgarbage()");
+    Scripts().DoString("a, b, sum, diff, scaled, halved, negated, turned, empty, r, blank, up, spun, spunBack = nil "
+                       "collectgarbage()");
 }
 
 TEST_F(EntityScriptTest, AttachToSelfOrDescendantWarnsAndKeepsTree) {

@@ -100,6 +100,8 @@ TEST_F(ScriptFunctionsTest, QueriesAndHelpersAnswerAndRefuseWhatIsOutOfRange) {
         {"string.format('%.7f', fix_angle(-0.5))", "5.7831855"},
         {"string.format('%.7f', fix_angle(7))", "0.7168145"},
         {"fix_angle(0)", "0"},
+        {"tostring(fix_angle(1e9) >= 0 and fix_angle(1e9) < 6.2831855)", "true"},
+        {"tostring(fix_angle(-1e9) >= 0 and fix_angle(-1e9) < 6.2831855)", "true"},
         {"tostring(fix_angle(0/0) ~= fix_angle(0/0))", "true"},
         {"(function() local l = ExplodeString(',;', 'a,b;;c') return l:size() .. l:get(0) .. l:get(2) end)()", "3ac"},
         {"(function() local l = vector_string() l:push_back('only') l:erase(0) return l:size() end)()", "0"},
