@@ -3,6 +3,7 @@
 #include "host/desktop/Process.h"
 #include "host/fs/PathResolver.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <filesystem>
 #include <system_error>
@@ -98,6 +99,11 @@ std::vector<std::string> ParseDirectory(const std::string& folder) {
     }
     if (error)
         throw fs::filesystem_error("ParseDirectory", resolved, error);
+    // The file system's own order differs between machines; the upper-cased name does not.
+    std::sort(files.begin(), files.end(), [](const std::string& a, const std::string& b) {
+        const std::string upperA = host::AsciiUpper(a), upperB = host::AsciiUpper(b);
+        return upperA != upperB ? upperA < upperB : a < b;
+    });
     return files;
 }
 

@@ -19,7 +19,8 @@ std::string ExtractFilePath(const std::string& path);
 // a folder" on the way) throws std::filesystem::filesystem_error.
 bool IsFileExists(const std::string& path);
 // The regular files directly inside the folder (links followed), as the folder's text,
-// a separator and the name, with every separator written '\', in the file system's order.
+// a separator and the name, with every separator written '\', sorted by upper-cased name
+// (ties by the names' bytes) so that every file system gives the same order.
 // Empty when the folder does not exist or is not a folder; another error throws
 // std::filesystem::filesystem_error.
 std::vector<std::string> ParseDirectory(const std::string& folder);

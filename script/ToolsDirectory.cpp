@@ -12,7 +12,8 @@
 namespace PelorinEngine {
 namespace {
 
-// Windows' MAX_PATH, which the folder with its added separator had to fit.
+// Windows' MAX_PATH, which the folder with its added separator had to fit: read as at most
+// 260 characters of text (a folder of 259 and its separator pass; one more does not).
 constexpr std::size_t kMaxPrefixLength = 260;
 
 bool EndsWith(const std::string& text, const std::string& tail) {
@@ -49,28 +50,21 @@ std::vector<SToolInfo> ListToolsOnDisk(const std::string& folder, const std::str
         // A folder that cannot be read holds no tools as far as the game can tell.
         return {};
     }
-    // ParseDirectory puts the folder's text and one separator before every name.
+    // ParseDirectory puts the folder's text and one separator before every name, and sorts
+    // the files by upper-cased name.
     const std::size_t nameAt = folder.empty() || IsSeparator(folder.back()) ? folder.size() : folder.size() + 1;
-    // The file system's own order differs between machines; the upper-cased name does not.
-    std::vector<std::pair<std::string, const std::string*>> files;
-    for (const std::string& path : paths)
-        files.emplace_back(host::AsciiUpper(path.substr(nameAt)), &path);
-    std::sort(files.begin(), files.end(), [&](const auto& a, const auto& b) {
-        return a.first != b.first ? a.first < b.first : *a.second < *b.second;
-    });
-
     const std::string inventory = host::AsciiUpper(inventorySuffix);
     const std::string window = host::AsciiUpper(windowSuffix);
     std::vector<SToolInfo> tools;
-    for (const auto& [upperName, path] : files) {
-        const std::string fileName = path->substr(nameAt);
+    for (const std::string& path : paths) {
+        const std::string fileName = path.substr(nameAt);
         const std::size_t dot = fileName.rfind('.');
         const std::string stem = dot == std::string::npos ? fileName : fileName.substr(0, dot);
-        const std::string upperStem = upperName.substr(0, stem.size());
+        const std::string upperStem = host::AsciiUpper(stem);
         if (EndsWith(upperStem, inventory))
-            AddPicture(tools, stem.substr(0, stem.size() - inventory.size()), *path, Picture::Inventory);
+            AddPicture(tools, stem.substr(0, stem.size() - inventory.size()), path, Picture::Inventory);
         else if (EndsWith(upperStem, window))
-            AddPicture(tools, stem.substr(0, stem.size() - window.size()), *path, Picture::Window);
+            AddPicture(tools, stem.substr(0, stem.size() - window.size()), path, Picture::Window);
     }
     return tools;
 }

@@ -116,6 +116,10 @@ TEST_F(FileSystemHelpers, IsFileExists) {
 }
 
 TEST_F(FileSystemHelpers, ParseDirectory) {
+    // Upper-cased names decide the order, whatever the file system's own.
+    const std::string prefix0 = Win("Data\\Textures\\");
+    EXPECT_EQ(ParseDirectory(Win("Data\\Textures")),
+              (Pieces{prefix0 + "b.txt", prefix0 + "Hand.png", prefix0 + "link.txt"}));
     Pieces files = ParseDirectory(Win("Data\\Textures"));
     std::sort(files.begin(), files.end());
     const std::string prefix = Win("Data\\Textures\\");
