@@ -9,9 +9,7 @@
 
 #include <luabind/luabind.hpp>
 
-#include <filesystem>
 #include <string>
-#include <vector>
 
 namespace PelorinEngine {
 namespace {
@@ -36,13 +34,7 @@ bool PreCacheTexture(const std::string& name) {
 
 // Every file directly in the folder; sub-folders are not entered.
 void PreCacheDirectory(const std::string& folder) {
-    std::vector<std::string> files;
-    try {
-        files = ParseDirectory(folder);
-    } catch (const std::filesystem::filesystem_error&) {
-        return;  // a folder the system will not show holds nothing to load
-    }
-    for (const std::string& file : files)
+    for (const std::string& file : ParseDirectoryOrEmpty(folder))
         PreCacheTexture(file);
 }
 

@@ -11,19 +11,10 @@
 #include "platform/BmpFile.h"
 #include "platform/PGE.h"
 
-#include <filesystem>
 #include <vector>
 
 namespace PelorinEngine {
 namespace {
-
-bool Exists(const std::string& path) {
-    try {
-        return IsFileExists(path);
-    } catch (const std::filesystem::filesystem_error&) {
-        return false;
-    }
-}
 
 // The picture's own rectangle of the texture as BMP file bytes.
 bool EncodeTexture(PGE& pge, pgeTexture texture, std::vector<uint8_t>& file) {
@@ -76,7 +67,7 @@ bool IsFourByThree(int width, int height) { return height > 0 && static_cast<lon
 
 bool SetSystemWallpaper(PGE& pge, const DesktopFolders& folders, const std::string& pictureFor43,
                         const std::string& pictureForOthers) {
-    if (!Exists(pictureFor43) && !Exists(pictureForOthers))
+    if (!IsFileExistsOrFalse(pictureFor43) && !IsFileExistsOrFalse(pictureForOthers))
         return false;
     const host::DisplayMode screen = host::Display().Desktop();
     const std::string& chosen = IsFourByThree(screen.width, screen.height) ? pictureFor43 : pictureForOthers;

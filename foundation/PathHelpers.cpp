@@ -107,6 +107,22 @@ std::vector<std::string> ParseDirectory(const std::string& folder) {
     return files;
 }
 
+bool IsFileExistsOrFalse(const std::string& path) {
+    try {
+        return IsFileExists(path);
+    } catch (const fs::filesystem_error&) {
+        return false;
+    }
+}
+
+std::vector<std::string> ParseDirectoryOrEmpty(const std::string& folder) {
+    try {
+        return ParseDirectory(folder);
+    } catch (const fs::filesystem_error&) {
+        return {};
+    }
+}
+
 std::string NormalizeResourcePath(const std::string& path) {
     std::string key = Backslashed(path);
     for (char& c : key)

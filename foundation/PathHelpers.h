@@ -24,6 +24,10 @@ bool IsFileExists(const std::string& path);
 // Empty when the folder does not exist or is not a folder; another error throws
 // std::filesystem::filesystem_error.
 std::vector<std::string> ParseDirectory(const std::string& folder);
+// The same for callers that cannot act on the reason (scripts, listings of content): a
+// path or folder the system will not show counts as absent.
+bool IsFileExistsOrFalse(const std::string& path);
+std::vector<std::string> ParseDirectoryOrEmpty(const std::string& folder);
 
 // '/' becomes '\' and ASCII letters lower case: the key of a resource in caches.
 std::string NormalizeResourcePath(const std::string& path);

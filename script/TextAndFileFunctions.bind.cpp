@@ -7,7 +7,6 @@
 
 #include <luabind/luabind.hpp>
 
-#include <filesystem>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -33,22 +32,6 @@ void Erase(TextList& list, int index) { list.erase(list.begin() + static_cast<st
 
 std::string GetString(const std::string& key) { return CStringTable::GetInstance().GetString(key); }
 
-// A folder or file the system will not show counts as absent: scripts get false or nothing.
-bool FileExists(const std::string& path) {
-    try {
-        return IsFileExists(path);
-    } catch (const std::filesystem::filesystem_error&) {
-        return false;
-    }
-}
-
-TextList FilesIn(const std::string& folder) {
-    try {
-        return ParseDirectory(folder);
-    } catch (const std::filesystem::filesystem_error&) {
-        return {};
-    }
-}
 bool HasString(const std::string& key) { return CStringTable::GetInstance().HasString(key); }
 
 void RegisterTextAndFileFunctions() {
@@ -64,11 +47,11 @@ void RegisterTextAndFileFunctions() {
         def("GetString", &GetString),
         def("HasString", &HasString),
         def("ExplodeString", &ExplodeString),
-        def("IsFileExists", &FileExists),
+        def("IsFileExists", &IsFileExistsOrFalse),
         def("ExtractFilePath", &ExtractFilePath),
         def("ExtractFileName", &ExtractFileName),
         def("ExtractFileExtention", &ExtractFileExtention),
-        def("ParseDirectory", &FilesIn)
+        def("ParseDirectory", &ParseDirectoryOrEmpty)
     ];
 }
 

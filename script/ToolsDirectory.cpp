@@ -43,13 +43,8 @@ bool IsDirectoryOnDisk(const std::string& folder) {
 
 std::vector<SToolInfo> ListToolsOnDisk(const std::string& folder, const std::string& inventorySuffix,
                                        const std::string& windowSuffix) {
-    std::vector<std::string> paths;
-    try {
-        paths = ParseDirectory(folder);
-    } catch (const std::filesystem::filesystem_error&) {
-        // A folder that cannot be read holds no tools as far as the game can tell.
-        return {};
-    }
+    // A folder that cannot be read holds no tools as far as the game can tell.
+    const std::vector<std::string> paths = ParseDirectoryOrEmpty(folder);
     // ParseDirectory puts the folder's text and one separator before every name, and sorts
     // the files by upper-cased name.
     const std::size_t nameAt = folder.empty() || IsSeparator(folder.back()) ? folder.size() : folder.size() + 1;

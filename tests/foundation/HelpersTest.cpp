@@ -133,6 +133,11 @@ TEST_F(FileSystemHelpers, ParseDirectory) {
     EXPECT_TRUE(ParseDirectory(Win("Data\\Textures\\Hand.png")).empty());
     EXPECT_TRUE(ParseDirectory("").empty());
     EXPECT_THROW(ParseDirectory(Win("loop")), fs::filesystem_error);
+    // The forms for callers that cannot act on the reason answer as for an absent folder.
+    EXPECT_TRUE(ParseDirectoryOrEmpty(Win("loop")).empty());
+    EXPECT_EQ(ParseDirectoryOrEmpty(Win("Data\\Textures")), ParseDirectory(Win("Data\\Textures")));
+    EXPECT_FALSE(IsFileExistsOrFalse(Win("loop")));
+    EXPECT_TRUE(IsFileExistsOrFalse(Win("Data\\Textures\\Hand.png")));
 }
 
 TEST(StringHelpers, ExplodeString) {
