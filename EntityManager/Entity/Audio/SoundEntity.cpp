@@ -30,19 +30,18 @@ float CSoundEntity::CategoryVolume() const {
     return audio ? audio->GetSoundVolume() : 1.0f;
 }
 
-bool CSoundEntity::UpdateCommon() {
-    const auto track = Track();
+std::shared_ptr<CSoundTrack> CSoundEntity::UpdateCommon() {
+    auto track = Track();
     if (!track || paused_ || stopped_)
-        return false;
+        return nullptr;
     if (cyclic_ && !track->GetStream().IsPlaying())
         track->Play(false);
-    return true;
+    return track;
 }
 
 void CSoundEntity::Update(float) {
-    if (!UpdateCommon())
-        return;
-    Track()->SetVolume(CategoryVolume() * volume_);
+    if (const auto track = UpdateCommon())
+        track->SetVolume(CategoryVolume() * volume_);
 }
 
 void CSoundEntity::Stop() {

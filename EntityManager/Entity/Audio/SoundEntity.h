@@ -58,8 +58,9 @@ protected:
     // The track while the audio manager still holds it; a removed one is forgotten.
     std::shared_ptr<CSoundTrack> Track() const;
     // Steps 1 and 2 of every update: nothing without a live track, while paused or stopped;
-    // otherwise a cyclic sound that has ended starts again. False when nothing happened.
-    bool UpdateCommon();
+    // otherwise a cyclic sound that has ended starts again. The track, or null when nothing
+    // happened.
+    std::shared_ptr<CSoundTrack> UpdateCommon();
     // The category volume the entity's volume is multiplied by.
     virtual float CategoryVolume() const;
 
