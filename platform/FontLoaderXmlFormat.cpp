@@ -5,6 +5,8 @@
 
 #include <cctype>
 #include <charconv>
+#include <filesystem>
+#include <system_error>
 
 namespace acGraphics {
 namespace {
@@ -29,7 +31,11 @@ CFontLoaderXmlFormat::CFontLoaderXmlFormat(SLoadedFont& font, const std::string&
 
 bool CFontLoaderXmlFormat::Load() {
     PelorinEngine::XMLDocument document("font");
-    if (!document.Load(fontFile_))
+    // The font was found from the working folder; the document would look for a relative
+    // name beside the executable.
+    std::error_code error;
+    const std::filesystem::path absolute = std::filesystem::absolute(fontFile_, error);
+    if (error || !document.Load(absolute.string()))
         return false;
     // This form joins its pages with '/' to the folder without its trailing separators. A
     // font beside the working folder keeps its pages there, not at the file system's root.

@@ -145,25 +145,35 @@ TEST_F(XMLFileTest, LoadCopiesOnlyTheLeadingTextAttributesAndElements) {
 TEST_F(XMLFileTest, FailedLoadsKeepTheRootAndTellWhy) {
     WriteFile(dir_ / "broken.xml", "<Root><Open></Root>");
     WriteFile(dir_ / "declaration.xml", "<?xml version=\"1.0\"?>\n<!-- nothing else -->\n");
+    WriteFile(dir_ / "empty.xml", "");
+    std::string deep = "<?xml version=\"1.0\"?><font>";
+    for (int i = 0; i < 40000; ++i)
+        deep += "<a>";
+    for (int i = 0; i < 40000; ++i)
+        deep += "</a>";
+    WriteFile(dir_ / "deep.xml", deep + "</font>");
+    WriteFile(dir_ / "mismatch.xml", "<?xml version=\"1.0\"?>\r\n<a>\r\n<b>\r\n</c>");
+    fs::create_directory(dir_ / "folder.xml");
     const struct {
         const char* file;
         int errorId;
+        const char* text;
     } cases[] = {
-        {"missing.xml", 2},
-        {"broken.xml", -1},       // the parser's own number, not 0 and not 2
-        {"declaration.xml", 12},  // parsed, but no element to be the root
+        {"missing.xml", 2, "can't open the file"},
+        {"broken.xml", 1, "line 1: </Root> closes <Open>"},
+        {"declaration.xml", 12, "the file holds no element"},  // parsed, but no element to be the root
+        {"empty.xml", 12, "the file is empty"},
+        {"deep.xml", 1, "line 1: elements nested deeper than 256 levels"},
+        {"mismatch.xml", 1, "line 4: </c> closes <b>"},  // CR LF counts as one line end
+        {"folder.xml", 1, "a folder stands where the file should be"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file);
         XMLDocument doc("Kept");
         doc.GetRoot()->AddAttribute("k", "v");
         EXPECT_FALSE(doc.Load((dir_ / c.file).string()));
-        if (c.errorId >= 0) {
-            EXPECT_EQ(doc.GetErrorId(), c.errorId);
-        } else {
-            EXPECT_NE(doc.GetErrorId(), 0);
-            EXPECT_NE(doc.GetErrorId(), 2);
-        }
+        EXPECT_EQ(doc.GetErrorId(), c.errorId);
+        EXPECT_EQ(doc.GetErrorText(), c.text);
         EXPECT_EQ(doc.GetRoot()->GetString(""), "<Kept k=\"v\"/>");
     }
     // A later successful load clears the error.
@@ -172,25 +182,31 @@ TEST_F(XMLFileTest, FailedLoadsKeepTheRootAndTellWhy) {
     WriteFile(dir_ / "good.xml", "<G/>");
     EXPECT_TRUE(doc.Load((dir_ / "good.xml").string()));
     EXPECT_EQ(doc.GetErrorId(), 0);
+    EXPECT_EQ(doc.GetErrorText(), "");
 }
 
-TEST_F(XMLFileTest, RelativeSaveGoesBesideTheExecutableAndRelativeLoadReadsTheWorkingFolder) {
+TEST_F(XMLFileTest, RelativePathsLeadBesideTheExecutableForSaveAndLoadAlike) {
     const fs::path exeFolder = fs::read_symlink("/proc/self/exe").parent_path();
-    const std::string relative = "xmlsave-" + std::to_string(getpid()) + "/Saves/P.xml";
+    const std::string folder = "xmlsave-" + std::to_string(getpid());
+    const std::string relative = folder + "/Saves/P.xml";
     XMLDocument doc("Saved");
-    doc.Save(relative);
-    EXPECT_EQ(ReadFile(exeFolder / relative), "<Saved/>");
+    doc.GetRoot()->AddAttribute("k", "v");
+    ASSERT_TRUE(doc.Save(relative));
+    EXPECT_EQ(ReadFile(exeFolder / relative), "<Saved k=\"v\"/>");
 
+    // A file of the same name in the working folder is not the one read back.
     const fs::path oldCwd = fs::current_path();
     fs::current_path(dir_);
     fs::create_directories((dir_ / relative).parent_path());
     WriteFile(dir_ / relative, "<FromWorkingFolder/>");
     XMLDocument loaded("x");
     const bool ok = loaded.Load(relative);
+    const bool okBackslashed = XMLDocument("y").Load(folder + "\\Saves\\P.xml");
     fs::current_path(oldCwd);
-    fs::remove_all(exeFolder / ("xmlsave-" + std::to_string(getpid())));
+    fs::remove_all(exeFolder / folder);
     EXPECT_TRUE(ok);
-    EXPECT_EQ(loaded.GetRoot()->name, "FromWorkingFolder");
+    EXPECT_TRUE(okBackslashed);
+    EXPECT_EQ(loaded.GetRoot()->GetString(""), doc.GetRoot()->GetString(""));
 }
 
 TEST_F(XMLFileTest, SaveWhereNoFileCanBeMadeDoesNothing) {
