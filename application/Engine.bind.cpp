@@ -6,6 +6,7 @@
 #include "application/BuildKind.h"
 #include "application/Engine.h"
 #include "platform/pgeVector.h"
+#include "script/ScriptIndex.h"
 #include "script/ScriptManager.h"
 
 #include <luabind/luabind.hpp>
@@ -38,10 +39,8 @@ pgeVector GetMousePos() {
     return position;
 }
 
-bool GetKeyState(int key) {
-    if (key < 0 || key > 255)
-        throw std::out_of_range("key code " + std::to_string(key) + " outside 0..255");
-    return Engine().GetPge()->Input_GetKeyState(key);
+bool GetKeyState(double key) {
+    return Engine().GetPge()->Input_GetKeyState(static_cast<int>(CheckedScriptIndex(key, 256, "key code", "0..255")));
 }
 
 float GetRandomFloat(float min, float max) { return Engine().GetPge()->Random_Float(min, max); }

@@ -39,6 +39,7 @@ public:
     pgeResourceManager* GetResourceManager() const { return resourceManager_.get(); }
     AudioManager* GetAudioManager() const { return audioManager_.get(); }
     const std::string& GetUserDataFolder() const { return userDataFolder_; }
+    const std::u16string& GetVersion() const { return version_; }
     bool IsQuitting() const { return quit_; }
     float GetFullScreenWidth() const { return fullScreenWidth_; }
     float GetFullScreenHeight() const { return fullScreenHeight_; }

@@ -10,6 +10,7 @@
 #include "host/zip/ArchiveSettings.h"
 #include "platform/PGEHost.h"
 #include "platform/pgeResourceManager.h"
+#include "profiles/PlayerProfilesManager.h"
 #include "script/ScriptArchive.h"
 #include "script/ScriptManager.h"
 
@@ -43,6 +44,8 @@ GameApp::GameApp() {
 }
 
 GameApp::~GameApp() {
+    if (profileHost_)
+        GetPlayerProfilesManager().SetHost(nullptr);
     GetGameManager().DetachScreens();
     cursorResourceIds_.clear();
     // The Lua state outlives the application.
@@ -69,6 +72,7 @@ bool GameApp::Init() {
         cursorDisplayMode_ = DrawnCursor;
         pge_->System_SetStateBool(PGE_HIDEMOUSE, true);
     }
+    LoadPlayers();
 
     scriptsReady_ = true;
     RegisterGameAppBindings();
@@ -81,6 +85,14 @@ bool GameApp::Init() {
     LoadBuiltInResources();
     GetScriptManager().CallFunction("StartApplication");
     return true;
+}
+
+void GameApp::LoadPlayers() {
+    profileHost_ = std::make_unique<CProfileHost>(*this);
+    PlayerProfilesManager& players = GetPlayerProfilesManager();
+    players.SetHost(profileHost_.get());
+    players.SetListPath("Saves\\Players.xml");
+    players.LoadProfiles();
 }
 
 bool GameApp::OnFrame(float dt) {
@@ -136,6 +148,8 @@ void GameApp::OnExit() {
     quit_ = true;
     pge_->Ini_SetInt("SYSTEM", "Windowed", pge_->System_GetStateBool(PGE_WINDOWED) ? 1 : 0);
     GetScriptManager().CallFunction("PerformExit");
+    if (profileHost_)
+        GetPlayerProfilesManager().SavePlayers();
     exiting_ = false;
 }
 
@@ -150,6 +164,9 @@ void GameApp::OnFullScreenChanged() {
     if (scriptsReady_)
         GetScriptManager().CallFunction("FullScreenChange");
     OnWideScreenChanged();
+    if (profileHost_)
+        if (const auto player = GetPlayerProfilesManager().GetCurrPlayer())
+            player->FullScreenMode = !pge_->System_GetStateBool(PGE_WINDOWED);
 }
 
 void GameApp::OnWideScreenChanged() {

@@ -3,8 +3,10 @@
 // game manager and its scripts, cursor resources and the exit sequence.
 
 #include "application/Application.h"
+#include "application/ProfileHost.h"
 
 #include <map>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -49,8 +51,12 @@ private:
     // Empties the resource-script manager, parses the built-in script into it and loads
     // its group 1.
     void LoadBuiltInResources();
+    // Reads the players and applies the current player's options (or the defaults).
+    void LoadPlayers();
 
     bool exiting_ = false;
+    // What the player profiles apply their options to; set from Init on.
+    std::unique_ptr<CProfileHost> profileHost_;
 };
 
 // The global engine object as a game, or null.

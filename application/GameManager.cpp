@@ -4,6 +4,7 @@
 #include "audio/AudioManager.h"
 #include "foundation/DisplayModes.h"
 #include "foundation/Singleton.h"
+#include "profiles/PlayerProfilesManager.h"
 #include "script/ScriptArchive.h"
 #include "script/ScriptManager.h"
 
@@ -39,65 +40,89 @@ void CGameManager::UpdateTimer(float dt) {
         timer_.Update(dt);
 }
 
-// The engine has no audio output and no player record yet: nothing takes a volume.
-// Until player profiles keep the chosen values, the audio manager's own (clamped) volumes
-// answer; without an audio manager the settings read 0 and change nothing.
+// The current player's options answer the getters; each setter changes the engine and
+// records the choice for that player. Without a current player the engine's own state
+// answers (the volumes read 0 without an audio device).
+static PlayerProfile* CurrentPlayer() {
+    return GetPlayerProfilesManager().GetCurrPlayer().get();
+}
+
 float CGameManager::GetSoundVolume() const {
+    if (const PlayerProfile* player = CurrentPlayer())
+        return player->VolumeSfx;
     const AudioManager* audio = GetAudioManager();
     return audio ? audio->GetSoundVolume() : 0.0f;
 }
 void CGameManager::SetSoundVolume(float volume) {
     if (AudioManager* audio = GetAudioManager())
         audio->SetSoundVolume(volume);
+    if (PlayerProfile* player = CurrentPlayer())
+        player->VolumeSfx = volume;
 }
 float CGameManager::GetMusicVolume() const {
+    if (const PlayerProfile* player = CurrentPlayer())
+        return player->VolumeMusic;
     const AudioManager* audio = GetAudioManager();
     return audio ? audio->GetMusicVolume() : 0.0f;
 }
 void CGameManager::SetMusicVolume(float volume) {
     if (AudioManager* audio = GetAudioManager())
         audio->SetMusicVolume(volume);
+    if (PlayerProfile* player = CurrentPlayer())
+        player->VolumeMusic = volume;
 }
 float CGameManager::GetVoiceVolume() const {
+    if (const PlayerProfile* player = CurrentPlayer())
+        return player->VolumeVoice;
     const AudioManager* audio = GetAudioManager();
     return audio ? audio->GetVoiceVolume() : 0.0f;
 }
 void CGameManager::SetVoiceVolume(float volume) {
     if (AudioManager* audio = GetAudioManager())
         audio->SetVoiceVolume(volume);
+    if (PlayerProfile* player = CurrentPlayer())
+        player->VolumeVoice = volume;
 }
 
 bool CGameManager::GetFullScreen() const {
+    if (const PlayerProfile* player = CurrentPlayer())
+        return player->FullScreenMode;
     const CEngine* engine = GetEngine();
     return engine && !engine->GetPge()->System_GetStateBool(PGE_WINDOWED);
 }
 
 void CGameManager::SetFullScreen(bool full) {
-    CApplication* app = App();
-    if (!app)
-        return;
-    app->GetPge()->Ini_SetInt("SYSTEM", "Windowed", full ? 0 : 1);
-    app->SetFullScreenMode(full, false);
+    if (CApplication* app = App()) {
+        app->GetPge()->Ini_SetInt("SYSTEM", "Windowed", full ? 0 : 1);
+        app->SetFullScreenMode(full, false);
+    }
+    if (PlayerProfile* player = CurrentPlayer())
+        player->FullScreenMode = full;
 }
 
 bool CGameManager::GetWideScreen() const {
+    if (const PlayerProfile* player = CurrentPlayer())
+        return player->WideScreenMode;
     const CEngine* engine = GetEngine();
     return engine && engine->GetPge()->System_GetStateBool(PGE_ALTERNATIVESIZE);
 }
 
 void CGameManager::SetWideScreen(bool wide) {
-    CApplication* app = App();
-    if (!app)
-        return;
-    PGE* pge = app->GetPge();
-    pge->Ini_SetInt("SYSTEM", "Widescreen", wide ? 1 : 0);
-    pge->System_SetStateBool(PGE_ALTERNATIVESIZE, wide);
-    app->OnWideScreenChanged();
+    if (CApplication* app = App()) {
+        PGE* pge = app->GetPge();
+        pge->Ini_SetInt("SYSTEM", "Widescreen", wide ? 1 : 0);
+        pge->System_SetStateBool(PGE_ALTERNATIVESIZE, wide);
+        app->OnWideScreenChanged();
+    }
+    if (PlayerProfile* player = CurrentPlayer())
+        player->WideScreenMode = wide;
 }
 
 bool CGameManager::IsWidescreenModeSupported() const { return GetDesktopAspectRatio() > 1.34f; }
 
 bool CGameManager::GetShowCustomCursor() const {
+    if (const PlayerProfile* player = CurrentPlayer())
+        return player->CustomCursorMode;
     const CApplication* app = App();
     return app && app->GetCursorMode() == DrawnCursor;
 }
@@ -105,6 +130,8 @@ bool CGameManager::GetShowCustomCursor() const {
 void CGameManager::SetShowCustomCursor(bool show) {
     if (CApplication* app = App())
         app->SetCursorMode(show ? DrawnCursor : HardwareCursor);
+    if (PlayerProfile* player = CurrentPlayer())
+        player->CustomCursorMode = show;
 }
 
 CGameManager& GetGameManager() {

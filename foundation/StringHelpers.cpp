@@ -1,6 +1,8 @@
 #include "foundation/StringHelpers.h"
 
 #include <algorithm>
+#include <charconv>
+#include <cmath>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
@@ -99,6 +101,38 @@ int ParseDecimalInt(const std::string& text) {
 }
 
 double ParseDecimalFloat(const std::string& text) { return strtod_l(text.c_str(), nullptr, CLocale()); }
+
+namespace {
+
+// Where the number starts: after blanks and a '+' that a '-' does not follow.
+const char* NumberStart(std::string_view text) {
+    std::size_t i = 0;
+    while (i < text.size() && IsSpace(static_cast<unsigned char>(text[i])))
+        ++i;
+    if (i + 1 < text.size() && text[i] == '+' && text[i + 1] != '-')
+        ++i;
+    return text.data() + i;
+}
+
+} // namespace
+
+std::optional<float> ReadLeadingFloat(std::string_view text) {
+    float value = 0.0f;
+    const auto [end, error] = std::from_chars(NumberStart(text), text.data() + text.size(), value);
+    (void)end;
+    if (error != std::errc() || !std::isfinite(value))
+        return std::nullopt;
+    return value;
+}
+
+std::optional<int32_t> ReadLeadingInt32(std::string_view text) {
+    int32_t value = 0;
+    const auto [end, error] = std::from_chars(NumberStart(text), text.data() + text.size(), value);
+    (void)end;
+    if (error != std::errc())
+        return std::nullopt;
+    return value;
+}
 
 uint32_t StringToNumber(const std::string& text) {
     if (text.compare(0, 2, "0x") == 0)

@@ -3,7 +3,9 @@
 // decimal conversion, line counting.
 
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace PelorinEngine {
@@ -38,5 +40,10 @@ int CountTextLines(const std::string& text);
 int ParseDecimalInt(const std::string& text);
 // A decimal number as strtod reads it in the C locale, whatever locale the process runs in.
 double ParseDecimalFloat(const std::string& text);
+// The number at the start of the text, as a stream reads one in the C locale: blanks, a
+// sign, then digits up to the first character that cannot continue it ("1d5" gives 1).
+// Empty when there is none, when it is out of range, or for an infinity or NaN.
+std::optional<float> ReadLeadingFloat(std::string_view text);
+std::optional<int32_t> ReadLeadingInt32(std::string_view text);
 
 } // namespace PelorinEngine

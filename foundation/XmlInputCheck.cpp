@@ -1,5 +1,7 @@
 #include "foundation/XmlInputCheck.h"
 
+#include <utf8.h>
+
 #include <algorithm>
 #include <cstddef>
 #include <vector>
@@ -29,30 +31,6 @@ bool ContainsIgnoringCase(std::string_view text, std::string_view lowerNeedle) {
     const auto it = std::search(text.begin(), text.end(), lowerNeedle.begin(), lowerNeedle.end(),
                                 [](char a, char b) { return AsciiLower(a) == b; });
     return it != text.end();
-}
-
-// Length of the valid UTF-8 sequence at `at`, 0 when there is none.
-std::size_t Utf8SequenceLength(std::string_view text, std::size_t at) {
-    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[at + i]); };
-    const auto continuation = [&](std::size_t i, unsigned char low = 0x80, unsigned char high = 0xBF) {
-        return at + i < text.size() && byte(i) >= low && byte(i) <= high;
-    };
-    const unsigned char lead = byte(0);
-    if (lead < 0x80)
-        return 1;
-    if (lead >= 0xC2 && lead <= 0xDF)
-        return continuation(1) ? 2 : 0;
-    if (lead >= 0xE0 && lead <= 0xEF) {
-        const unsigned char low = lead == 0xE0 ? 0xA0 : 0x80;
-        const unsigned char high = lead == 0xED ? 0x9F : 0xBF;
-        return continuation(1, low, high) && continuation(2) ? 3 : 0;
-    }
-    if (lead >= 0xF0 && lead <= 0xF4) {
-        const unsigned char low = lead == 0xF0 ? 0x90 : 0x80;
-        const unsigned char high = lead == 0xF4 ? 0x8F : 0xBF;
-        return continuation(1, low, high) && continuation(2) && continuation(3) ? 4 : 0;
-    }
-    return 0;
 }
 
 // Every construct ends exactly where the parser ends it, so the two never disagree on where
@@ -97,20 +75,18 @@ private:
     // as blanks wherever it skips blanks; outside the leading mark they are refused, so
     // blanks are the same for both.
     bool CheckUtf8() {
-        for (std::size_t i = 0; i < text_.size();) {
-            const std::size_t length = Utf8SequenceLength(text_, i);
-            if (length == 0) {
-                error_ = Report(i, "is not valid UTF-8");
+        const auto invalid = utf8::find_invalid(text_.begin(), text_.end());
+        if (invalid != text_.end()) {
+            error_ = Report(static_cast<std::size_t>(invalid - text_.begin()), "is not valid UTF-8");
+            return false;
+        }
+        // In valid UTF-8 a 0xEF byte always starts a character.
+        for (const std::string_view sequence : {kByteOrderMark, std::string_view("\xEF\xBF\xBE"), std::string_view("\xEF\xBF\xBF")}) {
+            const std::size_t found = text_.find(sequence, 1);
+            if (found != std::string_view::npos) {
+                error_ = Report(found, "holds a byte-order mark or non-character inside the text");
                 return false;
             }
-            if (length == 3 && i > 0 && static_cast<unsigned char>(text_[i]) == 0xEF) {
-                const std::string_view sequence = text_.substr(i, 3);
-                if (sequence == kByteOrderMark || sequence == "\xEF\xBF\xBE" || sequence == "\xEF\xBF\xBF") {
-                    error_ = Report(i, "holds a byte-order mark or non-character inside the text");
-                    return false;
-                }
-            }
-            i += length;
         }
         return true;
     }

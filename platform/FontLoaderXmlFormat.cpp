@@ -1,6 +1,7 @@
 #include "platform/FontLoaderXmlFormat.h"
 
 #include "foundation/PathHelpers.h"
+#include "foundation/StringHelpers.h"
 #include "foundation/XMLDocument.h"
 
 #include <cctype>
@@ -11,18 +12,7 @@
 namespace acGraphics {
 namespace {
 
-// A decimal number after leading blanks, in the C locale whatever the process's; 0 without one.
-float ParseFloat(const std::string& text) {
-    const char* first = text.c_str();
-    const char* last = first + text.size();
-    while (first < last && std::isspace(static_cast<unsigned char>(*first)))
-        ++first;
-    if (first < last && *first == '+')
-        ++first;
-    float value = 0.0f;
-    std::from_chars(first, last, value);
-    return value;
-}
+float ParseFloat(const std::string& text) { return PelorinEngine::ReadLeadingFloat(text).value_or(0.0f); }
 
 } // namespace
 

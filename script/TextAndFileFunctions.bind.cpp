@@ -3,6 +3,7 @@
 #include "foundation/PathHelpers.h"
 #include "foundation/StringHelpers.h"
 #include "foundation/StringTable.h"
+#include "script/ScriptIndex.h"
 #include "script/ScriptManager.h"
 
 #include <luabind/luabind.hpp>
@@ -17,18 +18,13 @@ namespace {
 using TextList = std::vector<std::string>;
 
 // Indexes count from 0 and must be below the size; anything else is a script error.
-size_t CheckedIndex(const TextList& list, int index) {
-    if (index < 0 || static_cast<size_t>(index) >= list.size())
-        throw std::out_of_range("index " + std::to_string(index) + " outside a list of " +
-                                std::to_string(list.size()));
-    return static_cast<size_t>(index);
-}
+size_t CheckedIndex(const TextList& list, double index) { return CheckedScriptIndex(index, list.size()); }
 
 void PushBack(TextList& list, const std::string& text) { list.push_back(text); }
-std::string Get(const TextList& list, int index) { return list[CheckedIndex(list, index)]; }
+std::string Get(const TextList& list, double index) { return list[CheckedIndex(list, index)]; }
 int Size(const TextList& list) { return static_cast<int>(list.size()); }
 void Clear(TextList& list) { list.clear(); }
-void Erase(TextList& list, int index) { list.erase(list.begin() + static_cast<std::ptrdiff_t>(CheckedIndex(list, index))); }
+void Erase(TextList& list, double index) { list.erase(list.begin() + static_cast<std::ptrdiff_t>(CheckedIndex(list, index))); }
 
 std::string GetString(const std::string& key) { return CStringTable::GetInstance().GetString(key); }
 

@@ -1,6 +1,7 @@
 // The tools directory as the global script module gives it: "ParseToolsDirectory" and the
 // list of "ToolInfo" entries it returns. Entries are copies; indexes count from 0.
 
+#include "script/ScriptIndex.h"
 #include "script/ScriptManager.h"
 #include "script/ToolsDirectory.h"
 
@@ -15,12 +16,7 @@ namespace {
 
 using ToolList = std::vector<SToolInfo>;
 
-SToolInfo Get(const ToolList& list, int index) {
-    if (index < 0 || static_cast<size_t>(index) >= list.size())
-        throw std::out_of_range("index " + std::to_string(index) + " outside a list of " +
-                                std::to_string(list.size()));
-    return list[static_cast<size_t>(index)];
-}
+SToolInfo Get(const ToolList& list, double index) { return list[CheckedScriptIndex(index, list.size())]; }
 
 int Size(const ToolList& list) { return static_cast<int>(list.size()); }
 

@@ -6,6 +6,8 @@
 #include "support/ScriptArchiveWriter.h"
 #include "support/Text.h"
 #include "foundation/LogWriter.h"
+#include "foundation/XMLDocument.h"
+#include "profiles/ProfileChecksum.h"
 #include "host/window/DisplaySource.h"
 
 #include <gtest/gtest.h>
@@ -16,6 +18,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <initializer_list>
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
@@ -121,6 +124,35 @@ public:
     // Replaces the game scripts in the working directory.
     void WriteScripts(const std::vector<testsupport::ScriptEntry>& entries) const {
         testsupport::WriteScriptArchive((WorkDir() / "Scripts.pak").string(), entries);
+    }
+
+    // A players file naming one current player, "tester", whose options ask for a window
+    // (or full screen), the wide size or not, and the drawn cursor: a returning player.
+    void WritePlayer(bool fullScreen = false, bool wideScreen = false) const {
+        using namespace PelorinEngine;
+        XMLDocument list("ProfilesMain");
+        auto entries = std::make_shared<XMLElement>("ProfilesList");
+        for (const char* kind : {"CurrentProfile", "Profile"}) {
+            auto entry = std::make_shared<XMLElement>(kind);
+            entry->AddAttribute("Key", "tester");
+            entries->AddChild(entry);
+        }
+        auto crc = std::make_shared<XMLElement>("CRC");
+        crc->text = ChecksumText(ProfileChecksum(entries.get()));
+        list.GetRoot()->AddChild(entries);
+        list.GetRoot()->AddChild(crc);
+        ASSERT_TRUE(list.Save(UserData() + "Saves/Players.xml"));
+
+        XMLDocument profile("PlayerProfile");
+        auto options = std::make_shared<XMLElement>("Options");
+        for (const auto& [name, value] : {std::pair<const char*, const char*>{"FullScreenMode", fullScreen ? "1" : "0"},
+                                          {"WideScreenMode", wideScreen ? "1" : "0"}, {"CustomCursorMode", "1"}}) {
+            auto option = std::make_shared<XMLElement>(name);
+            option->text = value;
+            options->AddChild(option);
+        }
+        profile.GetRoot()->AddChild(options);
+        ASSERT_TRUE(profile.Save(UserData() + "Saves/tester_profile.xml"));
     }
 
     FakeDisplay display;

@@ -2,6 +2,7 @@
 // the audio manager each frame and reports its tracks when it is destroyed; without a
 // device the game starts silent after telling the player.
 #include "AppSandbox.h"
+#include "profiles/PlayerProfilesManager.h"
 
 #include "application/GameApplication.h"
 #include "application/GameManager.h"
@@ -48,8 +49,27 @@ protected:
     AppSandbox sandbox;
 };
 
-TEST_F(AudioStartupTest, TheDeviceOpensAndTheSettingsGiveTheVolumes) {
+// The settings' volumes hold from the engine's start until the players are read: the
+// current player's (or, on a first run, the default 0.5) replace them.
+TEST_F(AudioStartupTest, TheDeviceOpensAndThePlayersVolumesApply) {
     ScopedEnv driver("SDL_AUDIODRIVER", "dummy");
+    {
+        auto first = std::make_unique<GameApplication>();
+        ASSERT_TRUE(first->Init());
+        PelorinEngine::AudioManager* audio = first->GetAudioManager();
+        ASSERT_NE(audio, nullptr);
+        EXPECT_EQ(audio->GetSoundVolume(), 0.5f) << "no player yet";
+        EXPECT_EQ(audio->GetMusicVolume(), 0.5f);
+        auto& players = PelorinEngine::GetPlayerProfilesManager();
+        ASSERT_TRUE(players.AddPlayer("Ann"));
+        ASSERT_TRUE(players.SetCurrPlayer("Ann"));
+        auto& gm = PelorinEngine::GetGameManager();
+        gm.SetSoundVolume(0.25f);
+        gm.SetMusicVolume(1.5f);
+        EXPECT_EQ(gm.GetMusicVolume(), 1.5f) << "the player keeps the value asked for";
+        EXPECT_EQ(audio->GetMusicVolume(), 1.0f) << "the engine keeps it within [0, 1]";
+        ASSERT_TRUE(players.SavePlayers());
+    }
     auto app = std::make_unique<GameApplication>();
     ASSERT_TRUE(app->Init());
     PelorinEngine::AudioManager* audio = app->GetAudioManager();
@@ -58,7 +78,8 @@ TEST_F(AudioStartupTest, TheDeviceOpensAndTheSettingsGiveTheVolumes) {
     EXPECT_EQ(PelorinEngine::GetAudioManager(), audio);
     EXPECT_EQ(audio->GetSoundVolume(), 0.25f);
     EXPECT_EQ(audio->GetMusicVolume(), 1.0f) << "kept within [0, 1]";
-    EXPECT_EQ(audio->GetVoiceVolume(), 1.0f);
+    EXPECT_EQ(audio->GetVoiceVolume(), 0.5f);
+    EXPECT_EQ(PelorinEngine::GetGameManager().GetMusicVolume(), 1.5f);
     EXPECT_EQ(FirstOutOfOrder(sandbox.Log(), {"Info: Audiosystem is initialised.",
                                               "Info: Audio device successfully created.",
                                               "Info: Initialization completed."}),
@@ -77,6 +98,7 @@ TEST_F(AudioStartupTest, TheDeviceOpensAndTheSettingsGiveTheVolumes) {
         EXPECT_EQ(audio->GetSoundVolume(), v.stored);
         EXPECT_EQ(audio->GetMusicVolume(), v.stored);
         EXPECT_EQ(audio->GetVoiceVolume(), v.stored);
+        EXPECT_EQ(gm.GetVoiceVolume(), v.set);
     }
 
     app.reset();
@@ -94,9 +116,10 @@ TEST_F(AudioStartupTest, WithoutADeviceTheGameStartsSilentAfterSayingSo) {
     PelorinEngine::AudioManager* audio = app->GetAudioManager();
     ASSERT_NE(audio, nullptr);
     EXPECT_FALSE(audio->HasDevice());
-    // The settings' volumes are not read without a device.
-    EXPECT_EQ(audio->GetSoundVolume(), 1.0f);
-    EXPECT_EQ(audio->GetMusicVolume(), 0.8f);
+    // The settings' volumes are not read without a device; the players step still sets its
+    // defaults.
+    EXPECT_EQ(audio->GetSoundVolume(), 0.5f);
+    EXPECT_EQ(audio->GetMusicVolume(), 0.5f);
     EXPECT_TRUE(audio->LoadMusic("Sounds/none.ogg", "m", 1.0f));
     EXPECT_FALSE(audio->HasMusic("m"));
     EXPECT_EQ(FirstOutOfOrder(sandbox.Log(),

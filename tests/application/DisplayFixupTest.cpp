@@ -86,6 +86,8 @@ TEST_P(DisplayFixupTest, InitAppliesDisplayRules) {
         sandbox.display.edid[61] = 0x40;
     }
     sandbox.WriteWorkingCfg("[SYSTEM]\nWindowed=" + std::to_string(c.windowedSetting) + "\n");
+    // A player content with what the rules make of the display, so that only they show here.
+    sandbox.WritePlayer(!c.windowed, c.alternativeSize);
 
     auto app = std::make_unique<GameApplication>();
     ASSERT_EQ(app->Init(), c.initResult);

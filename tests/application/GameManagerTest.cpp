@@ -4,6 +4,9 @@
 
 #include "foundation/StringTable.h"
 
+#include "audio/AudioManager.h"
+#include "profiles/PlayerProfilesManager.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -48,6 +51,7 @@ protected:
         sandbox.display.workArea = {c.workArea.width, c.workArea.height};
         sandbox.display.SetModes(c.modes);
         sandbox.WriteWorkingCfg("[SYSTEM]\nWindowed=" + std::to_string(c.windowedSetting) + "\n");
+        sandbox.WritePlayer(c.windowedSetting == 0);
     }
 };
 
@@ -60,8 +64,8 @@ TEST_P(SetFullScreenTest, WritesTheChoiceThenSwitchesOrWarns) {
 
     EXPECT_EQ(UserIni("Windowed"), std::optional<std::string>(c.written));
     EXPECT_EQ(Pge()->System_GetStateBool(PGE_WINDOWED), c.windowedAfter);
-    // Without a player record the getter answers the engine's mode.
-    EXPECT_EQ(GlobalAs<bool>("FULL_AFTER"), std::optional<bool>(!c.windowedAfter));
+    // The getter answers what the player asked for, also when the display refused it.
+    EXPECT_EQ(GlobalAs<bool>("FULL_AFTER"), std::optional<bool>(c.request));
 
     const std::string log = Log();
     const std::string shown = "\tInfo: Lua: DisplayMessage ";
@@ -119,19 +123,28 @@ TEST_F(GameManagerSettingsTest, ShowCustomCursorChoosesDrawnOrHardwareCursor) {
     EXPECT_TRUE(Pge()->System_GetStateBool(PGE_HIDEMOUSE));
     EXPECT_EQ(GlobalAs<bool>("SHOWN"), std::optional<bool>(true));
 
-    // Any mode but the drawn one is "not shown".
+    // The getter answers the player's choice, whatever mode the engine was put in since.
     app->SetCursorMode(PelorinEngine::SystemCursor);
     RunLua("SHOWN = GM:GetShowCustomCursor()");
-    EXPECT_EQ(GlobalAs<bool>("SHOWN"), std::optional<bool>(false));
+    EXPECT_EQ(GlobalAs<bool>("SHOWN"), std::optional<bool>(true));
 }
 
-// The volume setters reach the audio manager's categories, kept within [0, 1].
+// The volume setters reach the audio manager's categories, kept within [0, 1]; the player
+// keeps the values asked for, and the getters answer those.
 TEST_F(GameManagerSettingsTest, VolumesReachTheAudioManagerClamped) {
-    RunLua("GM:SetSoundVolume(0.5)\nGM:SetMusicVolume(1.5)\nGM:SetVoiceVolume(-0.2)\n"
+    RunLua("GM:SetSoundVolume(0.5)\nGM:SetMusicVolume(1.5)\nGM:SetVoiceVolume(-0.25)\n"
            "VOLUMES = GM:GetSoundVolume() .. '|' .. GM:GetMusicVolume() .. '|' .. GM:GetVoiceVolume()");
     const std::optional<std::string> volumes = GlobalAs<std::string>("VOLUMES");
     ASSERT_TRUE(volumes) << Log();
-    EXPECT_TRUE(*volumes == "0.5|1|0" || *volumes == "0.5|1.0|0.0") << *volumes;
+    EXPECT_EQ(*volumes, "0.5|1.5|-0.25");
+    const PelorinEngine::AudioManager* audio = app->GetAudioManager();
+    ASSERT_NE(audio, nullptr);
+    EXPECT_EQ(audio->GetSoundVolume(), 0.5f);
+    EXPECT_EQ(audio->GetMusicVolume(), 1.0f);
+    EXPECT_EQ(audio->GetVoiceVolume(), 0.0f);
+    const auto player = PelorinEngine::GetPlayerProfilesManager().GetCurrPlayer();
+    ASSERT_NE(player, nullptr);
+    EXPECT_EQ(player->VolumeMusic, 1.5f);
     EXPECT_EQ(Count(Log(), "Error: "), 0u) << Log();
 }
 

@@ -90,6 +90,9 @@ protected:
     void SetUp() override {
         sandbox.display.SetModes({{1024, 768}});
         sandbox.WriteWorkingCfg("[SYSTEM]\nWindowed=1\nWidescreen=0\n");
+        // A returning player who plays in a window: without one the game would ask for full
+        // screen as a first run does.
+        sandbox.WritePlayer();
         Prepare();
         app = std::make_unique<GameApplication>();
         ResetGameScripts();

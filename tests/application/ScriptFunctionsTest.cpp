@@ -121,9 +121,13 @@ TEST_F(ScriptFunctionsTest, QueriesAndHelpersAnswerAndRefuseWhatIsOutOfRange) {
     }
     EXPECT_EQ(Count(Log(), "Error: "), 0u) << Log();
 
+    // Huge numbers would wrap around to a valid index if they were converted first.
     for (const char* bad : {"Input_GetKeyState(256)", "Input_GetKeyState(-1)", "Input_GetKeyState('a')",
+                            "Input_GetKeyState(2^32 + 65)", "Input_GetKeyState(65.5)",
                             "vector_string():get(0)", "vector_string():erase(0)",
                             "(function() local l = vector_string() l:push_back('a') return l:get(-1) end)()",
+                            "(function() local l = vector_string() l:push_back('a') return l:get(2^40) end)()",
+                            "(function() local l = vector_string() l:push_back('a') l:erase(2^64) end)()",
                             "ExplodeString(nil, 'a')", "GetRandomFloat()", "fix_angle('x')", "SetFocusTo(42)"}) {
         SCOPED_TRACE(bad);
         const size_t before = Count(Log(), "Error: ");

@@ -45,8 +45,8 @@ TEST_F(StartupTest, WorkingCopyIsCopiedOnFirstRun) {
     auto app = std::make_unique<GameApplication>();
     ASSERT_TRUE(app->Init());
     EXPECT_EQ(ReadFile(sandbox.UserData() + "application.cfg"), cfg);
-    PGE* pge = app->GetPge();
-    EXPECT_TRUE(pge->System_GetStateBool(PGE_WINDOWED));
+    // No player yet: the first run asks for full screen over the settings' window.
+    EXPECT_FALSE(app->GetPge()->System_GetStateBool(PGE_WINDOWED));
     app.reset();
 }
 
