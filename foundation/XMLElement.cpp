@@ -20,6 +20,20 @@ std::string XMLElement::GetAttributeValue(const std::string& attributeName) cons
 
 void XMLElement::AddChild(std::shared_ptr<XMLElement> child) { children.push_back(std::move(child)); }
 
+std::shared_ptr<XMLElement> FirstChildNamed(const XMLElement& parent, const std::string& name) {
+    for (const auto& child : parent.children)
+        if (child->name == name)
+            return child;
+    return nullptr;
+}
+
+std::shared_ptr<XMLElement> LastChildNamed(const XMLElement& parent, const std::string& name) {
+    for (auto child = parent.children.rbegin(); child != parent.children.rend(); ++child)
+        if ((*child)->name == name)
+            return *child;
+    return nullptr;
+}
+
 std::string XMLElement::GetString(const std::string& indent) const {
     std::string out = indent + "<" + name;
     for (const auto& attribute : attributes)

@@ -34,4 +34,8 @@ public:
     std::vector<std::shared_ptr<XMLElement>> children;
 };
 
+// The first and the last child of that exact name, or null.
+std::shared_ptr<XMLElement> FirstChildNamed(const XMLElement& parent, const std::string& name);
+std::shared_ptr<XMLElement> LastChildNamed(const XMLElement& parent, const std::string& name);
+
 } // namespace PelorinEngine

@@ -79,10 +79,7 @@ bool CGameState::Load(const std::string& path) {
     if (!document.Load(path))
         return false;
     tags_.clear();
-    const std::shared_ptr<XMLElement> root = document.GetRoot();
-    for (const auto& data : root->children) {
-        if (data->name != "Data")
-            continue;
+    if (const auto data = FirstChildNamed(*document.GetRoot(), "Data")) {
         for (const auto& group : data->children) {
             const auto tag = group->FindAttribute("Key");
             if (!tag)
@@ -94,7 +91,6 @@ bool CGameState::Load(const std::string& path) {
                     AddState(key->value, value->value, tag->value);
             }
         }
-        break;  // only the first "Data" counts
     }
     return true;
 }

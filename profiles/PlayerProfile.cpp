@@ -19,13 +19,6 @@ std::shared_ptr<XMLElement> TextElement(const std::string& name, const std::stri
     return element;
 }
 
-std::shared_ptr<XMLElement> FirstChildNamed(const XMLElement& parent, const std::string& name) {
-    for (const auto& child : parent.children)
-        if (child->name == name)
-            return child;
-    return nullptr;
-}
-
 // Day.month.year hour:minute:second, all but the year two digits.
 std::string DateText(const std::tm& time) {
     char text[48];

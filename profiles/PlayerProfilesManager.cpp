@@ -23,20 +23,6 @@ constexpr float kDefaultVolume = 0.5f;
 constexpr int kDrawnCursor = 1;
 constexpr int kHardwareCursor = 3;
 
-const XMLElement* LastChildNamed(const XMLElement& parent, const std::string& name) {
-    for (auto child = parent.children.rbegin(); child != parent.children.rend(); ++child)
-        if ((*child)->name == name)
-            return child->get();
-    return nullptr;
-}
-
-const XMLElement* FirstChildNamed(const XMLElement& parent, const std::string& name) {
-    for (const auto& child : parent.children)
-        if (child->name == name)
-            return child.get();
-    return nullptr;
-}
-
 std::string AsciiLowerCase(std::string text) {
     for (char& c : text)
         c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
@@ -61,13 +47,13 @@ bool IsCrcMismatch(const XMLDocument& document, const std::string& checkedElemen
         return true;
     const XMLElement& root = *document.GetRoot();
     int32_t stored = -1;
-    if (const XMLElement* crc = FirstChildNamed(root, "CRC")) {
+    if (const auto crc = FirstChildNamed(root, "CRC")) {
         const std::optional<int32_t> value = ReadLeadingInt32(crc->text);
         if (!value)
             return true;
         stored = *value;
     }
-    return stored != ProfileChecksum(LastChildNamed(root, checkedElement));
+    return stored != ProfileChecksum(LastChildNamed(root, checkedElement).get());
 }
 
 PlayerProfilesManager::PlayerProfilesManager() {
@@ -104,8 +90,8 @@ bool PlayerProfilesManager::LoadProfiles() {
     if (list.GetErrorId() != 2) {
         if (IsCrcMismatch(list, "ProfilesList")) {
             last_players_load_result_ = "profiles list corrupted";
-            SetFileAside(listPath_, "The players file " + Damage(list));
-        } else if (const XMLElement* entries = LastChildNamed(*list.GetRoot(), "ProfilesList")) {
+            SetFileAside("The players file", listPath_, Damage(list));
+        } else if (const auto entries = LastChildNamed(*list.GetRoot(), "ProfilesList")) {
             LoadListedProfiles(*entries, currentName);
         } else {
             last_players_load_result_ = "profiles list corrupted";
@@ -135,7 +121,8 @@ void PlayerProfilesManager::LoadListedProfiles(const XMLElement& list, std::stri
             if (currentName == name)
                 currentName.clear();
             last_players_load_result_ = "profile corrupted:" + name;
-            CLogWriter::GetInstance().Warning("The profile of player \"" + name + "\" " + why);
+            if (!why.empty())
+                CLogWriter::GetInstance().Warning("The profile of player \"" + name + "\" " + why);
         };
         if (const std::string refused = CheckPlayerName(name); !refused.empty()) {
             corrupted("is not loaded: " + refused);
@@ -150,8 +137,8 @@ void PlayerProfilesManager::LoadListedProfiles(const XMLElement& list, std::stri
             continue;
         }
         if (IsCrcMismatch(file, "Data")) {
-            corrupted(Damage(file));
-            SetFileAside(path, "The profile of player \"" + name + "\" " + Damage(file));
+            corrupted("");  // told as it is set aside
+            SetFileAside("The profile of player \"" + name + "\",", path, Damage(file));
             continue;
         }
         auto profile = std::make_shared<PlayerProfile>(name, path);
@@ -236,7 +223,7 @@ bool PlayerProfilesManager::AddPlayer(const std::string& name) {
     const std::string path = ProfilePath(name);
     std::error_code error;
     if (std::filesystem::exists(std::filesystem::symlink_status(path, error)))
-        SetFileAside(path, "A new player \"" + name + "\" takes the name of this file");
+        SetFileAside("The profile file", path, "is in the way of the new player \"" + name + "\"");
     auto profile = std::make_shared<PlayerProfile>(name, path);
     if (host_) {
         profile->FullScreenMode = !host_->IsWindowed();

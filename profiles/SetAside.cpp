@@ -20,7 +20,8 @@ std::string TimeStamp() {
 
 } // namespace
 
-std::string SetFileAside(const std::string& path, const std::string& reason) {
+std::string SetFileAside(const std::string& what, const std::string& path, const std::string& problem) {
+    const std::string told = what + " \"" + path + "\" " + problem;
     namespace fs = std::filesystem;
     const std::string base = path + ".bad-" + TimeStamp();
     for (int attempt = 1; attempt <= 100; ++attempt) {
@@ -30,14 +31,13 @@ std::string SetFileAside(const std::string& path, const std::string& reason) {
             continue;
         fs::rename(path, target, error);
         if (error) {
-            CLogWriter::GetInstance().Warning("\"" + path + "\" " + reason + "; it could not be set aside: " +
-                                              error.message());
+            CLogWriter::GetInstance().Warning(told + "; it could not be set aside: " + error.message());
             return {};
         }
-        CLogWriter::GetInstance().Warning("\"" + path + "\" " + reason + "; set aside as \"" + target + "\"");
+        CLogWriter::GetInstance().Warning(told + "; set aside as \"" + target + "\"");
         return target;
     }
-    CLogWriter::GetInstance().Warning("\"" + path + "\" " + reason + "; no free name to set it aside");
+    CLogWriter::GetInstance().Warning(told + "; no free name to set it aside");
     return {};
 }
 

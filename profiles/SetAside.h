@@ -7,8 +7,8 @@
 namespace PelorinEngine {
 
 // Renames the file to "<path>.bad-<date>-<time>" (with "-2", "-3", ... when that exists) and
-// logs a warning with both names and the reason. The new name, or empty (with a warning)
-// when nothing could be renamed.
-std::string SetFileAside(const std::string& path, const std::string& reason);
+// logs the warning `what "<path>" problem; set aside as "<new path>"`. The new name, or empty
+// (with a warning) when nothing could be renamed.
+std::string SetFileAside(const std::string& what, const std::string& path, const std::string& problem);
 
 } // namespace PelorinEngine

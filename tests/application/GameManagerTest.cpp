@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <ostream>
@@ -145,6 +146,21 @@ TEST_F(GameManagerSettingsTest, VolumesReachTheAudioManagerClamped) {
     const auto player = PelorinEngine::GetPlayerProfilesManager().GetCurrPlayer();
     ASSERT_NE(player, nullptr);
     EXPECT_EQ(player->VolumeMusic, 1.5f);
+    EXPECT_EQ(Count(Log(), "Error: "), 0u) << Log();
+}
+
+// Before any player is chosen the settings still work: the engine's own state answers.
+class NoPlayerSettingsTest : public RunningGame {
+protected:
+    void Prepare() override { std::filesystem::remove_all(sandbox.UserData() + "Saves"); }
+};
+
+TEST_F(NoPlayerSettingsTest, TheEngineAnswersWithoutAPlayer) {
+    ASSERT_EQ(PelorinEngine::GetPlayerProfilesManager().GetCurrPlayer(), nullptr);
+    RunLua("GM:SetMusicVolume(1.5)\nGM:SetShowCustomCursor(false)\n"
+           "ANSWERS = GM:GetMusicVolume() .. '|' .. tostring(GM:GetShowCustomCursor())");
+    EXPECT_EQ(GlobalAs<std::string>("ANSWERS"), std::optional<std::string>("1|false")) << Log();
+    EXPECT_EQ(app->GetCursorMode(), PelorinEngine::HardwareCursor);
     EXPECT_EQ(Count(Log(), "Error: "), 0u) << Log();
 }
 

@@ -227,4 +227,41 @@ TEST_F(GameRunTest, RepeatedRunsKeepSevenLogHeaders) {
     EXPECT_EQ(ReadFile(UserData() / "application.cfg"), expected);
 }
 
+// The text of the newest run in the log.
+std::string NewestRun(const std::string& log) { return log.substr(log.rfind("Log entry:\n")); }
+
+// The player made on the first run is found on the next with what the game kept; a players
+// file damaged in between is set aside as it was, and the game still starts.
+TEST_F(GameRunTest, PlayersAreKeptBetweenRunsAndADamagedListIsSetAside) {
+    const fs::path saves = UserData() / "Saves";
+    ExpectExitedCleanly(RunOnce());
+    std::string run = NewestRun(Log());
+    EXPECT_NE(run.find("\tInfo: Lua: New player: Player."), std::string::npos) << run;
+    EXPECT_NE(run.find("\tInfo: Lua: Visit 1 to the manor."), std::string::npos) << run;
+    ASSERT_TRUE(fs::exists(saves / "Players.xml"));
+    ASSERT_TRUE(fs::exists(saves / "%50layer_profile.xml"));
+
+    ExpectExitedCleanly(RunOnce());
+    run = NewestRun(Log());
+    EXPECT_NE(run.find("\tInfo: Lua: Welcome back, Player."), std::string::npos) << run;
+    EXPECT_NE(run.find("\tInfo: Lua: Visit 2 to the manor."), std::string::npos) << run;
+    EXPECT_EQ(Count(run, "\tWarning: "), 0u) << run;
+
+    const std::string damaged = ReadFile(saves / "Players.xml").substr(0, 30);
+    WriteFile(saves / "Players.xml", damaged);
+    ExpectExitedCleanly(RunOnce());
+    run = NewestRun(Log());
+    EXPECT_NE(run.find("Grimhallow started."), std::string::npos) << run;
+    EXPECT_NE(run.find("\tWarning: The players file \"" + (saves / "Players.xml").string() + "\" could not be read"),
+              std::string::npos)
+        << run;
+    std::vector<fs::path> setAside;
+    for (const auto& entry : fs::directory_iterator(saves))
+        if (entry.path().filename().string().rfind("Players.xml.bad-", 0) == 0)
+            setAside.push_back(entry.path());
+    ASSERT_EQ(setAside.size(), 1u);
+    EXPECT_EQ(ReadFile(setAside[0]), damaged) << "kept byte for byte";
+    EXPECT_TRUE(fs::exists(saves / "Players.xml")) << "a good list is written again at exit";
+}
+
 } // namespace

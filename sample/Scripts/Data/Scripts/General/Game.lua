@@ -21,7 +21,29 @@ function StartApplication()
 	local middle = Vector(SCR_W, SCR_H) / 2
 	Log(string.format('%d tools; the middle of the screen is at %d, %d', tools:size(), middle.x, middle.y))
 	GTimerDoString("Log('A minute in the manor.')", 60)
+	GreetPlayer()
 	Log(GAME_TITLE .. ' started.')
+end
+
+-- The player of this run: the one chosen last time, or else a new one. There is no name
+-- dialog yet, so a first run makes a player of its own. Everything is saved at exit.
+function GreetPlayer()
+	local players = PlayerProfilesManager
+	local player = players:GetCurrPlayer()
+	if player == nil then
+		if players:GetProfilesCount() == 0 then
+			players:AddPlayer('Player')
+		end
+		players:SetCurrPlayer(players:GetPlayers():get(0).name)
+		player = players:GetCurrPlayer()
+		Log('New player: ' .. player.name .. '.')
+	else
+		Log('Welcome back, ' .. player.name .. '.')
+	end
+	local state = player.gameState
+	local visits = state:HasState('visits') and tonumber(state:GetState('visits'):Get(0)) or 0
+	state:SetState('visits', tostring(visits + 1))
+	Log(string.format('Visit %d to the manor.', visits + 1))
 end
 
 function PerformExit()
