@@ -6,6 +6,8 @@
 #include "foundation/StringTable.h"
 #include "script/ScriptArchive.h"
 
+#include "profiles/PlayerProfilesManager.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -89,6 +91,12 @@ TEST_F(ModeChangeTest, PlatformToggleSwitchesAndNotifies) {
 
     RunLua("FULL = APP:IsFullScreen()");
     EXPECT_EQ(GlobalAs<bool>("FULL"), std::optional<bool>(true));
+    // The player's option follows the switch the player made.
+    const auto player = PelorinEngine::GetPlayerProfilesManager().GetCurrPlayer();
+    ASSERT_NE(player, nullptr);
+    EXPECT_TRUE(player->FullScreenMode);
+    EXPECT_TRUE(Pge()->System_ToggleWindowed());
+    EXPECT_FALSE(player->FullScreenMode);
 }
 
 class ForcedFullScreenTest : public RunningGame {

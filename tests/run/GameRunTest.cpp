@@ -247,21 +247,51 @@ TEST_F(GameRunTest, PlayersAreKeptBetweenRunsAndADamagedListIsSetAside) {
     EXPECT_NE(run.find("\tInfo: Lua: Visit 2 to the manor."), std::string::npos) << run;
     EXPECT_EQ(Count(run, "\tWarning: "), 0u) << run;
 
-    const std::string damaged = ReadFile(saves / "Players.xml").substr(0, 30);
-    WriteFile(saves / "Players.xml", damaged);
-    ExpectExitedCleanly(RunOnce());
-    run = NewestRun(Log());
-    EXPECT_NE(run.find("Grimhallow started."), std::string::npos) << run;
-    EXPECT_NE(run.find("\tWarning: The players file \"" + (saves / "Players.xml").string() + "\" could not be read"),
-              std::string::npos)
-        << run;
-    std::vector<fs::path> setAside;
-    for (const auto& entry : fs::directory_iterator(saves))
-        if (entry.path().filename().string().rfind("Players.xml.bad-", 0) == 0)
-            setAside.push_back(entry.path());
-    ASSERT_EQ(setAside.size(), 1u);
-    EXPECT_EQ(ReadFile(setAside[0]), damaged) << "kept byte for byte";
-    EXPECT_TRUE(fs::exists(saves / "Players.xml")) << "a good list is written again at exit";
+    const std::string profile = ReadFile(saves / "%50layer_profile.xml");
+    EXPECT_NE(profile.find("<VolumeMusic>0.5</VolumeMusic>"), std::string::npos) << profile;
+
+    const std::string good = ReadFile(saves / "Players.xml");
+    std::string badCrc = good;
+    badCrc.replace(badCrc.find("<CRC>") + 5, 1, badCrc.compare(badCrc.find("<CRC>") + 5, 1, "7") == 0 ? "8" : "7");
+    const struct {
+        const char* name;
+        std::string content;  // empty with `folder`: a folder in its place
+        bool folder;
+    } damages[] = {
+        {"truncated", good.substr(0, 30), false},
+        {"bad CRC", badCrc, false},
+        {"not XML", "\x89PNG\r\n\x1A\n", false},
+        {"empty", "", false},
+        {"a folder", "", true},
+    };
+    for (const auto& damage : damages) {
+        SCOPED_TRACE(damage.name);
+        for (const auto& entry : fs::directory_iterator(saves))
+            if (entry.path().filename().string().rfind("Players.xml.bad-", 0) == 0)
+                fs::remove_all(entry.path());
+        fs::remove_all(saves / "Players.xml");
+        if (damage.folder) {
+            fs::create_directories(saves / "Players.xml" / "inside");
+            WriteFile(saves / "Players.xml" / "inside" / "note.txt", "kept");
+        } else {
+            WriteFile(saves / "Players.xml", damage.content);
+        }
+        ExpectExitedCleanly(RunOnce());
+        run = NewestRun(Log());
+        EXPECT_NE(run.find("Grimhallow started."), std::string::npos) << run;
+        EXPECT_NE(run.find("\tWarning: The players file \"" + (saves / "Players.xml").string() + "\""), std::string::npos)
+            << run;
+        std::vector<fs::path> setAside;
+        for (const auto& entry : fs::directory_iterator(saves))
+            if (entry.path().filename().string().rfind("Players.xml.bad-", 0) == 0)
+                setAside.push_back(entry.path());
+        ASSERT_EQ(setAside.size(), 1u);
+        if (damage.folder)
+            EXPECT_EQ(ReadFile(setAside[0] / "inside" / "note.txt"), "kept");
+        else
+            EXPECT_EQ(ReadFile(setAside[0]), damage.content) << "kept byte for byte";
+        EXPECT_TRUE(fs::is_regular_file(saves / "Players.xml")) << "a good list is written again at exit";
+    }
 }
 
 } // namespace
