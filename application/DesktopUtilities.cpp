@@ -41,6 +41,9 @@ bool EncodeTexture(PGE& pge, pgeTexture texture, std::vector<uint8_t>& file) {
 
 bool SaveResourceIntoUserFolder(host::UserFolder folder, const std::string& appFolder, const std::string& resource,
                                 const std::string& target) {
+    // The copy goes into the folder itself, under a plain file name.
+    if (target.empty() || target == "." || target == ".." || target.find_first_of("/\\") != std::string::npos)
+        return false;
     const std::string destination = host::UserFolderPath(folder);
     if (destination.empty())
         return false;

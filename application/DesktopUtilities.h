@@ -20,7 +20,8 @@ struct DesktopFolders {
 };
 
 // Copies appFolder + resource to the user folder under `target`, replacing a file there.
-// False (nothing changed) when the resource or the folder is missing.
+// False (nothing changed) when the resource or the folder is missing, or when the target is
+// no plain file name (empty, "." or "..", or holding a separator).
 bool SaveResourceIntoUserFolder(host::UserFolder folder, const std::string& appFolder, const std::string& resource,
                                 const std::string& target);
 

@@ -3,7 +3,9 @@
 #include <spawn.h>
 #include <sys/wait.h>
 
+#include <csignal>
 #include <cerrno>
+#include <system_error>
 #include <thread>
 
 extern char** environ;
@@ -24,15 +26,33 @@ bool Spawn(const std::vector<std::string>& argv) {
     for (std::string& argument : copies)
         pointers.push_back(argument.data());
     pointers.push_back(nullptr);
-    pid_t pid = 0;
-    if (posix_spawnp(&pid, pointers[0], nullptr, nullptr, pointers.data(), environ) != 0)
+    // The program starts with every signal at its default and none blocked, whatever the
+    // engine's threads changed for themselves.
+    posix_spawnattr_t attributes;
+    if (posix_spawnattr_init(&attributes) != 0)
         return false;
-    // Reap the program when it ends so no zombie is left behind.
-    std::thread([pid] {
+    sigset_t none, all;
+    sigemptyset(&none);
+    sigfillset(&all);
+    posix_spawnattr_setsigmask(&attributes, &none);
+    posix_spawnattr_setsigdefault(&attributes, &all);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+    pid_t pid = 0;
+    const int spawned = posix_spawnp(&pid, pointers[0], nullptr, &attributes, pointers.data(), environ);
+    posix_spawnattr_destroy(&attributes);
+    if (spawned != 0)
+        return false;
+    const auto reap = [pid] {
         int status = 0;
         while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
         }
-    }).detach();
+    };
+    // Reap the program when it ends so no zombie is left behind; without a thread, wait here.
+    try {
+        std::thread(reap).detach();
+    } catch (const std::system_error&) {
+        reap();
+    }
     return true;
 }
 

@@ -30,7 +30,12 @@ bool SetDesktopWallpaper(const std::string& path) {
     const std::filesystem::path absolute = std::filesystem::absolute(path, error);
     if (error || path.empty())
         return false;
-    return StartProgram({"gsettings", "set", "org.gnome.desktop.background", "picture-uri", FileUri(absolute.string())});
+    const std::string uri = FileUri(absolute.string());
+    if (!StartProgram({"gsettings", "set", "org.gnome.desktop.background", "picture-uri", uri}))
+        return false;
+    // The dark style shows a picture of its own; older desktops lack the key, which is fine.
+    StartProgram({"gsettings", "set", "org.gnome.desktop.background", "picture-uri-dark", uri});
+    return true;
 }
 
 } // namespace host

@@ -49,8 +49,10 @@ protected:
         PgeFixture::TearDown();
     }
 
-    static Argv WallpaperSetter(const std::string& path) {
-        return {"gsettings", "set", "org.gnome.desktop.background", "picture-uri", "file://" + path};
+    // The light and the dark style's picture.
+    static std::vector<Argv> WallpaperSetter(const std::string& path) {
+        return {{"gsettings", "set", "org.gnome.desktop.background", "picture-uri", "file://" + path},
+                {"gsettings", "set", "org.gnome.desktop.background", "picture-uri-dark", "file://" + path}};
     }
 
     pgetest::TempDir dir_;
@@ -95,12 +97,25 @@ TEST_F(DesktopUtilitiesTest, FailedCopiesLeaveThingsAsTheyWere) {
     EXPECT_TRUE(started_.empty());
 }
 
+// The copy lands in the folder itself, under a plain name, or nowhere.
+TEST_F(DesktopUtilitiesTest, CopyTargetsStayInTheUserFolder) {
+    WriteFile(folders_.appFolder + "Theme.ogg", "new");
+    WriteFile(home_ + "/outside.ogg", "old");
+    for (const char* target : {"../outside.ogg", "sub/x.ogg", "sub\\x.ogg", "/abs.ogg", "", ".", ".."}) {
+        EXPECT_FALSE(PelorinEngine::SaveResourceIntoUserFolder(host::UserFolder::Music, folders_.appFolder, "Theme.ogg",
+                                                               target))
+            << target;
+    }
+    EXPECT_EQ(ReadFile(home_ + "/outside.ogg"), "old");
+    EXPECT_EQ(std::distance(fs::directory_iterator(home_ + "/Music"), fs::directory_iterator()), 0);
+}
+
 TEST_F(DesktopUtilitiesTest, WallpaperCopiesTheJpegIntoDocumentsUnderItsBareName) {
     WriteFile(folders_.appFolder + "Data/Wallpapers/w1.jpg", "jpeg bytes");
     WriteFile(home_ + "/Docs/w1.jpg", "older wallpaper");
     PelorinEngine::SetSystemWallpaper(folders_, "Data/Wallpapers/w1");
     EXPECT_EQ(ReadFile(home_ + "/Docs/w1.jpg"), "jpeg bytes");
-    EXPECT_EQ(started_, std::vector<Argv>{WallpaperSetter(home_ + "/Docs/w1.jpg")});
+    EXPECT_EQ(started_, WallpaperSetter(home_ + "/Docs/w1.jpg"));
 }
 
 TEST_F(DesktopUtilitiesTest, WallpaperPointsAtTheSaveFolderWhenDocumentsCannotBeWritten) {
@@ -109,7 +124,7 @@ TEST_F(DesktopUtilitiesTest, WallpaperPointsAtTheSaveFolderWhenDocumentsCannotBe
     PelorinEngine::SetSystemWallpaper(folders_, "w2");
     EXPECT_FALSE(fs::exists(home_ + "/Docs"));
     EXPECT_FALSE(fs::exists(folders_.saveFolder + "w2.jpg"));
-    EXPECT_EQ(started_, std::vector<Argv>{WallpaperSetter(folders_.saveFolder + "w2.jpg")});
+    EXPECT_EQ(started_, WallpaperSetter(folders_.saveFolder + "w2.jpg"));
 }
 
 TEST_F(DesktopUtilitiesTest, OnlyExeFilesAreStartedAsScreenSavers) {
@@ -169,7 +184,7 @@ TEST_F(DesktopUtilitiesTest, TwoPictureWallpaperChoosesByScreenShapeAndSavesABmp
         EXPECT_TRUE(PelorinEngine::SetSystemWallpaper(*pge_, folders_, "Square.bmp", "Wide.bmp")) << c.width;
         const std::string written = ReadFile(target);
         EXPECT_EQ(std::vector<uint8_t>(written.begin(), written.end()), expected) << c.width;
-        EXPECT_EQ(started_, std::vector<Argv>{WallpaperSetter(target)}) << c.width;
+        EXPECT_EQ(started_, WallpaperSetter(target)) << c.width;
         fs::remove(target);
     }
     ResourceFiles::SetAppFolderForTests("");

@@ -9,7 +9,10 @@
 
 #include <gtest/gtest.h>
 
+#include <pthread.h>
 #include <unistd.h>
+
+#include <csignal>
 
 #include <filesystem>
 #include <string>
@@ -102,13 +105,15 @@ protected:
 
 TEST_F(StarterTest, WallpaperSetterGetsTheAbsolutePathAsOneUri) {
     EXPECT_TRUE(host::SetDesktopWallpaper("/p/my wall.bmp"));
-    ASSERT_EQ(started_.size(), 1u);
+    ASSERT_EQ(started_.size(), 2u);
     EXPECT_EQ(started_[0], (std::vector<std::string>{"gsettings", "set", "org.gnome.desktop.background", "picture-uri",
                                                      "file:///p/my%20wall.bmp"}));
+    EXPECT_EQ(started_[1], (std::vector<std::string>{"gsettings", "set", "org.gnome.desktop.background",
+                                                     "picture-uri-dark", "file:///p/my%20wall.bmp"}));
     answer_ = false;
     EXPECT_FALSE(host::SetDesktopWallpaper("/p/w.bmp"));
     EXPECT_FALSE(host::SetDesktopWallpaper(""));
-    EXPECT_EQ(started_.size(), 2u);
+    EXPECT_EQ(started_.size(), 3u) << "no second setter after the first failed";
 }
 
 TEST_F(StarterTest, DefaultHandlerGoesThroughTheStarter) {
@@ -128,6 +133,36 @@ TEST(ProgramStart, StartsARealProgramAndRefusesWhatCannotRun) {
     EXPECT_FALSE(host::StartProgram({}));
     EXPECT_FALSE(host::StartProgram({""}));
     EXPECT_FALSE(host::StartProgram({dir / "no-such-program"}));
+}
+
+} // namespace
+
+namespace {
+
+// A started program gets every signal at its default and none blocked, whatever the
+// starting thread blocked or ignored. The program here reports its own signal state.
+TEST(ProgramStartTest, ProgramsStartWithDefaultSignals) {
+    testsupport::TempDir dir;
+    const std::string report = (dir.Path() / "status").string();
+    sigset_t blocked, old;
+    sigemptyset(&blocked);
+    sigaddset(&blocked, SIGUSR1);
+    ASSERT_EQ(pthread_sigmask(SIG_BLOCK, &blocked, &old), 0);
+    const auto oldPipe = signal(SIGPIPE, SIG_IGN);
+    const bool started = host::StartProgram({"sh", "-c", "grep -E '^Sig(Blk|Ign)' /proc/self/status > \"$0.tmp\" && mv \"$0.tmp\" \"$0\"", report});
+    signal(SIGPIPE, oldPipe);
+    pthread_sigmask(SIG_SETMASK, &old, nullptr);
+    ASSERT_TRUE(started);
+    for (int i = 0; i < 500 && !std::filesystem::exists(report); ++i)
+        usleep(10000);
+    const std::string status = testsupport::ReadFile(report);
+    // The standard signals 1..31; the C library keeps a few real-time ones to itself.
+    const auto standard = [&status](const std::string& field) {
+        const size_t at = status.find(field + ":\t");
+        return at == std::string::npos ? ~0ull : std::stoull(status.substr(at + field.size() + 2, 16), nullptr, 16) & 0x7FFFFFFFull;
+    };
+    EXPECT_EQ(standard("SigBlk"), 0u) << status;
+    EXPECT_EQ(standard("SigIgn"), 0u) << status;
 }
 
 } // namespace
