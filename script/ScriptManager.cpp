@@ -78,9 +78,15 @@ ConsoleLines& EarlyConsoleLines() {
     return lines;
 }
 
+std::function<bool()>& ConsoleMaker() {
+    static std::function<bool()> maker;
+    return maker;
+}
+
 void PrintToConsole(const std::string& line) {
-    const auto& printer = ConsolePrinter();
-    if (printer) {
+    if (!ConsolePrinter() && ConsoleMaker())
+        ConsoleMaker()();
+    if (const auto& printer = ConsolePrinter()) {
         printer(line);
     } else {
         EarlyConsoleLines().Add(line);
@@ -273,6 +279,8 @@ void ReportLuaError(lua_State* L) {
     else
         CLogWriter::GetInstance().Error("Lua error: " + message + "\nstack:\n" + traceback);
 }
+
+void SetConsoleMaker(std::function<bool()> maker) { ConsoleMaker() = std::move(maker); }
 
 void SetConsolePrinter(std::function<void(const std::string&)> printer) { ConsolePrinter() = std::move(printer); }
 

@@ -61,6 +61,10 @@ void ReportLuaError(lua_State* L);
 // the console to come.
 void SetConsolePrinter(std::function<void(const std::string&)> printer);
 
+// Called by the default printer before it keeps a line: true when it made the console (and
+// installed its printer), which then takes the line. The console sets it; none by default.
+void SetConsoleMaker(std::function<bool()> maker);
+
 // Hands over the lines the default printer kept (the newest ones) and forgets them.
 ConsoleLines TakeEarlyConsoleLines();
 

@@ -198,6 +198,18 @@ TEST_F(ConsoleTest, LinesFromBeforeCreationAreAdopted) {
     EXPECT_TRUE(PelorinEngine::TakeEarlyConsoleLines().Get().empty());
 }
 
+// With an entity manager in place, the first printed line makes the console itself.
+TEST_F(ConsoleTest, AScriptErrorMakesTheConsoleOnceThereIsAnEntityManager) {
+    Lua("made = 0\nfunction RegisterConsoleCommands() made = made + 1 end");
+    ScriptError("first words");
+    EXPECT_EQ(luabind::object_cast<int>(Global("made")), 1);
+    CConsole* console = GetConsole();
+    ASSERT_NE(console, nullptr);
+    EXPECT_EQ(console->GetLines(), (Lines{"first words"}));
+    EXPECT_EQ(CountEntries("Info: first words"), 1u);
+    EXPECT_EQ(luabind::object_cast<int>(Global("made")), 1);
+}
+
 TEST_F(ConsoleTest, GoesWithTheEntityManagerAndComesBackFreshWithTheNext) {
     Lua("calls = 0 function RegisterConsoleCommands() calls = calls + 1 end");
     GetConsole();

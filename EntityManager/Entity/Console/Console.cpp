@@ -14,6 +14,9 @@ namespace {
 // Plain: the entity manager owns the console, and its destructor clears this.
 CConsole* g_console = nullptr;
 
+// A line printed while an entity manager exists makes the console, which then shows it.
+const bool kMakesItselfOnPrint = (SetConsoleMaker([] { return GetConsole() != nullptr; }), true);
+
 } // namespace
 
 CConsole::CConsole() : lines_(TakeEarlyConsoleLines()) { SetName("app_console"); }
