@@ -29,4 +29,36 @@ TEST(ScriptNamesTest, StartedGameSeesEveryRegisteredName) {
     app.reset();
 }
 
+// The global script module's names, each of the kind scripts use it as: the ten classes
+// (luabind classes are userdata), and the functions. The names for kinds of a later stage are
+// nil until those kinds exist.
+TEST(ScriptNamesTest, TheGlobalModuleRegistersItsClassesAndFunctions) {
+    apptest::AppSandbox sandbox;
+    sandbox.display.SetModes({{1024, 768}});
+    auto app = std::make_unique<GameApplication>();
+    ASSERT_TRUE(app->Init());
+    lua_State* L = PelorinEngine::GetScriptManager().GetState();
+    const auto type = [L](const char* name) { return luabind::type(luabind::globals(L)[name]); };
+
+    for (const char* name : {"ToolInfo", "pgeParticleSystem", "pgeParticleSystemInfo", "CGameManager", "Rect", "Vector",
+                             "Engine", "vector_players", "vector_tool_info", "vector_string"})
+        EXPECT_EQ(type(name), LUA_TUSERDATA) << name;
+    for (const char* name :
+         {"DoString", "LoadScriptFromArch", "PackString", "GTimerDoString", "GTimerPause", "GTimerContinue",
+          "GTimerPaused", "GTimerClear", "IsDebugMode", "IsSurveyBuild", "IsBuildForCustomerMode", "IsMacOSX", "Log",
+          "LogInt", "LogFloat", "GetEngine", "GetGameManager", "GetDeviceWidth", "GetDeviceHeight", "GetMousePos",
+          "Input_GetKeyState", "GetRandomFloat", "SetFocusTo", "ReleaseFocus", "fix_angle", "PlaySound", "PlayMusic",
+          "StopMusic", "LoadSound", "LoadVoice", "LoadMusic", "RemoveSound", "SetMusicFadeRate", "SetMusicTrackVolume",
+          "GetCurrentMusicTrackName", "GetCurrentMusicTrackDuration", "GetCurrentMusicTrackPosition",
+          "SetCurrentMusicTrackPosition", "GetString", "HasString", "ExplodeString", "IsFileExists", "ExtractFilePath",
+          "ExtractFileName", "ExtractFileExtention", "ParseDirectory", "ParseToolsDirectory", "SetFontSettings",
+          "PreCacheTexture", "PreCacheDirectory", "PreCacheFont"})
+        EXPECT_EQ(type(name), LUA_TFUNCTION) << name;
+    // Screen timers, animations and their effectors come with their kinds.
+    for (const char* name :
+         {"TimerDoString", "CreateAnimation", "DeleteAnimation", "GetAnimation", "MakePositionKeysBySpline", "ApplyAlphaMap"})
+        EXPECT_EQ(type(name), LUA_TNIL) << name;
+    app.reset();
+}
+
 } // namespace
