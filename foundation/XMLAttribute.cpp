@@ -12,6 +12,9 @@ std::string EscapeXmlText(const std::string& text) {
         case '>': escaped += "&gt;"; break;
         case '"': escaped += "&quot;"; break;
         case '\'': escaped += "&apos;"; break;
+        // A raw CR would come back as LF, since loading turns every line end into LF.
+        case '\r': escaped += "&#13;"; break;
+        case '\0': break;  // XML cannot hold it; left out, the rest of the text survives
         default: escaped += c; break;
         }
     }

@@ -6,7 +6,8 @@
 
 namespace PelorinEngine {
 
-// The five character escapes of attribute values and element texts.
+// The five character escapes of attribute values and element texts, and CR as "&#13;" so it
+// survives the line-end handling of loading. A NUL, which XML cannot hold, is left out.
 std::string EscapeXmlText(const std::string& text);
 
 // One name="value" pair of an element; a plain record.

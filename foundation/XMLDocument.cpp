@@ -32,9 +32,7 @@ void CopyElement(const TiXmlElement& from, XMLElement& to) {
 }
 
 // Relative paths lead below the executable's folder for reading and writing alike.
-std::string FilePath(const std::string& path) {
-    return host::ResolvePath(path.find(':') == std::string::npos ? MakeAbsolutePath(path) : path);
-}
+std::string FilePath(const std::string& path) { return host::ResolvePath(MakeAbsolutePath(path)); }
 
 // The parser may step a few bytes past the end of a text that stops inside a multi-byte
 // character; the zeros keep it inside the buffer.

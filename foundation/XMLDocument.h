@@ -33,7 +33,7 @@ public:
     const std::string& GetErrorText() const { return errorText_; }
 
     // Writes the tree below the executable's folder unless the path is absolute (a leading
-    // '/' or a drive "X:"); missing folders are made. Lines end in CR LF. The old file is
+    // '/' or a drive "X:"; a ':' elsewhere does not count); missing folders are made. Lines end in CR LF. The old file is
     // replaced in one step, so a save that fails leaves it whole and answers false.
     bool Save(const std::string& path) const;
 

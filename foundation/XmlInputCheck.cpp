@@ -50,6 +50,8 @@ public:
         return TopLevel() ? std::string() : error_;
     }
 
+    int Deepest() const { return deepest_; }
+
 private:
     bool AtEnd() const { return at_ >= text_.size(); }
     char Peek(std::size_t ahead = 0) const { return at_ + ahead < text_.size() ? text_[at_ + ahead] : '\0'; }
@@ -214,11 +216,13 @@ private:
             const bool spaced = SkipBlanks();
             if (LooksAt("/>")) {
                 at_ += 2;
+                deepest_ = std::max(deepest_, static_cast<int>(open.size()) + 1);
                 return true;
             }
             if (Peek() == '>') {
                 ++at_;
                 open.push_back(name);
+                deepest_ = std::max(deepest_, static_cast<int>(open.size()));
                 if (open.size() > static_cast<std::size_t>(kMaxXmlDepth))
                     return Fail("elements nested deeper than " + std::to_string(kMaxXmlDepth) + " levels");
                 return true;
@@ -296,10 +300,17 @@ private:
     std::string_view text_;
     std::size_t at_ = 0;
     std::string error_;
+    int deepest_ = 0;
 };
 
 } // namespace
 
-std::string CheckXmlInput(std::string_view text) { return Checker(text).Run(); }
+std::string CheckXmlInput(std::string_view text, int* deepest) {
+    Checker checker(text);
+    std::string problem = checker.Run();
+    if (deepest)
+        *deepest = checker.Deepest();
+    return problem;
+}
 
 } // namespace PelorinEngine

@@ -23,6 +23,7 @@ constexpr int kMaxXmlDepth = 256;
 // five named references and decimal or hexadecimal character references. A text with a
 // byte-order mark or an XML declaration must be valid UTF-8, since the parser then reads
 // it as UTF-8. No NUL byte anywhere.
-std::string CheckXmlInput(std::string_view text);
+// `deepest`, when given, receives the deepest element nesting the text holds.
+std::string CheckXmlInput(std::string_view text, int* deepest = nullptr);
 
 } // namespace PelorinEngine

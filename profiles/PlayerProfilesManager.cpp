@@ -8,6 +8,7 @@
 #include "profiles/ProfileChecksum.h"
 #include "profiles/ProfileNames.h"
 #include "profiles/SetAside.h"
+#include "host/fs/PathResolver.h"
 #include "script/ScriptManager.h"
 
 #include <algorithm>
@@ -33,6 +34,13 @@ std::string WithSlashes(std::string path) {
     std::replace(path.begin(), path.end(), '\\', '/');
     return path;
 }
+
+bool Exists(const std::string& path) {
+    std::error_code error;
+    return std::filesystem::exists(std::filesystem::symlink_status(path, error));
+}
+
+constexpr const char* kProfileSuffix = "_profile.xml";
 
 // Why the file failed, for the log.
 std::string Damage(const XMLDocument& document) {
@@ -67,7 +75,9 @@ PlayerProfilesManager::~PlayerProfilesManager() {
 }
 
 void PlayerProfilesManager::SetListPath(const std::string& relativePath) {
-    listPath_ = (host_ ? host_->GetUserDataFolder() : std::string()) + WithSlashes(relativePath);
+    // Found as the files on disk are named, so every file operation meets the file that
+    // loading reads.
+    listPath_ = host::ResolvePath((host_ ? host_->GetUserDataFolder() : std::string()) + WithSlashes(relativePath));
 }
 
 std::string PlayerProfilesManager::SavesFolder() const {
@@ -75,7 +85,7 @@ std::string PlayerProfilesManager::SavesFolder() const {
 }
 
 std::string PlayerProfilesManager::ProfilePath(const std::string& name) const {
-    return SavesFolder() + EscapedFileStem(name) + "_profile.xml";
+    return host::ResolvePath(SavesFolder() + EscapedFileStem(name) + kProfileSuffix);
 }
 
 bool PlayerProfilesManager::LoadProfiles() {
@@ -84,13 +94,19 @@ bool PlayerProfilesManager::LoadProfiles() {
     deleted_.insert(deleted_.end(), profiles_.begin(), profiles_.end());
     profiles_.clear();
     current_.reset();
+    unopened_.clear();
+    keepListFile_ = false;
     XMLDocument list("ProfilesMain");
     list.Load(listPath_);
     std::string currentName;
-    if (list.GetErrorId() != 2) {
+    if (list.GetErrorId() == 2 && Exists(listPath_)) {
+        keepListFile_ = true;
+        CLogWriter::GetInstance().Warning("The players file \"" + listPath_ + "\" could not be opened; it is kept as it is");
+    } else if (list.GetErrorId() != 2) {
         if (IsCrcMismatch(list, "ProfilesList")) {
             last_players_load_result_ = "profiles list corrupted";
-            SetFileAside("The players file", listPath_, Damage(list));
+            keepListFile_ = SetFileAside("The players file", listPath_, Damage(list)).empty();
+            RecoverProfiles();
         } else if (const auto entries = LastChildNamed(*list.GetRoot(), "ProfilesList")) {
             LoadListedProfiles(*entries, currentName);
         } else {
@@ -130,20 +146,49 @@ void PlayerProfilesManager::LoadListedProfiles(const XMLElement& list, std::stri
         }
         const std::string path = ProfilePath(name);
         XMLDocument file("PlayerProfile");
-        file.Load(path);
-        if (file.GetErrorId() == 2) {
-            // Missing, or not readable now: left as it is.
+        if (auto profile = LoadProfile(name, path, file)) {
+            profiles_.push_back(std::move(profile));
+        } else if (file.GetErrorId() == 2) {
+            // Missing, or not readable now: left as it is, and listed again when saving.
             corrupted("could not be opened (\"" + path + "\")");
-            continue;
-        }
-        if (IsCrcMismatch(file, "Data")) {
+            if (Exists(path))
+                unopened_.push_back(name);
+        } else {
             corrupted("");  // told as it is set aside
             SetFileAside("The profile of player \"" + name + "\",", path, Damage(file));
-            continue;
         }
-        auto profile = std::make_shared<PlayerProfile>(name, path);
-        profile->LoadOptions(path);
-        profiles_.push_back(std::move(profile));
+    }
+}
+
+std::shared_ptr<PlayerProfile> PlayerProfilesManager::LoadProfile(const std::string& name, const std::string& path,
+                                                                  XMLDocument& file) {
+    file.Load(path);
+    if (file.GetErrorId() == 2 || IsCrcMismatch(file, "Data"))
+        return nullptr;
+    auto profile = std::make_shared<PlayerProfile>(name, path);
+    profile->LoadOptions(path);
+    return profile;
+}
+
+void PlayerProfilesManager::RecoverProfiles() {
+    std::vector<std::string> stems;
+    std::error_code error;
+    for (std::filesystem::directory_iterator it(SavesFolder(), error), end; !error && it != end; it.increment(error)) {
+        const std::string file = it->path().filename().string();
+        const std::size_t suffix = file.size() - std::min(file.size(), std::string(kProfileSuffix).size());
+        if (file.compare(suffix, std::string::npos, kProfileSuffix) == 0 && it->is_regular_file(error))
+            stems.push_back(file.substr(0, suffix));
+    }
+    std::sort(stems.begin(), stems.end());
+    for (const std::string& stem : stems) {
+        const std::string name = NameOfFileStem(stem);
+        if (name.empty() || !CheckPlayerName(name).empty())
+            continue;
+        XMLDocument file("PlayerProfile");
+        if (auto profile = LoadProfile(name, ProfilePath(name), file)) {
+            CLogWriter::GetInstance().Warning("The player \"" + name + "\" is found again in \"" + profile->GetPath() + "\"");
+            profiles_.push_back(std::move(profile));
+        }
     }
 }
 
@@ -195,6 +240,13 @@ bool PlayerProfilesManager::SavePlayers() {
         localtime_r(&seconds, &now);
     }
     bool allWritten = true;
+    for (const std::string& name : unopened_) {
+        if (FindExactly(name))
+            continue;
+        auto entry = std::make_shared<XMLElement>("Profile");
+        entry->AddAttribute("Key", name);
+        entries->AddChild(std::move(entry));
+    }
     for (const auto& profile : profiles_) {
         auto entry = std::make_shared<XMLElement>("Profile");
         entry->AddAttribute("Key", profile->GetName());
@@ -206,7 +258,10 @@ bool PlayerProfilesManager::SavePlayers() {
         }
     }
     crc->text = ChecksumText(ProfileChecksum(entries.get()));
-    if (!list.Save(listPath_)) {
+    if (keepListFile_) {
+        CLogWriter::GetInstance().Warning("The players file \"" + listPath_ + "\" is kept as it is and not saved");
+        allWritten = false;
+    } else if (!list.Save(listPath_)) {
         CLogWriter::GetInstance().Warning("The players file could not be saved to \"" + listPath_ + "\"");
         allWritten = false;
     }
@@ -221,9 +276,8 @@ bool PlayerProfilesManager::AddPlayer(const std::string& name) {
     if (FindExactly(name))
         return false;
     const std::string path = ProfilePath(name);
-    std::error_code error;
-    if (std::filesystem::exists(std::filesystem::symlink_status(path, error)))
-        SetFileAside("The profile file", path, "is in the way of the new player \"" + name + "\"");
+    if (Exists(path) && SetFileAside("The profile file", path, "is in the way of the new player \"" + name + "\"").empty())
+        return false;
     auto profile = std::make_shared<PlayerProfile>(name, path);
     if (host_) {
         profile->FullScreenMode = !host_->IsWindowed();

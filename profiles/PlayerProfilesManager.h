@@ -61,6 +61,10 @@ public:
 private:
     std::shared_ptr<PlayerProfile> FindExactly(const std::string& name) const;
     void LoadListedProfiles(const XMLElement& list, std::string& currentName);
+    // After the list was lost: the players whose own files are whole, in file-name order.
+    void RecoverProfiles();
+    // The profile at the path when its file passes its check.
+    std::shared_ptr<PlayerProfile> LoadProfile(const std::string& name, const std::string& path, XMLDocument& file);
     void ApplyDefaults();
     std::string SavesFolder() const;
 
@@ -68,6 +72,10 @@ private:
     // Deleted players stay alive while the game runs: scripts may still hold them.
     ProfileList deleted_;
     std::shared_ptr<PlayerProfile> current_;
+    // Players whose files exist but could not be opened: still listed when saving.
+    std::vector<std::string> unopened_;
+    // A players file that could not be read nor set aside is not written over.
+    bool keepListFile_ = false;
     std::string listPath_;
     IProfileHost* host_ = nullptr;
 };

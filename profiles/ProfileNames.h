@@ -13,11 +13,13 @@ namespace PelorinEngine {
 constexpr std::size_t kMaxPlayerNameBytes = 64;
 
 // Empty when the name may be a player's, otherwise why not: empty, longer than
-// kMaxPlayerNameBytes, not UTF-8, or holding a control character.
+// kMaxPlayerNameBytes, not UTF-8, or holding a control character (C0, DEL or C1).
 std::string CheckPlayerName(const std::string& name);
 
 // Lower-case ASCII letters, digits, blank, '_' and '-' stay; every other byte is written
 // "%XX" with upper-case hexadecimal digits.
 std::string EscapedFileStem(const std::string& name);
+// The name whose EscapedFileStem the stem is; empty when it is none.
+std::string NameOfFileStem(const std::string& stem);
 
 } // namespace PelorinEngine

@@ -123,6 +123,25 @@ TEST_F(XMLFileTest, SavedTreeLoadsBackUnchanged) {
     EXPECT_EQ(loaded.GetRoot()->children.at(0)->text, "text with <tags> & \"quotes\"");
 }
 
+// Every control character of an attribute value comes back as it was, CR and CR LF too;
+// a NUL, which XML cannot hold, is left out and the rest survives.
+TEST_F(XMLFileTest, ControlCharactersInValuesSurviveASaveAndLoad) {
+    std::string controls;
+    for (char c = 1; c < 32; ++c)
+        controls += c;
+    controls += "a\r\nb\rc\n";
+    XMLDocument doc("R");
+    doc.GetRoot()->AddAttribute("v", controls);
+    doc.GetRoot()->AddAttribute("nul", std::string("x\0y", 3));
+    const std::string path = (dir_ / "controls.xml").string();
+    ASSERT_TRUE(doc.Save(path));
+    XMLDocument loaded("x");
+    ASSERT_TRUE(loaded.Load(path)) << loaded.GetErrorText();
+    EXPECT_EQ(loaded.GetRoot()->GetAttributeValue("v"), controls);
+    EXPECT_EQ(loaded.GetRoot()->GetAttributeValue("nul"), "xy");
+    EXPECT_EQ(loaded.GetRoot()->GetString(""), doc.GetRoot()->GetString("")) << "so a checksum over it holds";
+}
+
 TEST_F(XMLFileTest, LoadCopiesOnlyTheLeadingTextAttributesAndElements) {
     const fs::path path = dir_ / "in.xml";
     WriteFile(path,
@@ -188,7 +207,7 @@ TEST_F(XMLFileTest, FailedLoadsKeepTheRootAndTellWhy) {
 TEST_F(XMLFileTest, RelativePathsLeadBesideTheExecutableForSaveAndLoadAlike) {
     const fs::path exeFolder = fs::read_symlink("/proc/self/exe").parent_path();
     const std::string folder = "xmlsave-" + std::to_string(getpid());
-    const std::string relative = folder + "/Saves/P.xml";
+    const std::string relative = folder + "/Saves/P:1.xml";  // a ':' past the start is no drive
     XMLDocument doc("Saved");
     doc.GetRoot()->AddAttribute("k", "v");
     ASSERT_TRUE(doc.Save(relative));
@@ -201,7 +220,7 @@ TEST_F(XMLFileTest, RelativePathsLeadBesideTheExecutableForSaveAndLoadAlike) {
     WriteFile(dir_ / relative, "<FromWorkingFolder/>");
     XMLDocument loaded("x");
     const bool ok = loaded.Load(relative);
-    const bool okBackslashed = XMLDocument("y").Load(folder + "\\Saves\\P.xml");
+    const bool okBackslashed = XMLDocument("y").Load(folder + "\\Saves\\P:1.xml");
     fs::current_path(oldCwd);
     fs::remove_all(exeFolder / folder);
     EXPECT_TRUE(ok);

@@ -7,7 +7,10 @@
 #include <gtest/gtest.h>
 #include <tinyxml.h>
 
+#include <algorithm>
 #include <random>
+#include <utility>
+#include <vector>
 #include <string>
 
 using namespace PelorinEngine;
@@ -114,8 +117,49 @@ TEST(XmlInputCheckTest, NothingIsReadPastTheEndOfTheText) {
     }
 }
 
+// The deepest element nesting of what the parser read.
+int ParsedDepth(const TiXmlNode& document) {
+    int deepest = 0;
+    std::vector<std::pair<const TiXmlElement*, int>> pending;
+    for (const TiXmlElement* e = document.FirstChildElement(); e; e = e->NextSiblingElement())
+        pending.emplace_back(e, 1);
+    while (!pending.empty()) {
+        const auto [element, depth] = pending.back();
+        pending.pop_back();
+        deepest = std::max(deepest, depth);
+        for (const TiXmlElement* child = element->FirstChildElement(); child; child = child->NextSiblingElement())
+            pending.emplace_back(child, depth + 1);
+    }
+    return deepest;
+}
+
+// Markup the parser skips as a whole hides any number of elements; what passes, the parser
+// reads no deeper than the check counted.
+TEST(XmlInputCheckTest, SkippedMarkupHidesNoElementsFromTheCount) {
+    const std::string deep = Repeat("<a>", 300);
+    const std::string cases[] = {
+        "<r><!--" + deep + "--></r>",
+        "<r><![CDATA[" + deep + "]]></r>",
+        "<r><?pi " + Repeat("<a", 300) + " ?></r>",
+        "<!DOCTYPE r " + Repeat("x", 10) + "><r/>",
+        "<r a='" + Repeat("&gt;", 300) + "'/>",
+        "<?xml version=\"1.0\"?><r>\xEF\xBC\x9C\xE2\x82\xAC&#x3C;&#60;</r>",
+        "\xEF\xBB\xBF<r>" + Repeat("<b/>", 300) + "</r>",
+    };
+    for (const std::string& text : cases) {
+        int counted = -1;
+        EXPECT_EQ(CheckXmlInput(text, &counted), "") << text.substr(0, 40);
+        TiXmlDocument parsed;
+        parsed.Parse(text.c_str());
+        ASSERT_FALSE(parsed.Error()) << text.substr(0, 40) << ": " << parsed.ErrorDesc();
+        EXPECT_EQ(ParsedDepth(parsed), counted) << text.substr(0, 40);
+        EXPECT_LE(counted, 2);
+    }
+}
+
 // Random edits of small documents: whatever the check lets through, the parser reads
-// without error (an attribute name given twice aside, which is the parser's own refusal).
+// without error (an attribute name given twice aside, which is the parser's own refusal),
+// and its elements nest exactly as deep as the check counted.
 TEST(XmlInputCheckTest, WhatPassesTheCheckTheParserReads) {
     const std::string seeds[] = {
         "<?xml version=\"1.0\"?><r a=\"1\"><b c='2'>t&amp;u</b><!-- c --><![CDATA[x]]><d/></r>",
@@ -123,6 +167,7 @@ TEST(XmlInputCheckTest, WhatPassesTheCheckTheParserReads) {
         "\xEF\xBB\xBF<r x=\"&#x41;\">&#66;</r>",
     };
     const std::string alphabet = "<>/&;\"'=!-?[]x#a \n\xC3\xA9";
+    const std::string pieces[] = {"<![CDATA[", "]]>", "<?xml ", "?>", "<!--", "-->", "&#x", "\xEF\xBB\xBF", "<a>", "</a>"};
     std::mt19937 random(12345);
     int accepted = 0;
     for (int round = 0; round < 20000; ++round) {
@@ -131,19 +176,23 @@ TEST(XmlInputCheckTest, WhatPassesTheCheckTheParserReads) {
         for (int e = 0; e < edits && !text.empty(); ++e) {
             const size_t at = random() % text.size();
             const char c = alphabet[random() % alphabet.size()];
-            switch (random() % 3) {
+            switch (random() % 4) {
             case 0: text.insert(text.begin() + static_cast<std::ptrdiff_t>(at), c); break;
             case 1: text.erase(at, 1); break;
+            case 2: text.insert(at, pieces[random() % std::size(pieces)]); break;
             default: text[at] = c; break;
             }
         }
-        if (!CheckXmlInput(text).empty())
+        int counted = -1;
+        if (!CheckXmlInput(text, &counted).empty())
             continue;
         ++accepted;
         TiXmlDocument parsed;
         parsed.Parse(text.c_str());
         if (parsed.Error()) {
             EXPECT_EQ(parsed.ErrorId(), TiXmlBase::TIXML_ERROR_PARSING_ELEMENT) << text << ": " << parsed.ErrorDesc();
+        } else {
+            EXPECT_EQ(ParsedDepth(parsed), counted) << text;
         }
     }
     EXPECT_GT(accepted, 1000) << "the edits should leave many documents well-formed";

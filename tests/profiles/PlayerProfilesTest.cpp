@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -165,7 +167,8 @@ TEST_F(PlayerProfilesTest, AMissingProfileFileIsReportedAndLeftAlone) {
 }
 
 // Each kind of damage to the players file: the list is set aside as it was, the players'
-// own files stay, and the game starts with the defaults.
+// own files stay and are found again, and the game starts with the defaults (no one is
+// current).
 TEST_F(PlayerProfilesTest, ADamagedPlayersFileIsSetAsideAndTheGameStarts) {
     const struct {
         const char* name;
@@ -193,7 +196,11 @@ TEST_F(PlayerProfilesTest, ADamagedPlayersFileIsSetAsideAndTheGameStarts) {
         const std::string damaged = folder ? "" : ReadFile(ListFile());
         auto manager = Start();
         EXPECT_EQ(manager->last_players_load_result_, "profiles list corrupted");
-        EXPECT_EQ(manager->GetProfilesCount(), 0);
+        ASSERT_EQ(manager->GetProfilesCount(), 1);
+        EXPECT_EQ(manager->GetPlayers()[0]->GetName(), "Alice");
+        EXPECT_TRUE(manager->GetPlayers()[0]->GetGameState().HasState("k"));
+        EXPECT_FLOAT_EQ(manager->GetPlayers()[0]->VolumeMusic, 0.8f);
+        EXPECT_EQ(manager->GetCurrPlayer(), nullptr);
         EXPECT_EQ(host_->calls.front(), "volumes 0.5 0.5 0.5");
         EXPECT_FALSE(fs::exists(ListFile()));
         const auto copies = SetAsideCopies(ListFile());
@@ -205,6 +212,52 @@ TEST_F(PlayerProfilesTest, ADamagedPlayersFileIsSetAsideAndTheGameStarts) {
         EXPECT_EQ(ReadFile(AliceFile()), profile) << "the player's own file is untouched";
         EXPECT_TRUE(manager->SavePlayers()) << "the next save writes a good list again";
     }
+}
+
+// Files that are there but cannot be opened now are left alone: the players file is not
+// written over, and a player whose file cannot be opened stays listed.
+TEST_F(PlayerProfilesTest, FilesThatCannotBeOpenedAreKept) {
+    SaveAlice();
+    {
+        auto manager = Start();
+        ASSERT_TRUE(manager->AddPlayer("bob"));
+        ASSERT_TRUE(manager->SavePlayers());
+    }
+    // A pipe in place of a file cannot be read whole, even by a privileged user.
+    fs::remove(AliceFile());
+    ASSERT_EQ(mkfifo(AliceFile().c_str(), 0600), 0);
+    {
+        auto manager = Start();
+        EXPECT_EQ(manager->last_players_load_result_, "profile corrupted:Alice");
+        ASSERT_EQ(manager->GetProfilesCount(), 1);
+        ASSERT_TRUE(manager->SavePlayers());
+    }
+    EXPECT_NE(ReadFile(ListFile()).find("<Profile Key=\"Alice\"/>"), std::string::npos) << ReadFile(ListFile());
+    EXPECT_TRUE(SetAsideCopies(AliceFile()).empty());
+
+    const std::string list = ReadFile(ListFile());
+    fs::rename(ListFile(), Saves() + "kept.xml");
+    ASSERT_EQ(mkfifo(ListFile().c_str(), 0600), 0);
+    auto manager = Start();
+    EXPECT_EQ(manager->GetProfilesCount(), 0);
+    EXPECT_FALSE(manager->SavePlayers()) << "the players file is not written over";
+    EXPECT_TRUE(fs::is_fifo(ListFile()));
+}
+
+// A damaged players file that cannot be set aside is not written over either.
+TEST_F(PlayerProfilesTest, ADamagedListThatCannotBeSetAsideIsNotWrittenOver) {
+    // A name so long that no longer name for the copy is possible.
+    const std::string longName = "Saves/" + std::string(250, 'p') + ".xml";
+    fs::create_directories(Saves());
+    WriteFile(userData_ + longName, "<ProfilesMain><ProfilesList/><CRC>1</CRC></ProfilesMain>");
+    auto manager = std::make_unique<PlayerProfilesManager>();
+    manager->SetHost(host_.get());
+    manager->SetListPath(longName);
+    manager->LoadProfiles();
+    EXPECT_EQ(manager->last_players_load_result_, "profiles list corrupted");
+    ASSERT_TRUE(manager->AddPlayer("a"));
+    EXPECT_FALSE(manager->SavePlayers());
+    EXPECT_EQ(ReadFile(userData_ + longName), "<ProfilesMain><ProfilesList/><CRC>1</CRC></ProfilesMain>");
 }
 
 TEST_F(PlayerProfilesTest, CrcTextsAreReadAsSignedDecimals) {
@@ -295,10 +348,19 @@ TEST_F(PlayerProfilesTest, NamesNeverBecomePaths) {
 }
 
 TEST_F(PlayerProfilesTest, FileNamesEscapeEverythingButPlainLowerCaseText) {
-    EXPECT_EQ(EscapedFileStem("al ice_1-2"), "al ice_1-2");
-    EXPECT_EQ(EscapedFileStem("Al/.."), "%41l%2F%2E%2E");
-    EXPECT_EQ(EscapedFileStem("%"), "%25");
-    EXPECT_EQ(EscapedFileStem("\xC3\xA9"), "%C3%A9");
+    const struct {
+        const char* name;
+        const char* stem;
+    } cases[] = {{"al ice_1-2", "al ice_1-2"}, {"Al/..", "%41l%2F%2E%2E"}, {"%", "%25"}, {"\xC3\xA9", "%C3%A9"}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(EscapedFileStem(c.name), c.stem);
+        EXPECT_EQ(NameOfFileStem(c.stem), c.name);
+    }
+    // Only the stem a name makes leads back to it.
+    for (const char* other : {"%61", "%4a", "%4", "%G1", "A", "."})
+        EXPECT_EQ(NameOfFileStem(other), "") << other;
+    EXPECT_EQ(CheckPlayerName("\xC2\x85next line"), "the name holds a control character");
+    EXPECT_EQ(CheckPlayerName("\xC2\xA0no-break space"), "");
 }
 
 TEST_F(PlayerProfilesTest, AddingAPlayerWhoseFileExistsSetsTheOldFileAside) {

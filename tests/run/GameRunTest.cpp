@@ -291,6 +291,10 @@ TEST_F(GameRunTest, PlayersAreKeptBetweenRunsAndADamagedListIsSetAside) {
         else
             EXPECT_EQ(ReadFile(setAside[0]), damage.content) << "kept byte for byte";
         EXPECT_TRUE(fs::is_regular_file(saves / "Players.xml")) << "a good list is written again at exit";
+        // The player's own file is whole: the player is found again with the progress.
+        EXPECT_NE(run.find("\tInfo: Lua: Welcome back, Player."), std::string::npos) << run;
+        EXPECT_EQ(Count(run, "\tInfo: Lua: Visit 2 to the manor."), 0u) << run;
+        EXPECT_EQ(Count(run, "%50layer_profile.xml.bad-"), 0u) << run;
     }
 }
 

@@ -30,14 +30,16 @@ end
 function GreetPlayer()
 	local players = PlayerProfilesManager
 	local player = players:GetCurrPlayer()
-	if player == nil then
-		if players:GetProfilesCount() == 0 then
-			players:AddPlayer('Player')
-		end
-		players:SetCurrPlayer(players:GetPlayers():get(0).name)
+	if player == nil and players:GetProfilesCount() == 0 then
+		players:AddPlayer('Player')
+		players:SetCurrPlayer('Player')
 		player = players:GetCurrPlayer()
 		Log('New player: ' .. player.name .. '.')
 	else
+		if player == nil then
+			players:SetCurrPlayer(players:GetPlayers():get(0).name)
+			player = players:GetCurrPlayer()
+		end
 		Log('Welcome back, ' .. player.name .. '.')
 	end
 	local state = player.gameState
