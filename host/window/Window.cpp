@@ -1,4 +1,5 @@
 #include "host/window/Window.h"
+#include "host/window/Cursors.h"
 #include "host/window/DisplaySource.h"
 
 #include <FreeImage.h>
@@ -174,8 +175,7 @@ void Window::ShowSystemCursor(bool show) { SDL_ShowCursor(show ? SDL_ENABLE : SD
 
 void Window::SetCursor(void* cursor) {
     // SDL_SetCursor(null) only redraws; the arrow has to be named.
-    SDL_Cursor* shown = cursor ? static_cast<SDL_Cursor*>(cursor) : SDL_GetDefaultCursor();
-    if (shown)
+    if (SDL_Cursor* shown = NativeCursor(cursor))
         SDL_SetCursor(shown);
 }
 

@@ -74,7 +74,7 @@ public:
     void Hide();
     void Raise();
     void ShowSystemCursor(bool show);
-    // The cursor shown over the window (an SDL_Cursor*); null = the standard arrow.
+    // The cursor shown over the window: a handle from Cursors.h; null = the standard arrow.
     void SetCursor(void* cursor);
     // Keeps mouse events coming while the pointer is outside the window.
     void CaptureMouse(bool capture);
