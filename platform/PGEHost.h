@@ -5,6 +5,7 @@
 
 #include "platform/PGE.h"
 
+#include "host/window/Cursors.h"
 #include "host/window/Window.h"
 
 #include <cstdint>
@@ -12,6 +13,7 @@
 
 // The cursor shown over the client area when the mouse is not hidden; null = standard arrow.
 typedef void* pgeCursor;
+using pgeStandardCursor = host::StandardCursor;
 
 class PGEHost {
 public:
@@ -20,6 +22,20 @@ public:
     // What the last frame drew: the back buffer, rows top first, B,G,R,A bytes.
     virtual bool ReadBackBuffer(int& width, int& height, std::vector<uint8_t>& bgra) = 0;
     virtual void System_SetCursor(pgeCursor cursor) = 0;
+    // The handle given to the last System_SetCursor; null after the shown cursor was freed.
+    virtual pgeCursor System_GetCursor() = 0;
+    // The system's own cursor of that kind: never null, the same handle on every call, never
+    // to be freed.
+    virtual pgeCursor System_GetStandardCursor(pgeStandardCursor kind) = 0;
+    // A cursor made from the region (x, y, width, height) of a texture's pixels, cut to the
+    // image; the hot spot is relative to the region's top-left and kept inside the image.
+    // Null for a handle that is no texture of this instance, a target's texture, a region
+    // with nothing inside the image, or when the system makes no cursors.
+    virtual pgeCursor System_CreateCursor(pgeTexture texture, int x, int y, int width, int height, int hotX,
+                                          int hotY) = 0;
+    // Frees a cursor System_CreateCursor made; null and standard handles are ignored. The
+    // window shows the standard arrow first if it was showing this one.
+    virtual void System_FreeCursor(pgeCursor cursor) = 0;
 
 protected:
     // Not virtual: the platform instance is never deleted through this side.

@@ -14,9 +14,11 @@
 
 #include "host/clock/Clock.h"
 #include "host/gpu/GlBackend.h"
+#include "host/window/Cursors.h"
 #include "host/window/Window.h"
 
 #include <array>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -161,6 +163,16 @@ public:
         return renderer_.ReadBackBuffer(width, height, bgra);
     }
     void System_SetCursor(pgeCursor cursor) override;
+    pgeCursor System_GetCursor() override { return cursor_; }
+    pgeCursor System_GetStandardCursor(pgeStandardCursor kind) override;
+    pgeCursor System_CreateCursor(pgeTexture texture, int x, int y, int width, int height, int hotX,
+                                  int hotY) override;
+    void System_FreeCursor(pgeCursor cursor) override;
+    // Test seam: makes and frees the colour cursors in place of the host (empty functions
+    // restore the host's).
+    using CursorMaker = std::function<void*(const uint8_t* bgra, int width, int height, int hotX, int hotY)>;
+    using CursorFreer = std::function<void(void* cursor)>;
+    void UseCursorFunctions(CursorMaker make, CursorFreer free);
 
     void Input_ScreenToGame(float* x, float* y);
     void Input_GameToScreen(float* x, float* y);
@@ -274,6 +286,8 @@ private:
     void InitInput();
     InputQueue input_;
     pgeCursor cursor_ = nullptr;  // the one the window shows
+    CursorMaker makeCursor_ = host::CreateColorCursor;
+    CursorFreer freeCursor_ = host::FreeCursor;
 
     // Resource files and packs
     ResourceFiles resources_;

@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <vector>
 
 namespace {
 
@@ -182,4 +184,49 @@ void PGE_Impl::Input_GameToScreen(float* x, float* y) {
 void PGE_Impl::System_SetCursor(pgeCursor cursor) {
     cursor_ = cursor;
     window_.SetCursor(cursor);
+}
+
+pgeCursor PGE_Impl::System_GetStandardCursor(pgeStandardCursor kind) { return host::GetStandardCursor(kind); }
+
+pgeCursor PGE_Impl::System_CreateCursor(pgeTexture texture, int x, int y, int width, int height, int hotX,
+                                        int hotY) {
+    const uint8_t* pixels = renderer_.TexturePixels(texture);
+    if (!pixels || width <= 0 || height <= 0)
+        return nullptr;
+    const int imageWidth = renderer_.TextureWidth(texture, true);
+    const int imageHeight = renderer_.TextureHeight(texture, true);
+    // In 64 bits: x + width may pass INT_MAX.
+    const int64_t left = std::max<int64_t>(x, 0);
+    const int64_t top = std::max<int64_t>(y, 0);
+    const int64_t right = std::min<int64_t>(int64_t{x} + width, imageWidth);
+    const int64_t bottom = std::min<int64_t>(int64_t{y} + height, imageHeight);
+    if (left >= right || top >= bottom)
+        return nullptr;
+    const int cutWidth = static_cast<int>(right - left);
+    const int cutHeight = static_cast<int>(bottom - top);
+    const size_t rowBytes = static_cast<size_t>(cutWidth) * 4;
+    std::vector<uint8_t> cut(rowBytes * static_cast<size_t>(cutHeight));
+    for (int row = 0; row < cutHeight; ++row) {
+        const size_t from =
+            (static_cast<size_t>(top + row) * static_cast<size_t>(imageWidth) + static_cast<size_t>(left)) * 4;
+        std::copy_n(pixels + from, rowBytes, cut.data() + static_cast<size_t>(row) * rowBytes);
+    }
+    // The hot spot keeps its place in the art when the region loses its left or top edge.
+    const int64_t spotX = std::clamp<int64_t>(int64_t{hotX} - (left - x), 0, cutWidth - 1);
+    const int64_t spotY = std::clamp<int64_t>(int64_t{hotY} - (top - y), 0, cutHeight - 1);
+    return makeCursor_(cut.data(), cutWidth, cutHeight, static_cast<int>(spotX), static_cast<int>(spotY));
+}
+
+void PGE_Impl::System_FreeCursor(pgeCursor cursor) {
+    if (!cursor || host::IsStandardCursor(cursor))
+        return;
+    // SDL must never be left showing a freed cursor.
+    if (cursor == cursor_)
+        System_SetCursor(nullptr);
+    freeCursor_(cursor);
+}
+
+void PGE_Impl::UseCursorFunctions(CursorMaker make, CursorFreer free) {
+    makeCursor_ = make ? std::move(make) : CursorMaker(host::CreateColorCursor);
+    freeCursor_ = free ? std::move(free) : CursorFreer(host::FreeCursor);
 }

@@ -168,6 +168,8 @@ void PGE_Impl::System_Shutdown() {
     System_Log("Finishing starting.");
     ClearInputQueue();
     GraphicsShutdown();
+    // The cursors belong to the game, which may free them once the window is gone.
+    System_SetCursor(nullptr);
     window_.Destroy();
     closed_ = false;
     System_Log("Finishing complete.");

@@ -68,6 +68,7 @@ public:
         return textures_.Lock(tex, readOnly, left, top, width, height);
     }
     void UnlockTexture(pgeTexture tex) { textures_.Unlock(tex); }
+    const uint8_t* TexturePixels(pgeTexture tex) const { return textures_.Pixels(tex); }
     int MaxTextureSize() const { return textures_.MaxSize(); }
 
     pgeTarget CreateTarget(int width, int height, bool zbuffer) {

@@ -45,6 +45,12 @@ public:
         const Texture* record = Find(tex);
         return record && !(imageSize && record->isTarget) ? record->height : 0;
     }
+    // The CPU copy behind a texture (Width × Height × 4 bytes, rows top first), read without
+    // a lock; null for an unknown handle and for target textures, which have none.
+    const uint8_t* Pixels(pgeTexture tex) const {
+        const Texture* record = Find(tex);
+        return record && !record->isTarget ? record->pixels.data() : nullptr;
+    }
     // Pixels for the image size, bytes otherwise.
     int Size(pgeTexture tex, bool imageSize) const;
     // The backend's texture for a handle; 0 (opaque white) for none or an unknown one.
