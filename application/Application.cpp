@@ -8,6 +8,7 @@
 #include "foundation/StringTable.h"
 #include "host/window/DisplaySource.h"
 #include "platform/PGEHost.h"
+#include "platform/pgeAnimation.h"
 
 #include <FreeImage.h>
 
@@ -55,6 +56,7 @@ CApplication::~CApplication() {
     renderContext_.reset();
     if (imageLibraryStarted_)
         FreeImage_DeInitialise();
+    currentCursor_.reset();
 }
 
 bool CApplication::Init() {
@@ -167,17 +169,91 @@ void CApplication::SetFullScreenMode(bool full, bool silent) {
         pge_->System_SetStateBool(PGE_WINDOWED, !full);
 }
 
+namespace {
+
+pgeCursor StandardArrow() {
+    PGEHost* host = pgeHost();
+    return host ? host->System_GetStandardCursor(pgeStandardCursor::Arrow) : nullptr;
+}
+
+void ShowSystemCursor(pgeCursor cursor) {
+    // SDL shows a new cursor at once: nothing has to move the mouse to make it appear.
+    if (PGEHost* host = pgeHost())
+        host->System_SetCursor(cursor);
+}
+
+// The hardware cursor of the current record, or the arrow.
+pgeCursor HardwareOrArrow(const std::shared_ptr<CCursor>& cursor) {
+    return cursor && cursor->GetSystemCursor() ? cursor->GetSystemCursor() : StandardArrow();
+}
+
+} // namespace
+
 void CApplication::SetCursorMode(ECursorDisplayMode mode) {
     if (mode == cursorDisplayMode_)
         return;
     cursorDisplayMode_ = mode;
     switch (mode) {
     case HiddenCursor:
+        pge_->System_SetStateBool(PGE_HIDEMOUSE, true);
+        ShowSystemCursor(nullptr);
+        break;
     case DrawnCursor: pge_->System_SetStateBool(PGE_HIDEMOUSE, true); break;
-    case SystemCursor:
     case HardwareCursor:
-    case SystemCursorWithBadge: pge_->System_SetStateBool(PGE_HIDEMOUSE, false); break;
+        pge_->System_SetStateBool(PGE_HIDEMOUSE, false);
+        ShowSystemCursor(HardwareOrArrow(currentCursor_));
+        break;
+    case SystemCursor:
+    case SystemCursorWithBadge:
+        pge_->System_SetStateBool(PGE_HIDEMOUSE, false);
+        ShowSystemCursor(StandardArrow());
+        break;
     }
+}
+
+void CApplication::ApplyCustomCursor(const std::shared_ptr<CCursor>& cursor) {
+    if (cursor == currentCursor_)
+        return;
+    currentCursor_ = cursor;
+    ShowSystemCursor(cursorDisplayMode_ == HardwareCursor ? HardwareOrArrow(cursor) : StandardArrow());
+}
+
+void CApplication::TrackMouseOutsideWindow() {
+    if (pge_->Input_IsMouseOver()) {
+        if (mouseOutside_) {
+            mouseOutside_ = false;
+            const ECursorDisplayMode saved = modeBeforeOutside_;
+            // The stored mode may already equal the saved one: make the switch happen.
+            cursorDisplayMode_ = static_cast<ECursorDisplayMode>(-1);
+            SetCursorMode(saved);
+        }
+        return;
+    }
+    if (!mouseOutside_) {
+        mouseOutside_ = true;
+        modeBeforeOutside_ = cursorDisplayMode_;
+        if (modeBeforeOutside_ != HiddenCursor) {
+            cursorDisplayMode_ = HiddenCursor;
+            pge_->System_SetStateBool(PGE_HIDEMOUSE, true);
+            ShowSystemCursor(nullptr);
+        }
+    }
+    // Outside the client area (the title bar, the border, beyond the window) the arrow shows,
+    // while the stored mode keeps its value.
+    if (cursorDisplayMode_ != SystemCursor) {
+        pge_->System_SetStateBool(PGE_HIDEMOUSE, false);
+        ShowSystemCursor(StandardArrow());
+    }
+}
+
+void CApplication::DrawCustomCursor(float x, float y) const {
+    pgeAnimation* animation = currentCursor_ ? currentCursor_->GetAnimation() : nullptr;
+    if (!animation)
+        return;
+    if (cursorDisplayMode_ == DrawnCursor)
+        animation->Render(x, y);
+    else if (cursorDisplayMode_ == SystemCursorWithBadge && currentCursor_->DrawsBeside())
+        animation->RenderEx(x + 20.0f, y + 15.0f, 0.0f, 0.7f, 0.7f);
 }
 
 bool CApplication::CanToggleWindowed() {
@@ -197,7 +273,12 @@ void CApplication::ShowMessageBox(const std::string& title, const std::string& t
     PelorinEngine::ShowMessageBox(title, text, false, owner);
 }
 
-bool CApplication::OnFrame(float) {
+bool CApplication::OnFrame(float dt) {
+    if (pgeAnimation* animation = currentCursor_ ? currentCursor_->GetAnimation() : nullptr)
+        if (animation->IsPlaying())
+            animation->Update(dt);
+    if (trackMouseOutside_)
+        TrackMouseOutsideWindow();
     constexpr int kAlt = 18;
     constexpr int kEnter = 13;
     if (pge_->Input_GetKeyState(kAlt) && pge_->Input_KeyDown(kEnter))
@@ -208,6 +289,8 @@ bool CApplication::OnFrame(float) {
 bool CApplication::OnRender() {
     if (renderContext_)
         renderContext_->Advance();
+    if (currentCursor_ && drawCustomCursor_)
+        DrawCustomCursor(mouseX_, mouseY_);
     return false;
 }
 

@@ -2,6 +2,7 @@
 // The engine plus what every game shares: display checks and fix-ups, window-mode
 // switching, focus handling and messages.
 
+#include "application/Cursor.h"
 #include "application/CursorDisplayMode.h"
 #include "application/Engine.h"
 #include "EntityManager/RenderContext.h"
@@ -34,11 +35,20 @@ public:
     void SetFullScreenMode(bool full, bool silent);
     bool IsForcedFullScreen() const { return forcedFullScreen_; }
 
-    // Hides or shows the system cursor for the mode; values above 4 are only stored.
+    // Hides or shows the system cursor for the mode and sets the system cursor it shows;
+    // values above 4 are only stored.
     void SetCursorMode(ECursorDisplayMode mode);
     ECursorDisplayMode GetCursorMode() const { return cursorDisplayMode_; }
+    // The custom cursor drawn or shown now; empty before the first.
+    const std::shared_ptr<CCursor>& GetCurrentCursor() const { return currentCursor_; }
 
 protected:
+    // Makes the cursor the current one and shows its system cursor in the hardware mode.
+    void ApplyCustomCursor(const std::shared_ptr<CCursor>& cursor);
+    // Outside the window the system's arrow shows; back inside, the mode from before.
+    void TrackMouseOutsideWindow();
+    void DrawCustomCursor(float x, float y) const;
+
     // True when the design size fits the work area or a matching full-screen mode exists.
     bool CheckResolution();
     bool HasFullScreenMode() const;
@@ -60,6 +70,10 @@ protected:
     int workAreaHeight_ = 0;
     bool skipNextResolutionCheck_ = false;
     ECursorDisplayMode cursorDisplayMode_ = SystemCursor;
+    std::shared_ptr<CCursor> currentCursor_;
+    // While the mouse is outside the window: the mode to restore when it comes back.
+    bool mouseOutside_ = false;
+    ECursorDisplayMode modeBeforeOutside_ = SystemCursor;
     bool deviceLostAtFocusLoss_ = true;
 
 private:

@@ -45,6 +45,11 @@ public:
     float GetFullScreenHeight() const { return fullScreenHeight_; }
     float GetMouseX() const { return mouseX_; }
     float GetMouseY() const { return mouseY_; }
+    // Where the game takes the mouse to be until the next frame reads it again.
+    void SetMousePosition(float x, float y) {
+        mouseX_ = x;
+        mouseY_ = y;
+    }
     float GetTimeScale() const { return timeScale_; }
     void SetTimeScale(float scale) { timeScale_ = scale; }
     const std::string& GetCursorSpriteName() const { return cursorSpriteName_; }

@@ -11,11 +11,15 @@ namespace {
 void SetCursorMode(GameApp& app, int mode) { app.SetCursorMode(static_cast<ECursorDisplayMode>(mode)); }
 int GetCursorMode(const GameApp& app) { return app.GetCursorMode(); }
 void Exit(GameApp& app) { app.OnExitRequest(); }
+void SetCustomCursor(GameApp& app, const std::string& name) { app.SetCustomCursor(name); }
+void SetTimedCursor(GameApp& app, const std::string& name, float seconds) { app.SetTimedCursor(name, seconds); }
 void PerformExit(GameApp& app) { app.OnExit(); }
 
 void RegisterGameAppClass() {
     luabind::module(GetScriptManager().GetState())[
         luabind::class_<GameApp, CEngine>("GameApp")
+            .def("SetCustomCursor", &SetCustomCursor)
+            .def("SetCustomCursor", &SetTimedCursor)
             .def("SetCursorMode", &SetCursorMode)
             .def("GetCursorMode", &GetCursorMode)
             .def("GetCurrentTime", &GameApp::GetCurrentTime)

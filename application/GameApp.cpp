@@ -2,6 +2,9 @@
 
 #include "EntityManager/Entity/Console/Console.h"
 #include "application/GameManager.h"
+#include "application/MouseHolder.h"
+#include "EntityManager/EntityRef.h"
+#include "platform/pgeAnimation.h"
 #include "foundation/DisplayModes.h"
 #include "foundation/LogWriter.h"
 #include "foundation/StringTable.h"
@@ -15,6 +18,7 @@
 #include "script/ScriptManager.h"
 
 #include <fstream>
+#include <set>
 
 namespace PelorinEngine {
 namespace {
@@ -47,6 +51,7 @@ GameApp::~GameApp() {
     if (profileHost_)
         GetPlayerProfilesManager().SetHost(nullptr);
     GetGameManager().DetachScreens();
+    cursorCache_.clear();
     cursorResourceIds_.clear();
     // The Lua state outlives the application.
     SetScriptGlobal("APP", luabind::object());
@@ -79,10 +84,13 @@ bool GameApp::Init() {
     SetScriptGlobal("APP", this);
     if (CConsole* console = GetConsole())
         console->Hide();
+    if (CMouseHolder* holder = CMouseHolder::GetInstance())
+        SetScriptGlobal("MouseHolder", luabind::object(GetScriptManager().GetState(), MakeEntityRef(holder)));
     GetScriptManager().CallFunction("InitResources");
     pge_->System_SetStateBool(PGE_DONTSUSPEND, true);
     pge_->System_SetStateBool(PGE_TEXTURECLAMP, false);
     LoadBuiltInResources();
+    SetCustomCursor("CursorDefault");
     GetScriptManager().CallFunction("StartApplication");
     return true;
 }
@@ -102,6 +110,15 @@ bool GameApp::OnFrame(float dt) {
             console->Go();
             console->SetVisible(true);
             console->UpdateRenderRegistration();
+        }
+    }
+    if (!timedCursorName_.empty()) {
+        timedCursorCountdown_ -= dt;
+        if (timedCursorCountdown_ <= 0.0f) {
+            timedCursorCountdown_ = 0.0f;
+            const std::string name = std::move(timedCursorName_);
+            timedCursorName_.clear();
+            SetCustomCursor(name);
         }
     }
     GetGameManager().UpdateTimer(dt);
@@ -172,6 +189,59 @@ void GameApp::OnFullScreenChanged() {
 void GameApp::OnWideScreenChanged() {
     if (scriptsReady_)
         GetScriptManager().CallFunction("WideScreenChange");
+}
+
+void GameApp::SetCustomCursor(const std::string& name) {
+    if (currentCursor_ && currentCursor_->GetName() == name)
+        return;
+    auto& cached = cursorCache_[name];
+    if (!cached) {
+        pgeAnimation* animation = nullptr;
+        if (pgeResourceManager* resources = GetResourceManager())
+            animation = resources->GetAnimation(name);
+        if (animation)
+            animation->Play();
+        static const std::set<std::string> kFromResources = {
+            "CursorGlass", "CursorLeft", "CursorRight", "CursorUp", "CursorDown", "CursorRightUp",
+            "CursorRightDown", "CursorLeftUp", "CursorLeftDown", "CursorTalk"};
+        PGEHost* host = pgeHost();
+        pgeCursor system = host ? host->System_GetStandardCursor(pgeStandardCursor::Arrow) : nullptr;
+        bool drawBeside = true, owned = false;
+        if (name == "CursorActive") {
+            system = host ? host->System_GetStandardCursor(pgeStandardCursor::Hand) : nullptr;
+        } else if (name == "CursorDefault") {
+            drawBeside = false;
+        } else if (kFromResources.count(name)) {
+            system = MakeHardwareCursor(name, animation);
+            owned = true;
+        }
+        cached = std::make_shared<CCursor>(name, animation, system, drawBeside, owned);
+    }
+    ApplyCustomCursor(cached);
+}
+
+pgeCursor GameApp::MakeHardwareCursor(const std::string& name, pgeAnimation* animation) {
+    const auto id = cursorResourceIds_.find(name);
+    PGEHost* host = pgeHost();
+    if (id == cursorResourceIds_.end() || id->second == 0 || !animation || !host)
+        return nullptr;
+    float x = 0, y = 0, w = 0, h = 0, hotX = 0, hotY = 0;
+    animation->GetTextureRect(&x, &y, &w, &h);
+    animation->GetHotSpot(&hotX, &hotY);
+    const pgeCursor cursor = host->System_CreateCursor(animation->GetTexture(), static_cast<int>(x), static_cast<int>(y),
+                                                       static_cast<int>(w), static_cast<int>(h), static_cast<int>(hotX),
+                                                       static_cast<int>(hotY));
+    if (!cursor && !toldNoHardwareCursor_) {
+        toldNoHardwareCursor_ = true;
+        CLogWriter::GetInstance().Warning("Hardware cursors cannot be made here (\"" + name +
+                                          "\"): the hardware cursor mode shows the standard arrow");
+    }
+    return cursor;
+}
+
+void GameApp::SetTimedCursor(const std::string& name, float seconds) {
+    timedCursorName_ = name;
+    timedCursorCountdown_ = seconds;
 }
 
 float GameApp::GetCurrentTime() const { return pge_->Timer_GetTime(); }

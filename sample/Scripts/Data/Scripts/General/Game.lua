@@ -22,7 +22,23 @@ function StartApplication()
 	Log(string.format('%d tools; the middle of the screen is at %d, %d', tools:size(), middle.x, middle.y))
 	GTimerDoString("Log('A minute in the manor.')", 60)
 	GreetPlayer()
+	WatchCursor()
 	Log(GAME_TITLE .. ' started.')
+end
+
+-- The places worth a closer look: over them the cursor becomes the hand.
+HOT_SPOTS = { Rect(412, 284, 612, 484), Rect(40, 40, 200, 200) }
+
+function WatchCursor()
+	local mouse = GetMousePos()
+	local over = false
+	for _, spot in ipairs(HOT_SPOTS) do
+		if mouse.x >= spot.x1 and mouse.x <= spot.x2 and mouse.y >= spot.y1 and mouse.y <= spot.y2 then
+			over = true
+		end
+	end
+	APP:SetCustomCursor(over and 'CursorActive' or 'CursorDefault')
+	GTimerDoString('WatchCursor()', 0.05)
 end
 
 -- The player of this run: the one chosen last time, or else a new one. There is no name

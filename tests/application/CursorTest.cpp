@@ -1,0 +1,173 @@
+// The custom cursors: the one start-up sets, what each display mode shows, the timed switch,
+// the cache, drawing at the mouse with the hot spot, and the mouse holder.
+#include "RunningGame.h"
+#include "application/MouseHolder.h"
+#include "platform/PGEHost.h"
+#include "platform/ResourceFiles.h"
+#include "platform/pgeAnimation.h"
+#include "support/Pixels.h"
+
+#include <FreeImage.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+using namespace apptest;
+using PelorinEngine::ECursorDisplayMode;
+
+namespace {
+
+class CursorTest : public RunningGame {
+protected:
+    void Prepare() override {
+        // The cursor pictures the built-in resource script names.
+        std::filesystem::copy(std::filesystem::path(PELORIN_SAMPLE_DIR) / "Data", sandbox.WorkDir() / "Data",
+                              std::filesystem::copy_options::recursive);
+        ResourceFiles::SetAppFolderForTests(sandbox.WorkDir().string());
+    }
+    void TearDown() override {
+        RunningGame::TearDown();
+        ResourceFiles::SetAppFolderForTests("");
+    }
+
+    std::string Current() const { return app->GetCurrentCursor() ? app->GetCurrentCursor()->GetName() : ""; }
+    static pgeCursor Standard(pgeStandardCursor kind) { return pgeHost()->System_GetStandardCursor(kind); }
+};
+
+TEST_F(CursorTest, StartUpDrawsTheDefaultCursorAndMakesTheMouseHolder) {
+    EXPECT_EQ(Current(), "CursorDefault");
+    EXPECT_EQ(app->GetCursorMode(), PelorinEngine::DrawnCursor);
+    EXPECT_TRUE(Pge()->System_GetStateBool(PGE_HIDEMOUSE));
+    ASSERT_NE(app->GetCurrentCursor()->GetAnimation(), nullptr);
+    EXPECT_TRUE(app->GetCurrentCursor()->GetAnimation()->IsPlaying());
+    EXPECT_EQ(luabind::type(Global("MouseHolder")), LUA_TUSERDATA);
+    EXPECT_EQ(luabind::type(Global("CMouseHolder")), LUA_TUSERDATA);
+}
+
+// Each display mode with a cursor: whether the system cursor hides, and which one it shows.
+TEST_F(CursorTest, EachModeShowsItsSystemCursor) {
+    const pgeCursor arrow = Standard(pgeStandardCursor::Arrow);
+    const pgeCursor hand = Standard(pgeStandardCursor::Hand);
+    const struct {
+        ECursorDisplayMode mode;
+        const char* cursor;
+        bool hidden;
+        pgeCursor shown;
+    } cases[] = {
+        {PelorinEngine::HiddenCursor, "CursorActive", true, nullptr},
+        {PelorinEngine::SystemCursor, "CursorActive", false, arrow},
+        {PelorinEngine::HardwareCursor, "CursorActive", false, hand},
+        {PelorinEngine::HardwareCursor, "CursorDefault", false, arrow},
+        {PelorinEngine::HardwareCursor, "CursorFoo", false, arrow},
+        // No hardware cursor can be made without a display: the arrow stands in.
+        {PelorinEngine::HardwareCursor, "CursorGlass", false, arrow},
+        {PelorinEngine::SystemCursorWithBadge, "CursorDefault", false, arrow},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.cursor) + " in mode " + std::to_string(c.mode));
+        app->SetCursorMode(PelorinEngine::DrawnCursor);
+        app->SetCustomCursor(c.cursor);
+        app->SetCursorMode(c.mode);
+        EXPECT_EQ(Pge()->System_GetStateBool(PGE_HIDEMOUSE), c.hidden);
+        EXPECT_EQ(pgeHost()->System_GetCursor(), c.shown);
+        // Switching cursors inside the mode shows the new one's at once.
+        app->SetCustomCursor("CursorActive");
+        app->SetCustomCursor(c.cursor);
+        if (c.mode != PelorinEngine::HiddenCursor)
+            EXPECT_EQ(pgeHost()->System_GetCursor(), c.shown);
+    }
+    EXPECT_EQ(Count(Log(), "Warning: Hardware cursors cannot be made here"), 1u) << Log();
+}
+
+TEST_F(CursorTest, ATimedCursorSwitchesWhenItsTimeRunsOut) {
+    RunLua("APP:SetCustomCursor('CursorGlass', 0.5)");
+    Tick(*app, 0.25f);
+    EXPECT_EQ(Current(), "CursorDefault");
+    Tick(*app, 0.25f);
+    EXPECT_EQ(Current(), "CursorGlass");
+    RunLua("APP:SetCustomCursor('CursorActive')");
+    EXPECT_EQ(Current(), "CursorActive");
+    EXPECT_EQ(Count(Log(), "Error: "), 0u) << Log();
+}
+
+// A cursor made once is kept: switching back finds it as it was, its animation's frame too.
+TEST_F(CursorTest, CursorsAreMadeOnceAndKept) {
+    app->SetCustomCursor("CursorGlass");
+    const auto glass = app->GetCurrentCursor();
+    ASSERT_NE(glass->GetAnimation(), nullptr);
+    for (int i = 0; i < 3; ++i)
+        Tick(*app, 0.1f);
+    const int frame = glass->GetAnimation()->GetFrame();
+    EXPECT_GT(frame, 0) << "the animation plays while current";
+    app->SetCustomCursor("CursorActive");
+    app->SetCustomCursor("CursorGlass");
+    EXPECT_EQ(app->GetCurrentCursor(), glass);
+    EXPECT_EQ(glass->GetAnimation()->GetFrame(), frame);
+    app->SetCustomCursor("CursorUnknown");
+    EXPECT_EQ(app->GetCurrentCursor()->GetAnimation(), nullptr) << "an unknown name has nothing to draw";
+}
+
+// In the drawn mode the cursor's picture lies at the mouse, its hot spot on the mouse point.
+TEST_F(CursorTest, TheDrawnCursorSitsWithItsHotSpotOnTheMouse) {
+    app->SetCursorMode(PelorinEngine::DrawnCursor);
+    app->SetMousePosition(300.0f, 200.0f);
+    CallPlatform(*app, PGE_RENDERFUNC);
+    int width = 0, height = 0;
+    std::vector<uint8_t> frame;
+    ASSERT_TRUE(pgeHost()->ReadBackBuffer(width, height, frame));
+
+    // The arrow's picture: its first opaque pixel, and where the hot spot (4, 4) puts it.
+    const std::string picture = (sandbox.WorkDir() / "Data" / "Textures" / "Cursors" / "Arrow.png").string();
+    FIBITMAP* loaded = FreeImage_Load(FIF_PNG, picture.c_str());
+    ASSERT_NE(loaded, nullptr);
+    FIBITMAP* image = FreeImage_ConvertTo32Bits(loaded);
+    FreeImage_Unload(loaded);
+    int px = -1, py = -1;
+    RGBQUAD colour{};
+    const int imageHeight = static_cast<int>(FreeImage_GetHeight(image));
+    for (int y = 0; y < imageHeight && px < 0; ++y)
+        for (int x = 0; x < static_cast<int>(FreeImage_GetWidth(image)) && px < 0; ++x) {
+            RGBQUAD c{};
+            FreeImage_GetPixelColor(image, static_cast<unsigned>(x), static_cast<unsigned>(imageHeight - 1 - y), &c);
+            if (c.rgbReserved == 255 && (c.rgbRed | c.rgbGreen | c.rgbBlue) != 0) {
+                px = x, py = y, colour = c;
+            }
+        }
+    FreeImage_Unload(image);
+    ASSERT_GE(px, 0) << "the arrow has an opaque, non-black pixel";
+    const int sx = 300 - 4 + px, sy = 200 - 4 + py;
+    ASSERT_LT(sx, width);
+    ASSERT_LT(sy, height);
+    const size_t at = (static_cast<size_t>(sy) * static_cast<size_t>(width) + static_cast<size_t>(sx)) * 4;
+    const testsupport::Rgb got{frame[at + 2], frame[at + 1], frame[at]};
+    EXPECT_TRUE(testsupport::Near(got, {colour.rgbRed, colour.rgbGreen, colour.rgbBlue}, 2));
+    // Away from the cursor the screen is clear.
+    const size_t away = (static_cast<size_t>(600) * static_cast<size_t>(width) + 900) * 4;
+    EXPECT_EQ((testsupport::Rgb{frame[away + 2], frame[away + 1], frame[away]}), testsupport::kBlack);
+
+    // Hidden mode draws nothing there.
+    app->SetCursorMode(PelorinEngine::HiddenCursor);
+    CallPlatform(*app, PGE_RENDERFUNC);
+    ASSERT_TRUE(pgeHost()->ReadBackBuffer(width, height, frame));
+    EXPECT_EQ((testsupport::Rgb{frame[at + 2], frame[at + 1], frame[at]}), testsupport::kBlack);
+}
+
+// A script that moves the mouse holder moves the game's mouse; the next frame the holder
+// follows the real mouse again.
+TEST_F(CursorTest, TheMouseHolderMovesTheMouseWhenAScriptMovesIt) {
+    RunFrame(*app);  // the holder joins the entity manager's lists
+    RunLua("MouseHolder:SetXY(100, 200)");
+    EXPECT_EQ(app->GetMouseX(), 100.0f);
+    EXPECT_EQ(app->GetMouseY(), 200.0f);
+    PelorinEngine::CMouseHolder* holder = PelorinEngine::CMouseHolder::GetInstance();
+    ASSERT_NE(holder, nullptr);
+    RunFrame(*app);
+    float x = 0, y = 0;
+    Pge()->Input_GetMousePos(&x, &y);
+    EXPECT_EQ(holder->GetX(), x);
+    EXPECT_EQ(holder->GetY(), y);
+    EXPECT_EQ(Count(Log(), "Error: "), 0u) << Log();
+}
+
+} // namespace
