@@ -189,6 +189,9 @@ void GameApp::OnFullScreenChanged() {
 void GameApp::OnWideScreenChanged() {
     if (scriptsReady_)
         GetScriptManager().CallFunction("WideScreenChange");
+    if (profileHost_)
+        if (const auto player = GetPlayerProfilesManager().GetCurrPlayer())
+            player->WideScreenMode = pge_->System_GetStateBool(PGE_ALTERNATIVESIZE);
 }
 
 void GameApp::SetCustomCursor(const std::string& name) {

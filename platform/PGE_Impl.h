@@ -177,6 +177,8 @@ public:
     void Input_ScreenToGame(float* x, float* y);
     void Input_GameToScreen(float* x, float* y);
     void Input_SetMouseCoords(float x, float y);
+    // Test seam: the mouse-over flag until the loop's next frame measures it again.
+    void SetMouseOver(bool over) { input_.SetMouseOver(over); }
 
     // Test seam: the frame loop's clock and sleep (null restores the system clock).
     void SetClock(host::Clock* clock) { clock_ = clock ? clock : &host::SystemClock(); }

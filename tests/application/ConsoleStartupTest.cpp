@@ -19,13 +19,6 @@ namespace {
 
 using ConsoleStartupTest = RunningGame;
 
-pgeCallback g_engineFrame = nullptr;
-
-bool EngineFrameThenStop() {
-    g_engineFrame();
-    return true;
-}
-
 // One pass of the real frame loop, which first takes a key press from the window.
 void PressKeyForOneFrame(PGE& pge, SDL_Scancode code) {
     SDL_Event e{};
@@ -35,10 +28,7 @@ void PressKeyForOneFrame(PGE& pge, SDL_Scancode code) {
     e.key.keysym.scancode = code;
     e.key.keysym.sym = SDL_GetKeyFromScancode(code);
     SDL_PushEvent(&e);
-    g_engineFrame = pge.System_GetStateFunc(PGE_FRAMEFUNC);
-    pge.System_SetStateFunc(PGE_FRAMEFUNC, &EngineFrameThenStop);
-    EXPECT_TRUE(pge.System_Start());
-    pge.System_SetStateFunc(PGE_FRAMEFUNC, g_engineFrame);
+    RunLoopFrame(pge);
 }
 
 TEST_F(ConsoleStartupTest, StartUpCreatesItHiddenBeforeTheGameResourcesAndTheManagerOwnsIt) {

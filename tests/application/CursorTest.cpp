@@ -3,6 +3,7 @@
 #include "RunningGame.h"
 #include "application/MouseHolder.h"
 #include "platform/PGEHost.h"
+#include "platform/PGE_Impl.h"
 #include "platform/ResourceFiles.h"
 #include "platform/pgeAnimation.h"
 #include "support/Pixels.h"
@@ -151,6 +152,63 @@ TEST_F(CursorTest, TheDrawnCursorSitsWithItsHotSpotOnTheMouse) {
     CallPlatform(*app, PGE_RENDERFUNC);
     ASSERT_TRUE(pgeHost()->ReadBackBuffer(width, height, frame));
     EXPECT_EQ((testsupport::Rgb{frame[at + 2], frame[at + 1], frame[at]}), testsupport::kBlack);
+}
+
+// Outside the window the system's arrow shows while the stored mode is hidden; coming back
+// brings the mode from before.
+TEST_F(CursorTest, OutsideTheWindowTheArrowShowsAndTheModeComesBack) {
+    PGE_Impl* platform = PGE_Impl::Instance();
+    platform->SetMouseOver(true);
+    Tick(*app);
+    EXPECT_EQ(app->GetCursorMode(), PelorinEngine::DrawnCursor);
+
+    platform->SetMouseOver(false);
+    Tick(*app);
+    EXPECT_EQ(app->GetCursorMode(), PelorinEngine::HiddenCursor);
+    EXPECT_FALSE(Pge()->System_GetStateBool(PGE_HIDEMOUSE));
+    EXPECT_EQ(pgeHost()->System_GetCursor(), Standard(pgeStandardCursor::Arrow));
+    Tick(*app);
+    EXPECT_EQ(app->GetCursorMode(), PelorinEngine::HiddenCursor) << "the mode from before is kept";
+
+    platform->SetMouseOver(true);
+    Tick(*app);
+    EXPECT_EQ(app->GetCursorMode(), PelorinEngine::DrawnCursor);
+    EXPECT_TRUE(Pge()->System_GetStateBool(PGE_HIDEMOUSE));
+
+    // Not tracking: leaving changes nothing.
+    app->SetTrackMouseNotOverWindow(false);
+    platform->SetMouseOver(false);
+    Tick(*app);
+    EXPECT_EQ(app->GetCursorMode(), PelorinEngine::DrawnCursor);
+}
+
+// Where the system makes colour cursors, a registered cursor's hardware cursor is cut from
+// its own art at its hot spot; it is freed with the application.
+TEST_F(CursorTest, HardwareCursorsAreMadeFromTheCursorsArt) {
+    struct Made {
+        int width, height, hotX, hotY;
+    };
+    std::vector<Made> made;
+    std::vector<void*> freed;
+    static int token = 0;
+    PGE_Impl::Instance()->UseCursorFunctions(
+        [&made](const uint8_t*, int w, int h, int hx, int hy) {
+            made.push_back({w, h, hx, hy});
+            return static_cast<void*>(&token);
+        },
+        [&freed](void* cursor) { freed.push_back(cursor); });
+    app->SetCursorMode(PelorinEngine::HardwareCursor);
+    app->SetCustomCursor("CursorGlass");
+    EXPECT_EQ(pgeHost()->System_GetCursor(), static_cast<void*>(&token));
+    ASSERT_EQ(made.size(), 1u);
+    EXPECT_EQ((std::vector<int>{made[0].width, made[0].height, made[0].hotX, made[0].hotY}),
+              (std::vector<int>{80, 80, 22, 22}));
+    // Unregistered: no hardware cursor is made, the arrow shows.
+    app->SetCustomCursor("CursorTalk");
+    EXPECT_EQ(pgeHost()->System_GetCursor(), Standard(pgeStandardCursor::Arrow));
+    EXPECT_EQ(made.size(), 1u);
+    app.reset();
+    EXPECT_EQ(freed, std::vector<void*>{&token});
 }
 
 // A script that moves the mouse holder moves the game's mouse; the next frame the holder

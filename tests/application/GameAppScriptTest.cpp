@@ -97,6 +97,13 @@ TEST_F(ModeChangeTest, PlatformToggleSwitchesAndNotifies) {
     EXPECT_TRUE(player->FullScreenMode);
     EXPECT_TRUE(Pge()->System_ToggleWindowed());
     EXPECT_FALSE(player->FullScreenMode);
+    // The wide-screen notification copies the alternative size into the player's option.
+    Pge()->System_SetStateBool(PGE_ALTERNATIVESIZE, true);
+    app->OnWideScreenChanged();
+    EXPECT_TRUE(player->WideScreenMode);
+    Pge()->System_SetStateBool(PGE_ALTERNATIVESIZE, false);
+    app->OnWideScreenChanged();
+    EXPECT_FALSE(player->WideScreenMode);
 }
 
 class ForcedFullScreenTest : public RunningGame {

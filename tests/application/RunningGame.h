@@ -65,6 +65,26 @@ inline bool RunFrame(PelorinEngine::CEngine& app) { return app.GetPge()->System_
 inline void Tick(PelorinEngine::CEngine& app, float dt = 0.002f) { app.OnFrame(dt); }
 
 // Calls one of the platform's event functions that the engine installed.
+namespace detail {
+inline pgeCallback& EngineFrame() {
+    static pgeCallback frame = nullptr;
+    return frame;
+}
+inline bool EngineFrameThenStop() {
+    EngineFrame()();
+    return true;
+}
+} // namespace detail
+
+// One pass of the platform's own frame loop (events, mouse-over, the engine's frame), then
+// the loop ends.
+inline void RunLoopFrame(PGE& pge) {
+    detail::EngineFrame() = pge.System_GetStateFunc(PGE_FRAMEFUNC);
+    pge.System_SetStateFunc(PGE_FRAMEFUNC, &detail::EngineFrameThenStop);
+    EXPECT_TRUE(pge.System_Start());
+    pge.System_SetStateFunc(PGE_FRAMEFUNC, detail::EngineFrame());
+}
+
 inline bool CallPlatform(PelorinEngine::CEngine& app, pgeFuncState which) {
     const pgeCallback callback = app.GetPge()->System_GetStateFunc(which);
     if (!callback) {
