@@ -69,11 +69,13 @@ protected:
             "SDL_AUDIODRIVER=dummy",
             "PELORIN_NO_MESSAGE_BOXES=1",
         };
-        // Leaks are checked by the in-process suites; at the end of a whole run the leak
-        // checker now and then trips over the software GL driver's worker threads, which
-        // would make these runs flaky.
-        env.push_back("ASAN_OPTIONS=detect_leaks=0");
-        for (const char* name : {"UBSAN_OPTIONS", "PATH"})
+        // The whole game runs under the leak checker too. The software renderer draws on the
+        // calling thread and keeps no shader cache, so no driver thread is left at the exit;
+        // the drivers' own leaks are suppressed as in the in-process suites.
+        env.push_back("LP_NUM_THREADS=0");
+        env.push_back("MESA_SHADER_CACHE_DISABLE=true");
+        env.push_back("LSAN_OPTIONS=suppressions=" PELORIN_LSAN_SUPPRESSIONS);
+        for (const char* name : {"UBSAN_OPTIONS", "ASAN_OPTIONS", "PATH"})
             if (const char* value = std::getenv(name))
                 env.push_back(std::string(name) + "=" + value);
         std::vector<char*> envp;
