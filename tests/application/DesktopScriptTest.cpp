@@ -5,7 +5,13 @@
 #include "host/desktop/Process.h"
 #include "host/desktop/ProgramStart.h"
 
+#include "support/EnvironmentOverride.h"
+
 #include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <filesystem>
 
 #include <string>
 #include <vector>
@@ -14,6 +20,7 @@ using namespace apptest;
 
 namespace {
 
+// The sandbox's home gets its own user folders, named apart so a swapped folder shows.
 class DesktopScriptTest : public RunningGame {
 protected:
     void Prepare() override {
@@ -21,13 +28,22 @@ protected:
             started.push_back(argv);
             return true;
         });
+        environment_.Unset("XDG_CONFIG_HOME");
+        testsupport::WriteFile(Home() / ".config" / "user-dirs.dirs",
+                               "XDG_DOCUMENTS_DIR=\"$HOME/Docs\"\nXDG_MUSIC_DIR=\"$HOME/Tunes\"\n"
+                               "XDG_PICTURES_DIR=\"$HOME/Photos\"\n");
+        for (const char* folder : {"Docs", "Tunes", "Photos"})
+            std::filesystem::create_directories(Home() / folder);
     }
     void TearDown() override {
         RunningGame::TearDown();
         host::SetProgramStarter(nullptr);
     }
 
+    std::filesystem::path Home() const { return sandbox.WorkDir().parent_path(); }
+
     std::vector<std::vector<std::string>> started;
+    testsupport::EnvironmentOverride environment_;
 };
 
 TEST_F(DesktopScriptTest, FunctionsAreThereUnderTheirScriptNames) {
@@ -44,8 +60,32 @@ TEST_F(DesktopScriptTest, ScreenSaverStartsAnExeFromTheExecutablesFolder) {
 
 TEST_F(DesktopScriptTest, TwoPictureWallpaperAnswersFalseWithoutPictures) {
     RunLua("wallpaperSet = SetSystemWallpaper('Missing43.png', 'MissingWide.png')");
+    ASSERT_EQ(luabind::type(Global("wallpaperSet")), LUA_TBOOLEAN) << Log();
     EXPECT_EQ(GlobalAs<bool>("wallpaperSet"), false) << Log();
     EXPECT_TRUE(started.empty());
+    EXPECT_EQ(Count(Log(), "Error: "), 0u) << Log();
+}
+
+// Each copy function puts the game's file into its own user folder under the name given;
+// the one-picture wallpaper copies the picture into Documents and points the desktop at it.
+TEST_F(DesktopScriptTest, CopiesLandInTheirOwnFolders) {
+    const std::filesystem::path exeFolder = host::ExecutableFolder("");
+    const std::string resource = "desktop-script-" + std::to_string(getpid());
+    testsupport::WriteFile(exeFolder / (resource + ".ogg"), "the song");
+    testsupport::WriteFile(exeFolder / (resource + ".jpg"), "the picture");
+    RunLua("SaveResourceIntoMyDocumetsFolder('" + resource + ".ogg', 'doc.ogg')\n"
+           "SaveResourceIntoMyMusicFolder('" + resource + ".ogg', 'song.ogg')\n"
+           "SaveResourceIntoMyPicturesFolder('" + resource + ".ogg', 'pic.ogg')\n"
+           "SetSystemWallpaper('" + resource + "')");
+    std::filesystem::remove(exeFolder / (resource + ".ogg"));
+    std::filesystem::remove(exeFolder / (resource + ".jpg"));
+    EXPECT_EQ(Count(Log(), "Error: "), 0u) << Log();
+    EXPECT_EQ(testsupport::ReadFile(Home() / "Docs" / "doc.ogg"), "the song");
+    EXPECT_EQ(testsupport::ReadFile(Home() / "Tunes" / "song.ogg"), "the song");
+    EXPECT_EQ(testsupport::ReadFile(Home() / "Photos" / "pic.ogg"), "the song");
+    EXPECT_EQ(testsupport::ReadFile(Home() / "Docs" / (resource + ".jpg")), "the picture");
+    ASSERT_EQ(started.size(), 2u) << "the light and the dark style's picture";
+    EXPECT_EQ(started[0].back(), "file://" + (Home() / "Docs" / (resource + ".jpg")).string());
 }
 
 } // namespace
