@@ -223,7 +223,9 @@ void CApplication::TrackMouseOutsideWindow() {
         if (mouseOutside_) {
             mouseOutside_ = false;
             const ECursorDisplayMode saved = modeBeforeOutside_;
-            // The stored mode may already equal the saved one: make the switch happen.
+            // The stored mode may already equal the saved one (hidden before leaving, or set
+            // so by a script meanwhile): the mode is applied again all the same, so the
+            // arrow shown outside never stays.
             cursorDisplayMode_ = static_cast<ECursorDisplayMode>(-1);
             SetCursorMode(saved);
         }

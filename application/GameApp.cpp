@@ -55,12 +55,16 @@ GameApp::~GameApp() {
     cursorResourceIds_.clear();
     // The Lua state outlives the application.
     SetScriptGlobal("APP", luabind::object());
+    SetScriptGlobal("MouseHolder", luabind::object());
 }
 
 void GameApp::LoadBuiltInResources() {
     pgeResourceManager* resources = GetResourceManager();
     if (!resources)
         return;
+    // Cursor records point at the manager's animations: none may outlive the purge.
+    currentCursor_.reset();
+    cursorCache_.clear();
     resources->Purge();
     if (builtInResourceScript_.empty())
         return;
@@ -226,11 +230,13 @@ void GameApp::SetCustomCursor(const std::string& name) {
 pgeCursor GameApp::MakeHardwareCursor(const std::string& name, pgeAnimation* animation) {
     const auto id = cursorResourceIds_.find(name);
     PGEHost* host = pgeHost();
-    if (id == cursorResourceIds_.end() || id->second == 0 || !animation || !host)
+    if (id == cursorResourceIds_.end() || id->second == 0 || !animation || !host || !animation->GetTexture())
         return nullptr;
     float x = 0, y = 0, w = 0, h = 0, hotX = 0, hotY = 0;
     animation->GetTextureRect(&x, &y, &w, &h);
     animation->GetHotSpot(&hotX, &hotY);
+    if (w < 1.0f || h < 1.0f)
+        return nullptr;
     const pgeCursor cursor = host->System_CreateCursor(animation->GetTexture(), static_cast<int>(x), static_cast<int>(y),
                                                        static_cast<int>(w), static_cast<int>(h), static_cast<int>(hotX),
                                                        static_cast<int>(hotY));

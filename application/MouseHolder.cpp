@@ -30,9 +30,9 @@ CMouseHolder* CMouseHolder::GetInstance() {
     if (!manager)
         return nullptr;
     auto* holder = new CMouseHolder();
+    g_holder = holder;
     manager->AddPending(std::unique_ptr<CEntity>(holder));
     holder->OnRegistered();
-    g_holder = holder;
     return holder;
 }
 

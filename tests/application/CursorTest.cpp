@@ -1,6 +1,7 @@
 // The custom cursors: the one start-up sets, what each display mode shows, the timed switch,
 // the cache, drawing at the mouse with the hot spot, and the mouse holder.
 #include "RunningGame.h"
+#include "EntityManager/EntityManager.h"
 #include "application/MouseHolder.h"
 #include "platform/PGEHost.h"
 #include "platform/PGE_Impl.h"
@@ -44,6 +45,27 @@ TEST_F(CursorTest, StartUpDrawsTheDefaultCursorAndMakesTheMouseHolder) {
     EXPECT_TRUE(app->GetCurrentCursor()->GetAnimation()->IsPlaying());
     EXPECT_EQ(luabind::type(Global("MouseHolder")), LUA_TUSERDATA);
     EXPECT_EQ(luabind::type(Global("CMouseHolder")), LUA_TUSERDATA);
+}
+
+// A script may set a cursor before the engine loads its built-in resources: that record goes
+// with the purge, and start-up's own cursor still gets its animation.
+TEST(CursorStartupTest, ACursorSetBeforeTheResourcesLoadIsMadeAgainAfter) {
+    AppSandbox sandbox;
+    sandbox.display.SetModes({{1024, 768}});
+    sandbox.WriteWorkingCfg("[SYSTEM]\nWindowed=1\n");
+    sandbox.WritePlayer();
+    std::filesystem::copy(std::filesystem::path(PELORIN_SAMPLE_DIR) / "Data", sandbox.WorkDir() / "Data",
+                          std::filesystem::copy_options::recursive);
+    ResourceFiles::SetAppFolderForTests(sandbox.WorkDir().string());
+    auto app = std::make_unique<GameApplication>();
+    ResetGameScripts();
+    RunLua("function InitResources() APP:SetCustomCursor('CursorDefault') end");
+    ASSERT_TRUE(app->Init());
+    ASSERT_NE(app->GetCurrentCursor(), nullptr);
+    EXPECT_EQ(app->GetCurrentCursor()->GetName(), "CursorDefault");
+    EXPECT_NE(app->GetCurrentCursor()->GetAnimation(), nullptr);
+    app.reset();
+    ResourceFiles::SetAppFolderForTests("");
 }
 
 // Each display mode with a cursor: whether the system cursor hides, and which one it shows.
@@ -175,6 +197,18 @@ TEST_F(CursorTest, OutsideTheWindowTheArrowShowsAndTheModeComesBack) {
     EXPECT_EQ(app->GetCursorMode(), PelorinEngine::DrawnCursor);
     EXPECT_TRUE(Pge()->System_GetStateBool(PGE_HIDEMOUSE));
 
+    // Hidden before leaving: hidden again on return, though the stored mode never changed.
+    app->SetCursorMode(PelorinEngine::HiddenCursor);
+    platform->SetMouseOver(false);
+    Tick(*app);
+    EXPECT_FALSE(Pge()->System_GetStateBool(PGE_HIDEMOUSE)) << "the arrow outside";
+    platform->SetMouseOver(true);
+    Tick(*app);
+    EXPECT_EQ(app->GetCursorMode(), PelorinEngine::HiddenCursor);
+    EXPECT_TRUE(Pge()->System_GetStateBool(PGE_HIDEMOUSE));
+    EXPECT_EQ(pgeHost()->System_GetCursor(), nullptr);
+    app->SetCursorMode(PelorinEngine::DrawnCursor);
+
     // Not tracking: leaving changes nothing.
     app->SetTrackMouseNotOverWindow(false);
     platform->SetMouseOver(false);
@@ -226,6 +260,18 @@ TEST_F(CursorTest, TheMouseHolderMovesTheMouseWhenAScriptMovesIt) {
     EXPECT_EQ(holder->GetX(), x);
     EXPECT_EQ(holder->GetY(), y);
     EXPECT_EQ(Count(Log(), "Error: "), 0u) << Log();
+
+    // What hangs on the holder is not told of its moves.
+    struct Probe : PelorinEngine::CEntity {
+        int moves = 0;
+        void OnPositionChanged() override { ++moves; }
+    };
+    auto* probe = app->GetEntityManager()->Create<Probe>();
+    probe->AttachTo(holder);
+    probe->moves = 0;
+    RunLua("MouseHolder:SetXY(5, 6)");
+    RunFrame(*app);
+    EXPECT_EQ(probe->moves, 0);
 }
 
 } // namespace

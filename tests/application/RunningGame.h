@@ -64,7 +64,6 @@ inline bool RunFrame(PelorinEngine::CEngine& app) { return app.GetPge()->System_
 // here rather than through RunFrame.
 inline void Tick(PelorinEngine::CEngine& app, float dt = 0.002f) { app.OnFrame(dt); }
 
-// Calls one of the platform's event functions that the engine installed.
 namespace detail {
 inline pgeCallback& EngineFrame() {
     static pgeCallback frame = nullptr;
@@ -85,6 +84,7 @@ inline void RunLoopFrame(PGE& pge) {
     pge.System_SetStateFunc(PGE_FRAMEFUNC, detail::EngineFrame());
 }
 
+// Calls one of the platform's event functions that the engine installed.
 inline bool CallPlatform(PelorinEngine::CEngine& app, pgeFuncState which) {
     const pgeCallback callback = app.GetPge()->System_GetStateFunc(which);
     if (!callback) {
