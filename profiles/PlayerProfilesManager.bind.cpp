@@ -26,6 +26,7 @@ void RegisterPlayerList() {
     using luabind::class_;
     luabind::module(GetScriptManager().GetState())[
         class_<ProfileList>("vector_players")
+            .def(luabind::constructor<>())
             .def("get", &Get)
             .def("size", &Size)
     ];

@@ -25,6 +25,7 @@ TEST_F(PlayerProfilesScriptTest, ScriptsManageThePlayers) {
         found = m:GetPlayers():get(0).gameState:GetState('found'):Get(0)
         m.last_players_load_result_ = 'seen'
         saved = m:SavePlayers()
+        empty = vector_players():size()
     )");
     ASSERT_TRUE(Errors().empty()) << Errors()[0];
     EXPECT_EQ(luabind::object_cast<std::string>(Global("added")), "true false true");
@@ -34,6 +35,7 @@ TEST_F(PlayerProfilesScriptTest, ScriptsManageThePlayers) {
     EXPECT_EQ(luabind::object_cast<std::string>(Global("missing")), "true false");
     EXPECT_EQ(luabind::object_cast<std::string>(Global("found")), "key");
     EXPECT_TRUE(luabind::object_cast<bool>(Global("saved")));
+    EXPECT_EQ(luabind::object_cast<int>(Global("empty")), 0);
     EXPECT_EQ(manager->last_players_load_result_, "seen");
 }
 
