@@ -1,5 +1,7 @@
 #include "host/window/ChildWindow.h"
 
+#include <SDL2/SDL.h>
+#include <SDL2/SDL_syswm.h>
 #include <X11/Xlib.h>
 
 namespace host {
@@ -43,6 +45,22 @@ bool ChildWindow::Create(unsigned long parent, int width, int height) {
         Destroy();
         return false;
     }
+    return true;
+}
+
+bool ChildWindow::DeliverEventsTo(SDL_Window* adopted) {
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(adopted, &info) || info.subsystem != SDL_SYSWM_X11) {
+        error_ = "the adopted window has no X11 connection";
+        return false;
+    }
+    // Event masks belong to a connection: the one selected here is SDL's, not ours.
+    XSelectInput(info.info.x11.display, window_,
+                 FocusChangeMask | EnterWindowMask | LeaveWindowMask | ExposureMask | ButtonPressMask |
+                     ButtonReleaseMask | PointerMotionMask | KeyPressMask | KeyReleaseMask | PropertyChangeMask |
+                     StructureNotifyMask | KeymapStateMask);
+    XFlush(info.info.x11.display);
     return true;
 }
 

@@ -5,6 +5,7 @@
 #include <string>
 
 struct _XDisplay;
+struct SDL_Window;
 
 namespace host {
 
@@ -18,6 +19,10 @@ public:
     // Makes and maps a width×height window at (0, 0) inside `parent` (an X11 window id) on
     // the display named by DISPLAY. False with `Error()` set on failure.
     bool Create(unsigned long parent, int width, int height);
+    // SDL reads the X11 events of windows it adopts only if asked for them: asks for the ones
+    // its own windows get, on the connection of `adopted`, so input, focus and size changes
+    // reach its queue. False with `Error()` set when SDL's connection cannot be reached.
+    bool DeliverEventsTo(SDL_Window* adopted);
     void Destroy();
     // The X11 id of the window; 0 when none exists.
     unsigned long Id() const { return window_; }

@@ -108,6 +108,12 @@ bool Window::CreateInside(const std::string& titleUtf8, uintptr_t parent, int wi
         error_ = SDL_GetError();
         return false;
     }
+    if (!child->DeliverEventsTo(window_)) {
+        Fail(child->Error());
+        SDL_DestroyWindow(window_);
+        window_ = nullptr;
+        return false;
+    }
     child_ = std::move(child);
     SDL_SetWindowTitle(window_, titleUtf8.c_str());
     SDL_StartTextInput();
