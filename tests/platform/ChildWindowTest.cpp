@@ -201,7 +201,7 @@ TEST(ChildWindow, RunsOneFramePerCallInsideARealParent) {
     Child run;
     const std::string output = (dir.Path() / "run.txt").string();
     ASSERT_TRUE(run.Start({PELORIN_CHILD_WINDOW_RUN, std::to_string(parent)}, env, output));
-    const int code = run.Wait(std::chrono::seconds(120));
+    const int code = run.Wait(std::chrono::seconds(60));
     const std::string text = ReadFile(output);
     ASSERT_EQ(code, 0) << text;
 
@@ -233,6 +233,39 @@ TEST(ChildWindow, RunsOneFramePerCallInsideARealParent) {
 }
 
 class ChildWindowOffscreen : public PgeFixture {};
+
+int g_restores = 0;
+bool CountRestore() {
+    ++g_restores;
+    return true;
+}
+bool EndAtOnce() { return true; }
+
+TEST_F(ChildWindowOffscreen, ANewClientSizeIsIgnoredWithoutAParent) {
+    pge_->System_SetStateInt(PGE_SCREENWIDTH, 320);
+    pge_->System_SetStateInt(PGE_SCREENHEIGHT, 240);
+    Initiate();
+    g_restores = 0;
+    pge_->System_SetStateFunc(PGE_GFXRESTOREFUNC, CountRestore);
+    pge_->System_SetStateFunc(PGE_FRAMEFUNC, EndAtOnce);
+    SDL_Event e{};
+    e.type = SDL_WINDOWEVENT;
+    e.window.event = SDL_WINDOWEVENT_SIZE_CHANGED;
+    e.window.windowID = impl_->GetWindow().Id();
+    e.window.data1 = 400;
+    e.window.data2 = 300;
+    SDL_PushEvent(&e);
+    ASSERT_TRUE(pge_->System_Start());
+    EXPECT_EQ(SDL_PeepEvents(&e, 1, SDL_PEEKEVENT, SDL_WINDOWEVENT, SDL_WINDOWEVENT), 0) << "the event was handled";
+    EXPECT_EQ(pge_->System_GetStateInt(PGE_SCREENWIDTH), 320);
+    EXPECT_EQ(pge_->System_GetStateInt(PGE_SCREENHEIGHT), 240);
+    EXPECT_EQ(g_restores, 0);
+    int width = 0, height = 0;
+    std::vector<uint8_t> bgra;
+    ASSERT_TRUE(impl_->ReadBackBuffer(width, height, bgra));
+    EXPECT_EQ(width, 320);
+    EXPECT_EQ(height, 240);
+}
 
 TEST_F(ChildWindowOffscreen, AParentCannotBeUsedWithoutX11) {
     TempDir dir;
