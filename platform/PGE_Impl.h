@@ -199,6 +199,10 @@ private:
 
     // Window procedure: reacts to one native event.
     void HandleEvent(const host::WindowEvent& event);
+    // Handles every event waiting for the window (the frame loop inside a parent window).
+    void DispatchWaitingEvents();
+    // A new client size becomes the back-buffer and design size, only inside a parent window.
+    void ResizeWindowedBuffer(int width, int height);
     void SetActive(bool active);
     void UpdatePowerStatus();
     // Switches the window to the record selected by states 1 and 8; false when the switch

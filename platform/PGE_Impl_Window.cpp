@@ -32,15 +32,15 @@ bool PGE_Impl::System_Initiate() {
         PostError("Can't register window class");
         return false;
     }
-    // Running inside another program's window has no equivalent here.
-    if (parent_) {
-        PostError("Can't create window");
-        return false;
-    }
     // The window opens at the design size; a full-screen mode is applied once the drawing
-    // device has chosen it.
+    // device has chosen it. Inside a parent window it is always windowed.
     closed_ = false;
-    if (!window_.Create(titleUtf8_, screenWidth_, screenHeight_, false)) {
+    if (parent_)
+        windowed_ = true;
+    const bool created =
+        parent_ ? window_.CreateInside(titleUtf8_, reinterpret_cast<uintptr_t>(parent_), screenWidth_, screenHeight_)
+                : window_.Create(titleUtf8_, screenWidth_, screenHeight_, false);
+    if (!created) {
         PostError("Can't create window");
         return false;
     }
@@ -184,12 +184,20 @@ bool PGE_Impl::System_Start() {
         PostError("System_Start: No frame function defined");
         return false;
     }
+    // Inside a parent window the parent program runs its own event loop and calls us once
+    // per frame. Our window's events still arrive only in SDL's queue in this process, which
+    // nobody else reads: they are all handled here, before the frame, as the parent's
+    // dispatch would have done between two calls.
+    if (parent_)
+        DispatchWaitingEvents();
     ++nesting_;
     active_ = true;
     window_.ShowSystemCursor(!hideMouse_);
     for (;;) {
+        if (parent_ && closed_)
+            break;
         host::WindowEvent event;
-        if (window_.PollEvent(event)) {
+        if (!parent_ && window_.PollEvent(event)) {
             HandleEvent(event);
             if (closed_)
                 break;
@@ -216,6 +224,8 @@ bool PGE_Impl::System_Start() {
                     governor_ = std::make_unique<FrameRateGovernor>();
                 governorWait_ = governor_->Update(clock_->NowMs() - timer_.FrameStart(), timer_.FrameTime());
             }
+            if (parent_)
+                break;
             ClearInputQueue();
         } else if (timer_.CanSleep()) {
             clock_->SleepMs(1);
@@ -234,6 +244,23 @@ bool PGE_Impl::System_ToggleWindowed() {
     if (funcs_[PGE_AFTERTOGGLEFUNC])
         funcs_[PGE_AFTERTOGGLEFUNC]();
     return true;
+}
+
+void PGE_Impl::DispatchWaitingEvents() {
+    host::WindowEvent event;
+    while (!closed_ && window_.PollEvent(event))
+        HandleEvent(event);
+}
+
+void PGE_Impl::ResizeWindowedBuffer(int width, int height) {
+    if (!parent_)
+        return;
+    windowedRecord_.width = width;
+    windowedRecord_.height = height;
+    screenWidth_ = width;
+    screenHeight_ = height;
+    if (renderer_.Restore(CurrentLetterbox()) && funcs_[PGE_GFXRESTOREFUNC])
+        funcs_[PGE_GFXRESTOREFUNC]();
 }
 
 void PGE_Impl::UpdatePowerStatus() { powerStatus_ = host::PowerStatus(); }
@@ -263,6 +290,10 @@ void PGE_Impl::HandleEvent(const host::WindowEvent& event) {
     case Kind::FocusLost: hasFocus_ = false; SetActive(false); return;
     case Kind::Minimized: minimized_ = true; SetActive(false); return;
     case Kind::Restored: minimized_ = false; SetActive(hasFocus_); return;
+    case Kind::Resized:
+        if (renderer_.HasDevice() && event.x > 0 && event.y > 0)
+            ResizeWindowedBuffer(event.x, event.y);
+        return;
     case Kind::Exposed:
         if (renderer_.HasDevice() && windowed_ && funcs_[PGE_RENDERFUNC])
             funcs_[PGE_RENDERFUNC]();

@@ -1,4 +1,5 @@
 #include "host/window/Window.h"
+#include "host/window/ChildWindow.h"
 #include "host/window/Cursors.h"
 #include "host/window/DisplaySource.h"
 
@@ -64,6 +65,7 @@ bool DisplayCanShowBoxes() {
 
 } // namespace
 
+Window::Window() = default;
 Window::~Window() { Destroy(); }
 
 bool Window::Create(const std::string& titleUtf8, int width, int height, bool fullScreen) {
@@ -85,14 +87,49 @@ bool Window::Create(const std::string& titleUtf8, int width, int height, bool fu
     return true;
 }
 
+bool Window::CreateInside(const std::string& titleUtf8, uintptr_t parent, int width, int height) {
+    Destroy();
+    if (!EnsureVideo()) {
+        error_ = SDL_GetError();
+        return false;
+    }
+    // A window inside a foreign one needs window ids of a shared display server: X11 has
+    // them; offscreen has no server and Wayland gives no client another's surface.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (!driver || std::strcmp(driver, "x11") != 0)
+        return Fail("a parent window needs the x11 video driver");
+    auto child = std::make_unique<ChildWindow>();
+    if (!child->Create(parent, width, height))
+        return Fail(child->Error());
+    // Without the hint SDL adopts the window for its 2D renderer only and refuses a GL context.
+    SDL_SetHint(SDL_HINT_VIDEO_FOREIGN_WINDOW_OPENGL, "1");
+    window_ = SDL_CreateWindowFrom(reinterpret_cast<void*>(child->Id()));
+    if (!window_) {
+        error_ = SDL_GetError();
+        return false;
+    }
+    if (!child->DeliverEventsTo(window_)) {
+        Fail(child->Error());
+        SDL_DestroyWindow(window_);
+        window_ = nullptr;
+        return false;
+    }
+    child_ = std::move(child);
+    SDL_SetWindowTitle(window_, titleUtf8.c_str());
+    SDL_StartTextInput();
+    return true;
+}
+
 void Window::Destroy() {
     pendingText_[0] = 0;
     pendingAt_ = 0;
     if (window_) {
         SDL_StopTextInput();
+        // SDL leaves an adopted window to its maker: ours goes right after.
         SDL_DestroyWindow(window_);
         window_ = nullptr;
     }
+    child_.reset();
 }
 
 void Window::SetTitle(const std::string& titleUtf8) {
@@ -234,6 +271,11 @@ bool Window::PollEvent(WindowEvent& event) {
             case SDL_WINDOWEVENT_MINIMIZED: event.kind = WindowEvent::Kind::Minimized; return true;
             case SDL_WINDOWEVENT_RESTORED: event.kind = WindowEvent::Kind::Restored; return true;
             case SDL_WINDOWEVENT_EXPOSED: event.kind = WindowEvent::Kind::Exposed; return true;
+            case SDL_WINDOWEVENT_SIZE_CHANGED:
+                event.kind = WindowEvent::Kind::Resized;
+                event.x = e.window.data1;
+                event.y = e.window.data2;
+                return true;
             default: break;
             }
             break;

@@ -3,11 +3,14 @@
 // the engine handles, keyboard state, and message boxes.
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 struct SDL_Window;
 
 namespace host {
+
+class ChildWindow;
 
 // One native event, already reduced to what the engine's window procedure reacts to.
 struct WindowEvent {
@@ -26,6 +29,7 @@ struct WindowEvent {
         ButtonDown,
         ButtonUp,
         Wheel,
+        Resized,      // the client area has a new size: x × y pixels
     };
     Kind kind = Kind::None;
     int key = 0;          // virtual-key code 0-255 for keys; 1/2/4 for buttons
@@ -53,7 +57,7 @@ enum Modifier : int {
 // The game's one window. Created with an OpenGL drawable; the GPU layer makes its context.
 class Window {
 public:
-    Window() = default;
+    Window();
     ~Window();
     Window(const Window&) = delete;
     Window& operator=(const Window&) = delete;
@@ -61,6 +65,10 @@ public:
     // Opens the window centred on the primary display (windowed) or at the display's
     // origin (full screen at exactly width×height). False with `Error()` set on failure.
     bool Create(const std::string& titleUtf8, int width, int height, bool fullScreen);
+    // Opens the window at (0, 0) inside another program's window, given by its X11 window
+    // id, with an OpenGL drawable. Only the X11 video driver can do this; with any other
+    // driver it fails with `Error()` set.
+    bool CreateInside(const std::string& titleUtf8, uintptr_t parent, int width, int height);
     void Destroy();
     bool IsOpen() const { return window_ != nullptr; }
 
@@ -94,6 +102,8 @@ public:
 
 private:
     SDL_Window* window_ = nullptr;
+    // The X11 window SDL adopted, when running inside another program's window.
+    std::unique_ptr<ChildWindow> child_;
     std::string error_;
     // Keeps the reason for Error(); always false.
     bool Fail(const std::string& reason);

@@ -10,6 +10,7 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   zlib1g-dev libcrypto++-dev
   zip openssl
+  libx11-dev xvfb
 )
 
 as_root() {

@@ -1,0 +1,135 @@
+// Runs the engine inside the X11 window given as the first argument and prints what it saw,
+// one "name value" line per fact, for ChildWindowTest to check. Started with the x11 video
+// driver on a private X server.
+#include "platform/PGE.h"
+#include "platform/PGE_Impl.h"
+
+#include <X11/Xlib.h>
+
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <thread>
+#include <vector>
+
+namespace {
+
+PGE* g_pge = nullptr;
+int g_frames = 0;
+int g_restores = 0;
+
+bool Frame() {
+    ++g_frames;
+    return false;
+}
+
+bool Render() {
+    if (g_pge->Gfx_BeginScene()) {
+        g_pge->Gfx_Clear(0xFF3366CC);
+        g_pge->Gfx_EndScene();
+    }
+    return false;
+}
+
+bool Restore() {
+    ++g_restores;
+    return true;
+}
+
+// The parent's children as the X server sees them; the position and size of the first.
+void PrintChildren(Display* display, Window parent, const char* prefix) {
+    Window root = 0, parentOfParent = 0;
+    Window* children = nullptr;
+    unsigned count = 0;
+    XQueryTree(display, parent, &root, &parentOfParent, &children, &count);
+    std::printf("%s.children %u\n", prefix, count);
+    if (count > 0) {
+        XWindowAttributes attributes{};
+        XGetWindowAttributes(display, children[0], &attributes);
+        std::printf("%s.geometry %d %d %d %d\n", prefix, attributes.x, attributes.y, attributes.width,
+                    attributes.height);
+    }
+    if (children)
+        XFree(children);
+}
+
+void PrintBackBuffer(const char* prefix) {
+    int width = 0, height = 0;
+    std::vector<uint8_t> bgra;
+    if (!PGE_Impl::Instance()->ReadBackBuffer(width, height, bgra) || bgra.size() < 4) {
+        std::printf("%s.backbuffer none\n", prefix);
+        return;
+    }
+    // The last pixel: a clear that missed part of a resized buffer shows there first.
+    const size_t at = bgra.size() - 4;
+    std::printf("%s.backbuffer %d %d\n", prefix, width, height);
+    std::printf("%s.pixel %02X%02X%02X\n", prefix, bgra[at + 2], bgra[at + 1], bgra[at]);
+}
+
+Window FirstChild(Display* display, Window parent) {
+    Window root = 0, parentOfParent = 0;
+    Window* children = nullptr;
+    unsigned count = 0;
+    XQueryTree(display, parent, &root, &parentOfParent, &children, &count);
+    const Window first = count > 0 ? children[0] : 0;
+    if (children)
+        XFree(children);
+    return first;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 2)
+        return 2;
+    const Window parent = std::strtoul(argv[1], nullptr, 0);
+    Display* display = XOpenDisplay(nullptr);
+    if (!display)
+        return 3;
+
+    g_pge = pgeCreate();
+    g_pge->System_SetStateBool(PGE_USESOUND, false);
+    g_pge->System_SetStateInt(PGE_SCREENWIDTH, 320);
+    g_pge->System_SetStateInt(PGE_SCREENHEIGHT, 240);
+    g_pge->System_SetStateFunc(PGE_FRAMEFUNC, Frame);
+    g_pge->System_SetStateFunc(PGE_RENDERFUNC, Render);
+    g_pge->System_SetStateFunc(PGE_GFXRESTOREFUNC, Restore);
+    g_pge->System_SetStateHwnd(PGE_HWNDPARENT, reinterpret_cast<pgeHwnd>(static_cast<uintptr_t>(parent)));
+
+    const bool initiated = g_pge->System_Initiate();
+    std::printf("initiate %d %s\n", initiated ? 1 : 0, initiated ? "-" : g_pge->System_GetErrorMessage());
+    if (!initiated) {
+        g_pge->Release();
+        XCloseDisplay(display);
+        return 0;
+    }
+    std::printf("windowed %d\n", g_pge->System_GetStateBool(PGE_WINDOWED) ? 1 : 0);
+    for (int call = 1; call <= 3; ++call) {
+        const bool started = g_pge->System_Start();
+        std::printf("start%d %d %d\n", call, started ? 1 : 0, g_frames);
+    }
+    PrintChildren(display, parent, "initial");
+    PrintBackBuffer("initial");
+
+    // The parent program resizes our window; the new size arrives as an event, handled at the
+    // start of a later call.
+    XResizeWindow(display, FirstChild(display, parent), 400, 300);
+    XSync(display, False);
+    for (int call = 0; call < 200 && g_pge->System_GetStateInt(PGE_SCREENWIDTH) != 400; ++call) {
+        g_pge->System_Start();
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    g_pge->System_Start();
+    std::printf("resized.design %d %d\n", g_pge->System_GetStateInt(PGE_SCREENWIDTH),
+                g_pge->System_GetStateInt(PGE_SCREENHEIGHT));
+    std::printf("resized.restores %d\n", g_restores);
+    PrintBackBuffer("resized");
+
+    g_pge->System_Shutdown();
+    PrintChildren(display, parent, "shutdown");
+    g_pge->Release();
+    XCloseDisplay(display);
+    std::printf("end\n");
+    return 0;
+}
