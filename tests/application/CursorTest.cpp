@@ -97,8 +97,9 @@ TEST_F(CursorTest, EachModeShowsItsSystemCursor) {
         // Switching cursors inside the mode shows the new one's at once.
         app->SetCustomCursor("CursorActive");
         app->SetCustomCursor(c.cursor);
-        if (c.mode != PelorinEngine::HiddenCursor)
+        if (c.mode != PelorinEngine::HiddenCursor) {
             EXPECT_EQ(pgeHost()->System_GetCursor(), c.shown);
+        }
     }
     EXPECT_EQ(Count(Log(), "Warning: Hardware cursors cannot be made here"), 1u) << Log();
 }
