@@ -12,8 +12,11 @@
 #include <FreeImage.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <ostream>
 #include <string>
+#include <vector>
 
 using namespace apptest;
 using PelorinEngine::ECursorDisplayMode;
@@ -85,6 +88,7 @@ TEST_F(CursorTest, EachModeShowsItsSystemCursor) {
         {PelorinEngine::HardwareCursor, "CursorFoo", false, arrow},
         // No hardware cursor can be made without a display: the arrow stands in.
         {PelorinEngine::HardwareCursor, "CursorGlass", false, arrow},
+        {PelorinEngine::HardwareCursor, "CursorLeft", false, arrow},
         {PelorinEngine::SystemCursorWithBadge, "CursorDefault", false, arrow},
     };
     for (const auto& c : cases) {
@@ -101,6 +105,7 @@ TEST_F(CursorTest, EachModeShowsItsSystemCursor) {
             EXPECT_EQ(pgeHost()->System_GetCursor(), c.shown);
         }
     }
+    // Said once, however many cursors could not be made.
     EXPECT_EQ(Count(Log(), "Warning: Hardware cursors cannot be made here"), 1u) << Log();
 }
 
@@ -222,13 +227,14 @@ TEST_F(CursorTest, OutsideTheWindowTheArrowShowsAndTheModeComesBack) {
 TEST_F(CursorTest, HardwareCursorsAreMadeFromTheCursorsArt) {
     struct Made {
         int width, height, hotX, hotY;
+        std::vector<uint8_t> bgra;
     };
     std::vector<Made> made;
     std::vector<void*> freed;
     static int token = 0;
     PGE_Impl::Instance()->UseCursorFunctions(
-        [&made](const uint8_t*, int w, int h, int hx, int hy) {
-            made.push_back({w, h, hx, hy});
+        [&made](const uint8_t* bgra, int w, int h, int hx, int hy) {
+            made.push_back({w, h, hx, hy, std::vector<uint8_t>(bgra, bgra + static_cast<size_t>(w) * h * 4)});
             return static_cast<void*>(&token);
         },
         [&freed](void* cursor) { freed.push_back(cursor); });
@@ -238,6 +244,19 @@ TEST_F(CursorTest, HardwareCursorsAreMadeFromTheCursorsArt) {
     ASSERT_EQ(made.size(), 1u);
     EXPECT_EQ((std::vector<int>{made[0].width, made[0].height, made[0].hotX, made[0].hotY}),
               (std::vector<int>{80, 80, 22, 22}));
+    // The pixels are the art's own, row by row from the top.
+    const std::string art = (sandbox.WorkDir() / "Data" / "Textures" / "Cursors" / "MagnifyingGlass.png").string();
+    FIBITMAP* loaded = FreeImage_Load(FIF_PNG, art.c_str());
+    ASSERT_NE(loaded, nullptr);
+    FIBITMAP* image = FreeImage_ConvertTo32Bits(loaded);
+    FreeImage_Unload(loaded);
+    std::vector<uint8_t> expected;
+    for (int y = 0; y < 80; ++y) {
+        const uint8_t* row = FreeImage_GetScanLine(image, static_cast<int>(FreeImage_GetHeight(image)) - 1 - y);
+        expected.insert(expected.end(), row, row + 80 * 4);
+    }
+    FreeImage_Unload(image);
+    EXPECT_TRUE(made[0].bgra == expected);
     // Unregistered: no hardware cursor is made, the arrow shows.
     app->SetCustomCursor("CursorTalk");
     EXPECT_EQ(pgeHost()->System_GetCursor(), Standard(pgeStandardCursor::Arrow));
@@ -273,6 +292,138 @@ TEST_F(CursorTest, TheMouseHolderMovesTheMouseWhenAScriptMovesIt) {
     RunLua("MouseHolder:SetXY(5, 6)");
     RunFrame(*app);
     EXPECT_EQ(probe->moves, 0);
+}
+
+// The system pointer follows a scripted move of the holder only while the window is active;
+// the engine's mouse follows it either way, and the holder then follows the real mouse.
+TEST_F(CursorTest, TheMouseHolderWarpsThePointerOnlyWhileTheWindowIsActive) {
+    RunLoopFrame(*Pge());  // the holder joins the entity manager's lists
+    PelorinEngine::CMouseHolder* holder = PelorinEngine::CMouseHolder::GetInstance();
+    ASSERT_NE(holder, nullptr);
+    const auto pointer = [this] {
+        float x = 0, y = 0;
+        Pge()->Input_GetMousePos(&x, &y);
+        return std::vector<float>{x, y};
+    };
+
+    // Active: inside the frame loop.
+    RunLoopFrame(*Pge(), [] { RunLua("MouseHolder:SetXY(100, 200)"); });
+    EXPECT_EQ((std::vector<float>{app->GetMouseX(), app->GetMouseY()}), (std::vector<float>{100, 200}));
+    RunLoopFrame(*Pge());
+    EXPECT_EQ(pointer(), (std::vector<float>{100, 200})) << "the warp's move came back";
+    EXPECT_EQ((std::vector<float>{holder->GetX(), holder->GetY()}), (std::vector<float>{100, 200}));
+
+    // Inactive: outside the loop the pointer stays where it is.
+    ASSERT_FALSE(Pge()->System_IsActive());
+    RunLua("MouseHolder:SetXY(300, 400)");
+    EXPECT_EQ((std::vector<float>{app->GetMouseX(), app->GetMouseY()}), (std::vector<float>{300, 400}));
+    RunLoopFrame(*Pge());
+    EXPECT_EQ(pointer(), (std::vector<float>{100, 200}));
+    EXPECT_EQ((std::vector<float>{holder->GetX(), holder->GetY()}), (std::vector<float>{100, 200}))
+        << "the holder follows the real mouse again";
+    EXPECT_EQ(Count(Log(), "Error: "), 0u) << Log();
+}
+
+// The bounds of what is not black: [x0, x1) × [y0, y1); all zero when everything is black.
+struct Bounds {
+    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    bool Empty() const { return x1 <= x0 || y1 <= y0; }
+};
+
+std::ostream& operator<<(std::ostream& out, const Bounds& b) {
+    return out << "[" << b.x0 << "," << b.x1 << ")x[" << b.y0 << "," << b.y1 << ")";
+}
+
+template <typename Lit>
+Bounds BoundsOf(int width, int height, Lit lit) {
+    Bounds b{width, height, 0, 0};
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            if (lit(x, y)) {
+                b.x0 = std::min(b.x0, x), b.y0 = std::min(b.y0, y);
+                b.x1 = std::max(b.x1, x + 1), b.y1 = std::max(b.y1, y + 1);
+            }
+    return b.Empty() ? Bounds{} : b;
+}
+
+// The visible part of a w × h region of a picture at (0, 0): pixels that would show on black.
+Bounds PictureBounds(const std::string& path, int w, int h) {
+    FIBITMAP* loaded = FreeImage_Load(FIF_PNG, path.c_str());
+    if (!loaded)
+        return {};
+    FIBITMAP* image = FreeImage_ConvertTo32Bits(loaded);
+    FreeImage_Unload(loaded);
+    const int imageHeight = static_cast<int>(FreeImage_GetHeight(image));
+    const Bounds b = BoundsOf(w, h, [&](int x, int y) {
+        RGBQUAD c{};
+        FreeImage_GetPixelColor(image, static_cast<unsigned>(x), static_cast<unsigned>(imageHeight - 1 - y), &c);
+        return c.rgbReserved * std::max({c.rgbRed, c.rgbGreen, c.rgbBlue}) > 16 * 255;
+    });
+    FreeImage_Unload(image);
+    return b;
+}
+
+Bounds ScreenBounds() {
+    testsupport::Image frame;
+    if (!pgeHost()->ReadBackBuffer(frame.width, frame.height, frame.bgra))
+        return {};
+    return BoundsOf(frame.width, frame.height, [&](int x, int y) {
+        const testsupport::Rgb c = frame.At(x, y);
+        return std::max({c.r, c.g, c.b}) > 16;
+    });
+}
+
+// Where each mode draws the cursor: at the mouse with its hot spot, as a badge beside the
+// system's arrow at 0.7 of its size, or nowhere; and nothing while the window has no focus.
+TEST_F(CursorTest, EachModeDrawsTheCursorWhereItBelongs) {
+    // The hand: 70 × 70 frames, hot spot (22, 22).
+    const Bounds hand =
+        PictureBounds((sandbox.WorkDir() / "Data" / "Textures" / "Cursors" / "Hand.png").string(), 70, 70);
+    ASSERT_FALSE(hand.Empty());
+    const float mx = 300, my = 200;
+    const auto placed = [&](float x, float y, float scale) {
+        return Bounds{static_cast<int>(x + scale * (hand.x0 - 22)), static_cast<int>(y + scale * (hand.y0 - 22)),
+                      static_cast<int>(x + scale * (hand.x1 - 22)), static_cast<int>(y + scale * (hand.y1 - 22))};
+    };
+    const struct {
+        ECursorDisplayMode mode;
+        const char* cursor;
+        Bounds expected;
+    } cases[] = {
+        {PelorinEngine::DrawnCursor, "CursorActive", placed(mx, my, 1.0f)},
+        {PelorinEngine::SystemCursorWithBadge, "CursorActive", placed(mx + 20, my + 15, 0.7f)},
+        {PelorinEngine::SystemCursorWithBadge, "CursorDefault", {}},
+        {PelorinEngine::DrawnCursor, "CursorUnknown", {}},
+        {PelorinEngine::SystemCursorWithBadge, "CursorUnknown", {}},
+        {PelorinEngine::HiddenCursor, "CursorActive", {}},
+        {PelorinEngine::SystemCursor, "CursorActive", {}},
+    };
+    app->SetMousePosition(mx, my);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.cursor) + " in mode " + std::to_string(c.mode));
+        app->SetCursorMode(c.mode);
+        app->SetCustomCursor(c.cursor);
+        CallPlatform(*app, PGE_RENDERFUNC);
+        const Bounds got = ScreenBounds();
+        if (c.expected.Empty()) {
+            EXPECT_TRUE(got.Empty()) << got;
+            continue;
+        }
+        // Filtering may light or drop one pixel at each edge.
+        EXPECT_NEAR(got.x0, c.expected.x0, 1) << got;
+        EXPECT_NEAR(got.y0, c.expected.y0, 1) << got;
+        EXPECT_NEAR(got.x1, c.expected.x1, 1) << got;
+        EXPECT_NEAR(got.y1, c.expected.y1, 1) << got;
+    }
+
+    app->SetCursorMode(PelorinEngine::DrawnCursor);
+    app->SetCustomCursor("CursorActive");
+    CallPlatform(*app, PGE_FOCUSLOSTFUNC);
+    CallPlatform(*app, PGE_RENDERFUNC);
+    EXPECT_TRUE(ScreenBounds().Empty()) << "no drawn cursor without the focus";
+    CallPlatform(*app, PGE_FOCUSGAINFUNC);
+    CallPlatform(*app, PGE_RENDERFUNC);
+    EXPECT_FALSE(ScreenBounds().Empty()) << "drawn again with the focus back";
 }
 
 } // namespace

@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -69,19 +70,28 @@ inline pgeCallback& EngineFrame() {
     static pgeCallback frame = nullptr;
     return frame;
 }
+inline std::function<void()>& InsideFrame() {
+    static std::function<void()> inside;
+    return inside;
+}
 inline bool EngineFrameThenStop() {
     EngineFrame()();
+    if (InsideFrame())
+        InsideFrame()();
     return true;
 }
 } // namespace detail
 
 // One pass of the platform's own frame loop (events, mouse-over, the engine's frame), then
-// the loop ends.
-inline void RunLoopFrame(PGE& pge) {
+// the loop ends. `inside` runs after the engine's frame, while the loop is still running
+// (the window counts as active then).
+inline void RunLoopFrame(PGE& pge, std::function<void()> inside = nullptr) {
     detail::EngineFrame() = pge.System_GetStateFunc(PGE_FRAMEFUNC);
+    detail::InsideFrame() = std::move(inside);
     pge.System_SetStateFunc(PGE_FRAMEFUNC, &detail::EngineFrameThenStop);
     EXPECT_TRUE(pge.System_Start());
     pge.System_SetStateFunc(PGE_FRAMEFUNC, detail::EngineFrame());
+    detail::InsideFrame() = nullptr;
 }
 
 // Calls one of the platform's event functions that the engine installed.
