@@ -3,10 +3,16 @@
 
 #include "RunningGame.h"
 
+#include "EntityManager/Entity.h"
+#include "EntityManager/EntityManager.h"
 #include "foundation/StringTable.h"
 #include "script/ScriptArchive.h"
 
+#include "platform/PGEHost.h"
 #include "profiles/PlayerProfilesManager.h"
+#include "support/Pixels.h"
+
+#include <SDL.h>
 
 #include <gtest/gtest.h>
 
@@ -48,6 +54,35 @@ TEST_F(FocusTest, FocusLossTellsScriptsAndKeepsTheLoopOneTick) {
     EXPECT_EQ(FirstOutOfOrder(Log(), {"Info: Lua: AppFocusLost", "Info: Lua: AppFocusGain"}), "") << Log();
 }
 
+// While the game timer is paused nothing lets the loop suspend again after a focus loss.
+TEST_F(FocusTest, APausedGameTimerKeepsTheLoopRunningAfterAFocusLoss) {
+    Pge()->System_SetStateBool(PGE_DONTSUSPEND, false);
+    RunLua("GTimerPause()");
+    CallPlatform(*app, PGE_FOCUSLOSTFUNC);
+    RunFrame(*app);
+    Tick(*app);
+    EXPECT_TRUE(Pge()->System_GetStateBool(PGE_DONTSUSPEND));
+    EXPECT_EQ(Count(Log(), "Error: "), 0u) << Log();
+}
+
+// The frame's time, scaled by the engine's time scale, is what the entities get.
+TEST_F(FocusTest, EntitiesGetTheFrameTimeTimesTheTimeScale) {
+    struct Probe : PelorinEngine::CEntity {
+        std::vector<float> seen;
+        void Update(float dt) override { seen.push_back(dt); }
+    };
+    auto* probe = app->GetEntityManager()->Create<Probe>();
+    RunLoopFrame(*Pge());  // adopted at the end of this frame
+    for (const float scale : {0.5f, 0.0f, 2.0f}) {
+        app->SetTimeScale(scale);
+        probe->seen.clear();
+        RunLoopFrame(*Pge());
+        ASSERT_EQ(probe->seen.size(), 1u);
+        EXPECT_GT(Pge()->Timer_GetDelta(), 0.0f);
+        EXPECT_EQ(probe->seen[0], Pge()->Timer_GetDelta() * scale) << "scale " << scale;
+    }
+}
+
 // Before the scripts are ready only the engine's own part runs.
 TEST(FocusBeforeInitTest, FocusChangesBeforeStartLeaveScriptsAndSuspensionAlone) {
     AppSandbox sandbox;
@@ -80,6 +115,39 @@ TEST_F(ModeChangeTest, AfterToggleTellsFullScreenThenWideScreen) {
     EXPECT_EQ(Count(Log(), "Lua: WideScreenChange"), 1u) << Log();
     // Nothing else changes: the notification only reports.
     EXPECT_TRUE(Pge()->System_GetStateBool(PGE_WINDOWED));
+}
+
+// Alt+Enter from the keyboard, through the frame loop: to full screen and back, and the game
+// goes on drawing frames in both modes.
+TEST_F(ModeChangeTest, AltEnterSwitchesToFullScreenAndBackWhileTheGameRuns) {
+    // SDL keeps the held keys in its own table; pushed events do not reach it.
+    Uint8* held = const_cast<Uint8*>(SDL_GetKeyboardState(nullptr));
+    const auto altEnter = [&] {
+        held[SDL_SCANCODE_LALT] = 1;
+        SDL_Event e{};
+        e.type = SDL_KEYDOWN;
+        e.key.windowID = pgeHost()->GetWindow().Id();
+        e.key.state = SDL_PRESSED;
+        e.key.keysym.scancode = SDL_SCANCODE_RETURN;
+        e.key.keysym.sym = SDLK_RETURN;
+        e.key.keysym.mod = KMOD_LALT;
+        SDL_PushEvent(&e);
+        RunLoopFrame(*Pge());
+        held[SDL_SCANCODE_LALT] = 0;
+    };
+    for (const bool windowed : {false, true}) {
+        SCOPED_TRACE(windowed ? "back to the window" : "to full screen");
+        altEnter();
+        EXPECT_EQ(Pge()->System_GetStateBool(PGE_WINDOWED), windowed);
+        app->SetMousePosition(100, 100);
+        RunLoopFrame(*Pge());
+        EXPECT_FALSE(app->IsQuitting());
+        testsupport::Image frame;
+        ASSERT_TRUE(pgeHost()->ReadBackBuffer(frame.width, frame.height, frame.bgra));
+        EXPECT_EQ(frame.width, 1024);
+    }
+    EXPECT_EQ(Count(Log(), "Lua: FullScreenChange"), 2u) << Log();
+    EXPECT_EQ(Count(Log(), "Error: "), 0u) << Log();
 }
 
 // Alt+Enter's toggle: the platform switches and the scripts hear of it.
