@@ -232,6 +232,35 @@ TEST(ChildWindow, RunsOneFramePerCallInsideARealParent) {
     XSync(display, False);
 }
 
+// The real X pointer entering and leaving a window of the engine's own: the mouse-over flag
+// follows it, as the window system reports it.
+TEST(ChildWindow, MouseOverFollowsTheRealPointer) {
+    const std::string xvfb = FindOnPath("Xvfb");
+    if (xvfb.empty())
+        GTEST_SKIP() << "Xvfb is not on PATH: install the xvfb package to move a real pointer";
+    PrivateXServer server;
+    ASSERT_EQ(server.Start(xvfb), "");
+    TempDir dir;
+    std::vector<std::string> env = PrivateXServer::Environment();
+    env.push_back("DISPLAY=" + server.Name());
+    env.push_back("SDL_VIDEODRIVER=x11");
+    Child run;
+    const std::string output = (dir.Path() / "run.txt").string();
+    ASSERT_TRUE(run.Start({PELORIN_CHILD_WINDOW_RUN, "pointer"}, env, output));
+    const int code = run.Wait(std::chrono::seconds(60));
+    const std::string text = ReadFile(output);
+    ASSERT_EQ(code, 0) << text;
+    const auto facts = Facts(text);
+    for (const auto& [name, value] : {std::pair<const char*, const char*>{"pointer.inside", "1"},
+                                      {"pointer.outside", "0"},
+                                      {"pointer.back", "1"},
+                                      {"end", ""}}) {
+        const auto it = facts.find(name);
+        ASSERT_NE(it, facts.end()) << name << " missing from:\n" << text;
+        EXPECT_EQ(it->second, value) << name << " in:\n" << text;
+    }
+}
+
 class ChildWindowOffscreen : public PgeFixture {};
 
 int g_restores = 0;

@@ -1,15 +1,18 @@
 // Runs the engine inside the X11 window given as the first argument and prints what it saw,
 // one "name value" line per fact, for ChildWindowTest to check. Started with the x11 video
-// driver on a private X server.
+// driver on a private X server. With "pointer" as the argument it runs in a window of its own
+// instead and moves the X pointer into and out of it.
 #include "platform/PGE.h"
 #include "platform/PGE_Impl.h"
 
+#include <SDL.h>
 #include <X11/Xlib.h>
 
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <thread>
 #include <vector>
 
@@ -78,11 +81,58 @@ Window FirstChild(Display* display, Window parent) {
     return first;
 }
 
+bool OneFrame() { return true; }
+
+// Moves the X pointer to (x, y) on the screen and runs frames until the engine's mouse-over
+// flag says `expected` (or a couple of seconds pass); prints what it says then.
+void PointerTo(Display* display, int x, int y, bool expected, const char* name) {
+    XWarpPointer(display, None, DefaultRootWindow(display), 0, 0, 0, 0, x, y);
+    XSync(display, False);
+    for (int i = 0; i < 200 && g_pge->Input_IsMouseOver() != expected; ++i) {
+        g_pge->System_Start();
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    std::printf("%s %d\n", name, g_pge->Input_IsMouseOver() ? 1 : 0);
+}
+
+int RunPointer(Display* display) {
+    g_pge = pgeCreate();
+    g_pge->System_SetStateBool(PGE_USESOUND, false);
+    g_pge->System_SetStateBool(PGE_WINDOWED, true);
+    g_pge->System_SetStateInt(PGE_SCREENWIDTH, 320);
+    g_pge->System_SetStateInt(PGE_SCREENHEIGHT, 240);
+    g_pge->System_SetStateFunc(PGE_FRAMEFUNC, OneFrame);
+    g_pge->System_SetStateFunc(PGE_RENDERFUNC, Render);
+    if (!g_pge->System_Initiate()) {
+        std::printf("initiate 0 %s\n", g_pge->System_GetErrorMessage());
+        g_pge->Release();
+        return 0;
+    }
+    SDL_Window* window = SDL_GetWindowFromID(PGE_Impl::Instance()->GetWindow().Id());
+    int x = 0, y = 0;
+    SDL_GetWindowPosition(window, &x, &y);
+    PointerTo(display, x + 100, y + 100, true, "pointer.inside");
+    PointerTo(display, x + 320 + 200, y + 100, false, "pointer.outside");
+    PointerTo(display, x + 50, y + 50, true, "pointer.back");
+    g_pge->System_Shutdown();
+    g_pge->Release();
+    std::printf("end\n");
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
     if (argc < 2)
         return 2;
+    if (std::strcmp(argv[1], "pointer") == 0) {
+        Display* display = XOpenDisplay(nullptr);
+        if (!display)
+            return 3;
+        const int code = RunPointer(display);
+        XCloseDisplay(display);
+        return code;
+    }
     const Window parent = std::strtoul(argv[1], nullptr, 0);
     Display* display = XOpenDisplay(nullptr);
     if (!display)
