@@ -180,6 +180,28 @@ std::map<std::string, std::string> Facts(const std::string& output) {
     return facts;
 }
 
+// Runs the helper program on the server with `argument`; its output, or "" when it failed
+// (the test has been failed then).
+std::string RunHelper(const PrivateXServer& server, const std::string& argument) {
+    TempDir dir;
+    std::vector<std::string> env = PrivateXServer::Environment();
+    env.push_back("DISPLAY=" + server.Name());
+    env.push_back("SDL_VIDEODRIVER=x11");
+    Child run;
+    const std::string output = (dir.Path() / "run.txt").string();
+    if (!run.Start({PELORIN_CHILD_WINDOW_RUN, argument}, env, output)) {
+        ADD_FAILURE() << "the helper program did not start";
+        return "";
+    }
+    const int code = run.Wait(std::chrono::seconds(60));
+    const std::string text = ReadFile(output);
+    if (code != 0) {
+        ADD_FAILURE() << "the helper program ended with " << code << ":\n" << text;
+        return "";
+    }
+    return text;
+}
+
 TEST(ChildWindow, RunsOneFramePerCallInsideARealParent) {
     const std::string xvfb = FindOnPath("Xvfb");
     if (xvfb.empty())
@@ -194,16 +216,8 @@ TEST(ChildWindow, RunsOneFramePerCallInsideARealParent) {
     XMapWindow(display, parent);
     XSync(display, False);
 
-    TempDir dir;
-    std::vector<std::string> env = PrivateXServer::Environment();
-    env.push_back("DISPLAY=" + server.Name());
-    env.push_back("SDL_VIDEODRIVER=x11");
-    Child run;
-    const std::string output = (dir.Path() / "run.txt").string();
-    ASSERT_TRUE(run.Start({PELORIN_CHILD_WINDOW_RUN, std::to_string(parent)}, env, output));
-    const int code = run.Wait(std::chrono::seconds(60));
-    const std::string text = ReadFile(output);
-    ASSERT_EQ(code, 0) << text;
+    const std::string text = RunHelper(server, std::to_string(parent));
+    ASSERT_NE(text, "");
 
     const auto facts = Facts(text);
     const std::pair<const char*, const char*> expected[] = {
@@ -240,16 +254,8 @@ TEST(ChildWindow, MouseOverFollowsTheRealPointer) {
         GTEST_SKIP() << "Xvfb is not on PATH: install the xvfb package to move a real pointer";
     PrivateXServer server;
     ASSERT_EQ(server.Start(xvfb), "");
-    TempDir dir;
-    std::vector<std::string> env = PrivateXServer::Environment();
-    env.push_back("DISPLAY=" + server.Name());
-    env.push_back("SDL_VIDEODRIVER=x11");
-    Child run;
-    const std::string output = (dir.Path() / "run.txt").string();
-    ASSERT_TRUE(run.Start({PELORIN_CHILD_WINDOW_RUN, "pointer"}, env, output));
-    const int code = run.Wait(std::chrono::seconds(60));
-    const std::string text = ReadFile(output);
-    ASSERT_EQ(code, 0) << text;
+    const std::string text = RunHelper(server, "pointer");
+    ASSERT_NE(text, "");
     const auto facts = Facts(text);
     for (const auto& [name, value] : {std::pair<const char*, const char*>{"pointer.inside", "1"},
                                       {"pointer.outside", "0"},
