@@ -94,15 +94,15 @@ class Canvas:
                 pr, pg, pb, pa = self.px[i]
                 self.px[i] = (r * a + pr * (1 - a), g * a + pg * (1 - a), b * a + pb * (1 - a), a + pa * (1 - a))
 
-    def save(self, name):
+    def save(self, name, folder=OUT):
         out = bytearray()
         for pr, pg, pb, pa in self.px:
             if pa > 0:
                 out += bytes((round(pr / pa * 255), round(pg / pa * 255), round(pb / pa * 255), round(pa * 255)))
             else:
                 out += b"\x00\x00\x00\x00"
-        write_png(os.path.join(OUT, name), self.width, self.height, out)
-        print("wrote", os.path.join(OUT, name), self.width, "x", self.height)
+        write_png(os.path.join(folder, name), self.width, self.height, out)
+        print("wrote", os.path.join(folder, name), self.width, "x", self.height)
 
 
 def outlined(canvas, sd, fill, outline=OUTLINE, width=1.6, **frame):
