@@ -3,6 +3,7 @@
 #include "EntityManager/CountBase.h"
 #include "audio/AudioManager.h"
 #include "EntityManager/EntityManager.h"
+#include "EntityManager/Entity/Particles/ParticleSystemEntity.h"
 #include "foundation/LogWriter.h"
 #include "foundation/MessageBox.h"
 #include "foundation/StringTable.h"
@@ -220,6 +221,11 @@ bool CEngine::Start() {
     }
     AttachDataPack(*pge_, dataPack_);
     resourceManager_ = std::make_unique<pgeResourceManager>();
+    // Through GetEngine, so the lookup never reaches an engine that has ended.
+    CParticleSystemEntity::SetSpriteLookup([](const std::string& name) -> pgeSprite* {
+        const CEngine* engine = GetEngine();
+        return engine && engine->GetResourceManager() ? engine->GetResourceManager()->GetSprite(name) : nullptr;
+    });
     entityManager_ = std::make_unique<EntityManager>();
     log.Info("Initialization completed.");
     return true;
