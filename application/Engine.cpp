@@ -3,6 +3,7 @@
 #include "EntityManager/CountBase.h"
 #include "audio/AudioManager.h"
 #include "EntityManager/EntityManager.h"
+#include "EntityManager/Entity/Animation/ScriptAnimations.h"
 #include "EntityManager/Entity/Particles/ParticleSystemEntity.h"
 #include "foundation/LogWriter.h"
 #include "foundation/MessageBox.h"
@@ -79,6 +80,8 @@ CEngine::~CEngine() {
         entityManager_.reset();
         CLogWriter::GetInstance().Info("EntityManager is destroyed: " + std::to_string(CCountBase::GetLiveCount()));
     }
+    // Before the textures and the platform they draw with go.
+    DeleteAllScriptAnimations();
     if (audioManager_) {
         audioManager_.reset();
         CLogWriter::GetInstance().Info("AudioManager is destroyed: " + std::to_string(CTrack::GetLiveCount()));
