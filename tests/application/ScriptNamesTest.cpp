@@ -52,11 +52,11 @@ TEST(ScriptNamesTest, TheGlobalModuleRegistersItsClassesAndFunctions) {
           "GetCurrentMusicTrackName", "GetCurrentMusicTrackDuration", "GetCurrentMusicTrackPosition",
           "SetCurrentMusicTrackPosition", "GetString", "HasString", "ExplodeString", "IsFileExists", "ExtractFilePath",
           "ExtractFileName", "ExtractFileExtention", "ParseDirectory", "ParseToolsDirectory", "SetFontSettings",
-          "PreCacheTexture", "PreCacheDirectory", "PreCacheFont"})
+          "PreCacheTexture", "PreCacheDirectory", "PreCacheFont", "MakePositionKeysBySpline"})
         EXPECT_EQ(type(name), LUA_TFUNCTION) << name;
-    // Screen timers, animations and their effectors come with their kinds.
+    // Screen timers and animations come with their kinds.
     for (const char* name :
-         {"TimerDoString", "CreateAnimation", "DeleteAnimation", "GetAnimation", "MakePositionKeysBySpline", "ApplyAlphaMap"})
+         {"TimerDoString", "CreateAnimation", "DeleteAnimation", "GetAnimation", "ApplyAlphaMap"})
         EXPECT_EQ(type(name), LUA_TNIL) << name;
     app.reset();
 }
