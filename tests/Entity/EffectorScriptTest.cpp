@@ -1,7 +1,7 @@
 // The effectors as scripts see them: "AnimationEffector" owned by the collector,
 // "AutoRegAnimationEffector" and "CreateAnimationEffector" owned by the entity manager, and
 // "MakePositionKeysBySpline".
-#include "script/ScriptTestSupport.h"
+#include "Entity/EffectorTestSupport.h"
 
 #include "EntityManager/Entity/Effector/AnimationEffector.h"
 #include "EntityManager/Entity/Effector/PositionSpline.h"
@@ -14,16 +14,15 @@
 using namespace scripttest;
 using PelorinEngine::CAnimationEffector;
 using PelorinEngine::CCountBase;
-using PelorinEngine::EntityManager;
 
 namespace {
 
-class EffectorScriptTest : public ScriptTest {
+class EffectorScriptTest : public effectortest::EffectorFixture {
 protected:
     void TearDown() override {
+        // The script's effectors go before the manager their targets belong to.
         Scripts().DoString("t, e, f, u, big = nil, nil, nil, nil, nil collectgarbage('collect')");
-        manager.reset();
-        ScriptTest::TearDown();
+        EffectorFixture::TearDown();
     }
 
     // Runs script text that must not fail.
@@ -33,19 +32,9 @@ protected:
         ASSERT_EQ(Errors().size(), before) << Errors().back();
     }
 
-    std::vector<std::string> Warnings() const {
-        std::vector<std::string> out;
-        for (const std::string& e : NewEntries())
-            if (StartsWith(e, "Warning: "))
-                out.push_back(e.substr(9));
-        return out;
-    }
-
     float Number(const char* name) const { return luabind::object_cast<float>(Global(name)); }
     bool Bool(const char* name) const { return luabind::object_cast<bool>(Global(name)); }
     CAnimationEffector* Effector(const char* name) const { return luabind::object_cast<CAnimationEffector*>(Global(name)); }
-
-    std::unique_ptr<EntityManager> manager = std::make_unique<EntityManager>();
 };
 
 TEST_F(EffectorScriptTest, FactoryEffectorPlaysToItsEndAndIsDeleted) {

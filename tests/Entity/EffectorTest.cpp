@@ -1,7 +1,7 @@
 // The key-frame effectors driven directly from C++: the clock in every play mode, the key
 // preparation, the channels' writes, the start delay and life window, attaching by name,
 // and the spline key builder. Times use steps exact in binary.
-#include "script/ScriptTestSupport.h"
+#include "Entity/EffectorTestSupport.h"
 
 #include "EntityManager/Entity/Effector/AnimationEffectorEx.h"
 #include "EntityManager/Entity/Effector/AutoRegisterAnimationEffector.h"
@@ -59,26 +59,23 @@ public:
     bool elementVisible = true;
 };
 
-class EffectorTest : public ScriptTest {
+// An effector attached to a recording target; the effector is destroyed first.
+struct Driven {
+    Driven() { effector.AttachTo(&target); }
+    // Channel 1 from (0, 0) to (1, 100).
+    void Ramp() {
+        effector.SetKey(1, 0.0f, 0.0f);
+        effector.SetKey(1, 1.0f, 100.0f);
+    }
+    Target target;
+    CAnimationEffectorEx effector;
+};
+
+class EffectorTest : public effectortest::EffectorFixture {
 protected:
-    void TearDown() override {
-        manager.reset();
-        ScriptTest::TearDown();
-    }
-
-    std::vector<std::string> Warnings() const {
-        std::vector<std::string> out;
-        for (const std::string& e : NewEntries())
-            if (StartsWith(e, "Warning: "))
-                out.push_back(e.substr(9));
-        return out;
-    }
-
     static std::vector<EffectorKey> Keys(const CAnimationEffector& effector, int channel) {
         return effector.GetChannel(channel)->keys;
     }
-
-    std::unique_ptr<EntityManager> manager = std::make_unique<EntityManager>();
 };
 
 // Keys (0, 0) and (1, 100) on channel 1, ten updates of 0.25 after Play.
@@ -104,11 +101,9 @@ TEST_F(EffectorTest, ChannelOneOverEveryMode) {
     };
     for (const ModeCase& c : cases) {
         SCOPED_TRACE(c.name);
-        Target target;
-        CAnimationEffectorEx effector;
-        effector.AttachTo(&target);
-        effector.SetKey(1, 0.0f, 0.0f);
-        effector.SetKey(1, 1.0f, 100.0f);
+        Driven d;
+        auto& [target, effector] = d;
+        d.Ramp();
         effector.SetMode(c.mode);
         effector.SetSmoothMode(1, c.smooth);
         EXPECT_TRUE(effector.IsPaused()) << "created stopped";
@@ -129,11 +124,9 @@ TEST_F(EffectorTest, ChannelOneOverEveryMode) {
 }
 
 TEST_F(EffectorTest, ForwardPlayReachesLastKeyThenStopsAndDestroysWhenAsked) {
-    Target target;
-    CAnimationEffectorEx effector;
-    effector.AttachTo(&target);
-    effector.SetKey(1, 0.0f, 0.0f);
-    effector.SetKey(1, 1.0f, 100.0f);
+    Driven d;
+    auto& [target, effector] = d;
+    d.Ramp();
     effector.SetDestroysOnEnd(true);
     effector.Play();
     for (int i = 0; i < 4; ++i)
@@ -153,9 +146,8 @@ TEST_F(EffectorTest, ForwardPlayReachesLastKeyThenStopsAndDestroysWhenAsked) {
 
 // Ping-pong never ends; with the loop bit too, the mode reads 9, 8, 9 at the turns.
 TEST_F(EffectorTest, PingPongWithLoopKeepsTurning) {
-    Target target;
-    CAnimationEffectorEx effector;
-    effector.AttachTo(&target);
+    Driven d;
+    auto& [target, effector] = d;
     effector.SetKey(3, 0.0f, 0.0f);
     effector.SetKey(3, 0.5f, 1.0f);
     effector.SetMode(12);
@@ -173,9 +165,8 @@ TEST_F(EffectorTest, PingPongWithLoopKeepsTurning) {
 
 // A channel moves on at most one key per update, however far the clock went.
 TEST_F(EffectorTest, LargeStepMovesOneKeyOrEndsThePlay) {
-    Target target;
-    CAnimationEffectorEx effector;
-    effector.AttachTo(&target);
+    Driven d;
+    auto& [target, effector] = d;
     effector.SetKey(1, 0.0f, 0.0f);
     effector.SetKey(1, 0.1f, 10.0f);
     effector.SetKey(1, 0.2f, 20.0f);
@@ -220,9 +211,8 @@ TEST_F(EffectorTest, PrepareKeysSortsAndCutsAtZero) {
 }
 
 TEST_F(EffectorTest, KeysAddedAfterPlayWaitForTheNextPlay) {
-    Target target;
-    CAnimationEffectorEx effector;
-    effector.AttachTo(&target);
+    Driven d;
+    auto& [target, effector] = d;
     effector.SetKey(1, 0.5f, 5.0f);
     effector.Play();
     effector.SetKey(1, 0.25f, 2.0f);
@@ -258,9 +248,8 @@ TEST_F(EffectorTest, EachChannelWritesItsValueWithItsNotification) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE("channel " + std::to_string(c.channel) + " key " + std::to_string(c.key));
-        Target target;
-        CAnimationEffectorEx effector;
-        effector.AttachTo(&target);
+        Driven d;
+        auto& [target, effector] = d;
         target.positionChanges = target.scaleChanges = 0;
         effector.SetKey(c.channel, 0.0f, c.key);
         effector.SetToStart();
@@ -269,18 +258,16 @@ TEST_F(EffectorTest, EachChannelWritesItsValueWithItsNotification) {
         EXPECT_EQ(target.scaleChanges, c.scaleChanges);
     }
     // Scale x and scale y leave the other axis alone.
-    Target target;
-    CAnimationEffectorEx effector;
-    effector.AttachTo(&target);
+    Driven d;
+    auto& [target, effector] = d;
     effector.SetKey(6, 0.0f, 4.0f);
     effector.SetToStart();
     EXPECT_EQ(target.GetScaleY(), 1.0f);
 }
 
 TEST_F(EffectorTest, ChannelsOutsideOneToSevenAreIgnoredWithAWarning) {
-    Target target;
-    CAnimationEffectorEx effector;
-    effector.AttachTo(&target);
+    Driven d;
+    auto& [target, effector] = d;
     for (int channel : {0, 8, -1}) {
         SCOPED_TRACE(channel);
         const std::size_t before = Warnings().size();
@@ -336,11 +323,9 @@ TEST_F(EffectorTest, ScreenPositionKeysUnderATransformedParent) {
 }
 
 TEST_F(EffectorTest, StartDelayCountsDownThenTheClockGetsTheWholeStep) {
-    Target target;
-    CAnimationEffectorEx effector;
-    effector.AttachTo(&target);
-    effector.SetKey(1, 0.0f, 0.0f);
-    effector.SetKey(1, 1.0f, 100.0f);
+    Driven d;
+    auto& [target, effector] = d;
+    d.Ramp();
     effector.PlayAt(0.5f);
     effector.Update(0.375f);
     EXPECT_TRUE(effector.IsWaitingForStart());

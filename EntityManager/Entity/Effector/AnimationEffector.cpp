@@ -183,7 +183,7 @@ void CAnimationEffector::Update(float dt) {
 void CAnimationEffector::UpdateForward(CEntity& target, float dt) {
     currentTime_ = currentTime_ + dt;
     if (currentTime_ > duration_) {
-        EndForward(target);
+        EndPlay(target, true);
         return;
     }
     for (EffectorChannel& channel : channels_)
@@ -199,7 +199,7 @@ void CAnimationEffector::UpdateForward(CEntity& target, float dt) {
 void CAnimationEffector::UpdateBackward(CEntity& target, float dt) {
     currentTime_ = currentTime_ - dt;
     if (currentTime_ < 0.0f) {
-        EndBackward(target);
+        EndPlay(target, false);
         return;
     }
     for (EffectorChannel& channel : channels_) {
@@ -228,39 +228,24 @@ void CAnimationEffector::PlaySegment(CEntity& target, EffectorChannel& channel, 
     }
 }
 
-// Ping-pong turns round whatever the loop flag says; a loop jumps back without playing
-// the overshoot.
-void CAnimationEffector::EndForward(CEntity& target) {
-    if (mode_ & kPingPong) {
-        mode_ = kBackward | kPingPong;
-        SetToFinish();
+// Ping-pong turns round whatever the loop flag says; a loop jumps back to where it started
+// without playing the overshoot.
+void CAnimationEffector::EndPlay(CEntity& target, bool forward) {
+    if (mode_ & (kPingPong | kLoop)) {
+        const bool pingPong = (mode_ & kPingPong) != 0;
+        if (pingPong)
+            mode_ = forward ? (kBackward | kPingPong) : kPingPong;
+        if (pingPong == forward)
+            SetToFinish();
+        else
+            SetToStart();
         Go();
-    } else if (mode_ & kLoop) {
-        SetToStart();
-        Go();
-    } else {
-        StopAt(target, true);
+        return;
     }
-}
-
-void CAnimationEffector::EndBackward(CEntity& target) {
-    if (mode_ & kPingPong) {
-        mode_ = kPingPong;
-        SetToStart();
-        Go();
-    } else if (mode_ & kLoop) {
-        SetToFinish();
-        Go();
-    } else {
-        StopAt(target, false);
-    }
-}
-
-void CAnimationEffector::StopAt(CEntity& target, bool atEnd) {
     for (EffectorChannel& channel : channels_)
         if (!channel.keys.empty())
-            channel.setter(target, atEnd ? channel.keys.back().value : channel.keys.front().value, keysMode_);
-    currentTime_ = atEnd ? duration_ : 0.0f;
+            channel.setter(target, forward ? channel.keys.back().value : channel.keys.front().value, keysMode_);
+    currentTime_ = forward ? duration_ : 0.0f;
     Stop();
     if (destroysOnEnd_)
         Destroy();

@@ -66,13 +66,12 @@ private:
     const EffectorChannel* FindChannel(int channel, const char* operation) const;
     void UpdateForward(CEntity& target, float dt);
     void UpdateBackward(CEntity& target, float dt);
-    void EndForward(CEntity& target);
-    void EndBackward(CEntity& target);
     // Writes the value between keys from and to at the clock; moves on to the key to once
     // the clock has reached it.
     void PlaySegment(CEntity& target, EffectorChannel& channel, std::int32_t from, std::int32_t to);
-    // A play that does not repeat ends on the last (or first) values.
-    void StopAt(CEntity& target, bool atEnd);
+    // The clock ran past its end (forward) or its start: turn, start over, or stop on the
+    // last (first) values.
+    void EndPlay(CEntity& target, bool forward);
 
     std::array<EffectorChannel, kChannelCount> channels_;
     float duration_ = 0.0f;
