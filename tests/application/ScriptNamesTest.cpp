@@ -53,10 +53,10 @@ TEST(ScriptNamesTest, TheGlobalModuleRegistersItsClassesAndFunctions) {
           "SetCurrentMusicTrackPosition", "GetString", "HasString", "ExplodeString", "IsFileExists", "ExtractFilePath",
           "ExtractFileName", "ExtractFileExtention", "ParseDirectory", "ParseToolsDirectory", "SetFontSettings",
           "PreCacheTexture", "PreCacheDirectory", "PreCacheFont", "CreateAnimation", "DeleteAnimation", "GetAnimation",
-          "ApplyAlphaMap"})
+          "ApplyAlphaMap", "MakePositionKeysBySpline"})
         EXPECT_EQ(type(name), LUA_TFUNCTION) << name;
-    // Screen timers and animation effectors come with their kinds.
-    for (const char* name : {"TimerDoString", "MakePositionKeysBySpline"})
+    // Screen timers come with the screens.
+    for (const char* name : {"TimerDoString"})
         EXPECT_EQ(type(name), LUA_TNIL) << name;
     app.reset();
 }
