@@ -3,6 +3,7 @@
 #include "EntityManager/CountBase.h"
 #include "audio/AudioManager.h"
 #include "EntityManager/EntityManager.h"
+#include "EntityManager/Entity/GUI/GUIControl.h"
 #include "foundation/LogWriter.h"
 #include "foundation/MessageBox.h"
 #include "foundation/StringTable.h"
@@ -63,6 +64,11 @@ CEngine* GetEngine() { return g_engine; }
 CEngine::CEngine() : pge_(pgeCreate()) {
     g_engine = this;
     CStringTable::GetInstance().SetLoader(&pgeStringTable::Open);
+    // Controls hit-test against the engine's mouse copy, which the game may move in a frame.
+    SetGUIPointerSource([] {
+        const CEngine* engine = GetEngine();
+        return engine ? pgeVector(engine->GetMouseX(), engine->GetMouseY()) : pgeVector();
+    });
     // Entries made before the engine opens its log land in the player's folder as soon
     // as that folder is known.
     CLogWriter& log = CLogWriter::GetInstance();
@@ -95,8 +101,10 @@ CEngine::~CEngine() {
         pge_->Release();
         pge_ = nullptr;
     }
-    if (g_engine == this)
+    if (g_engine == this) {
         g_engine = nullptr;
+        SetGUIPointerSource(nullptr);
+    }
 }
 
 bool CEngine::OnFrame(float) { return false; }
