@@ -64,7 +64,7 @@ public:
     void SetSpacing(float spacing);
     float GetSpacing() const;
 
-    // Negative in either means no box. Auto-scales afterwards.
+    // -1 in either means no box. Auto-scales afterwards.
     void SetBorderSize(float width, float height);
     float GetBorderWidth() const { return borderWidth_; }
     float GetBorderHeight() const { return borderHeight_; }
