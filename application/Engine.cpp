@@ -4,6 +4,7 @@
 #include "audio/AudioManager.h"
 #include "EntityManager/EntityManager.h"
 #include "EntityManager/Entity/Animation/ScriptAnimations.h"
+#include "EntityManager/Entity/GUI/GUIControl.h"
 #include "EntityManager/Entity/Particles/ParticleSystemEntity.h"
 #include "foundation/LogWriter.h"
 #include "foundation/MessageBox.h"
@@ -65,6 +66,11 @@ CEngine* GetEngine() { return g_engine; }
 CEngine::CEngine() : pge_(pgeCreate()) {
     g_engine = this;
     CStringTable::GetInstance().SetLoader(&pgeStringTable::Open);
+    // Controls hit-test against the engine's mouse copy, which the game may move in a frame.
+    SetGUIPointerSource([] {
+        const CEngine* engine = GetEngine();
+        return engine ? pgeVector(engine->GetMouseX(), engine->GetMouseY()) : pgeVector();
+    });
     // Entries made before the engine opens its log land in the player's folder as soon
     // as that folder is known.
     CLogWriter& log = CLogWriter::GetInstance();
@@ -99,8 +105,10 @@ CEngine::~CEngine() {
         pge_->Release();
         pge_ = nullptr;
     }
-    if (g_engine == this)
+    if (g_engine == this) {
         g_engine = nullptr;
+        SetGUIPointerSource(nullptr);
+    }
 }
 
 bool CEngine::OnFrame(float) { return false; }

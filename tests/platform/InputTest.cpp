@@ -1,6 +1,7 @@
 // Input: events and per-frame state built from pushed SDL events, the letter-box mapping
 // of mouse positions, characters, modifier flags and the key-name table.
 #include "PgeTestSupport.h"
+#include "support/SdlEvents.h"
 
 #include <array>
 #include <climits>
@@ -114,15 +115,7 @@ protected:
     uint32_t WindowId() { return impl_->GetWindow().Id(); }
 
     void Key(SDL_Scancode code, bool down, uint16_t mod = KMOD_NONE, bool repeat = false, const char* text = nullptr) {
-        SDL_Event e{};
-        e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
-        e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
-        e.key.repeat = repeat ? 1 : 0;
-        e.key.windowID = WindowId();
-        e.key.keysym.scancode = code;
-        e.key.keysym.sym = SDL_GetKeyFromScancode(code);
-        e.key.keysym.mod = mod;
-        SDL_PushEvent(&e);
+        testsupport::PushKey(WindowId(), code, down, mod, repeat);
         if (text)
             Text(text);
     }
@@ -133,24 +126,9 @@ protected:
         std::strncpy(e.text.text, text, sizeof e.text.text - 1);
         SDL_PushEvent(&e);
     }
-    void Motion(int x, int y) {
-        SDL_Event e{};
-        e.type = SDL_MOUSEMOTION;
-        e.motion.windowID = WindowId();
-        e.motion.x = x;
-        e.motion.y = y;
-        SDL_PushEvent(&e);
-    }
+    void Motion(int x, int y) { testsupport::PushMotion(WindowId(), x, y); }
     void Button(uint8_t button, bool down, int x, int y, uint8_t clicks = 1) {
-        SDL_Event e{};
-        e.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
-        e.button.windowID = WindowId();
-        e.button.button = button;
-        e.button.state = down ? SDL_PRESSED : SDL_RELEASED;
-        e.button.clicks = clicks;
-        e.button.x = x;
-        e.button.y = y;
-        SDL_PushEvent(&e);
+        testsupport::PushButton(WindowId(), button, down, x, y, clicks);
     }
     void Wheel(int notches, int x, int y, bool flipped = false) {
         SDL_Event e{};
