@@ -344,7 +344,7 @@ void TheoraDecoder::Convert(TheoraVideoFrame& out) {
         const ptrdiff_t chromaRow = static_cast<ptrdiff_t>((picY + y) >> vshift);
         const unsigned char* cb = planes[1].data + chromaRow * planes[1].stride;
         const unsigned char* cr = planes[2].data + chromaRow * planes[2].stride;
-        uint8_t* pixel = out.Buffer() + static_cast<ptrdiff_t>(y) * out.Stride();
+        uint8_t* pixel = out.Pixels() + static_cast<ptrdiff_t>(y) * out.Stride();
         for (int x = 0; x < width; ++x, pixel += 4) {
             const int cx = (picX + x) >> hshift;
             const int l = t.luma[luma[x]];

@@ -24,6 +24,11 @@ int RowStride(int width, bool powerOfTwo) {
 // Float steps of the clock that should land on a frame's time must not miss it by a rounding.
 constexpr double kDueTolerance = 1e-3;
 
+// A script's count goes straight in here; each frame of a large clip is megabytes.
+constexpr int kMaxPrecached = 64;
+
+int PrecachedCount(int count) { return std::clamp(count, 1, kMaxPrecached); }
+
 } // namespace
 
 TheoraVideoClip::TheoraVideoClip(std::unique_ptr<TheoraDecoder> decoder, int precachedFrames,
@@ -36,7 +41,7 @@ TheoraVideoClip::TheoraVideoClip(std::unique_ptr<TheoraDecoder> decoder, int pre
       frameCount_(decoder_->FrameCount()),
       fps_(static_cast<float>(decoder_->Fps())),
       duration_(static_cast<float>(static_cast<double>(frameCount_) / decoder_->Fps())),
-      precached_(std::max(1, precachedFrames)) {
+      precached_(PrecachedCount(precachedFrames)) {
     queue_.reserve(static_cast<size_t>(precached_) + 1);
     free_.reserve(static_cast<size_t>(precached_) + 1);
 }
@@ -66,7 +71,7 @@ int TheoraVideoClip::PrecachedFrames() const {
 void TheoraVideoClip::SetPrecachedFrames(int count) {
     {
         std::lock_guard<std::mutex> lock(mutex_);
-        precached_ = std::max(1, count);
+        precached_ = PrecachedCount(count);
         // Frames already decoded stay queued; spare buffers beyond the new need go.
         while (!free_.empty() && queue_.size() + free_.size() > static_cast<size_t>(precached_) + 1)
             free_.pop_back();

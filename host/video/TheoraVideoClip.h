@@ -40,7 +40,7 @@ public:
     float PlaybackSpeed() const;
     // Negative or NaN speeds count as 0.
     void SetPlaybackSpeed(float speed);
-    // How many frames are decoded ahead (at least 1).
+    // How many frames are decoded ahead, 1 to 64.
     int PrecachedFrames() const;
     void SetPrecachedFrames(int count);
     // Decoded frames waiting in the queue, due or not.

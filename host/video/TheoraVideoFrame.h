@@ -18,17 +18,18 @@ public:
     // for a clip created with power-of-two strides.
     int Stride() const { return stride_; }
     const uint8_t* Buffer() const { return pixels_.data(); }
-    uint8_t* Buffer() { return pixels_.data(); }
     // The frame's index in the clip, from 0, and the time it is shown at.
     int64_t FrameNumber() const { return number_; }
     float Timestamp() const { return timestamp_; }
 
+private:
+    friend class TheoraDecoder;  // the only writer
+    uint8_t* Pixels() { return pixels_.data(); }
     void SetTime(int64_t number, float timestamp) {
         number_ = number;
         timestamp_ = timestamp;
     }
 
-private:
     int width_;
     int height_;
     int stride_;

@@ -440,9 +440,10 @@ TEST_F(VideoKitTest, PrecachedCountBoundsTheQueueAndCanBeChanged) {
         clip->PopFrame();
     clip->UpdateToNextFrame();
     EXPECT_EQ(clip->QueuedFrames(), 2);
-    for (int count : {0, -4}) {
-        clip->SetPrecachedFrames(count);
-        EXPECT_EQ(clip->PrecachedFrames(), 1);
+    const int limits[][2] = {{0, 1}, {-4, 1}, {65, 64}, {1 << 30, 64}, {1, 1}};
+    for (const auto& limit : limits) {
+        clip->SetPrecachedFrames(limit[0]);
+        EXPECT_EQ(clip->PrecachedFrames(), limit[1]) << limit[0];
     }
     // The frames after all that are still the clip's frames in order.
     const std::vector<int64_t> rest = PlayThrough(*clip, 0.05f);
