@@ -5,7 +5,7 @@ ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
 
 PACKAGES=(
   build-essential cmake pkg-config
-  libsdl2-dev libsndfile1-dev libepoxy-dev libgl1-mesa-dri libegl-mesa0 libegl1
+  libsdl2-dev libsndfile1-dev libtheora-dev libogg-dev libvorbis-dev libepoxy-dev libgl1-mesa-dri libegl-mesa0 libegl1
   liblua5.2-dev libluabind-dev libboost-dev libutfcpp-dev libfreeimage-dev libtinyxml-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   zlib1g-dev libcrypto++-dev

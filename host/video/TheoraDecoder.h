@@ -1,0 +1,84 @@
+#pragma once
+// The Theora stream of one Ogg file: header parsing, a table of the stream's pages for
+// seeking and the frame count, and decoding frame by frame into B,G,R,X pictures. Other
+// logical streams in the file (sound, subtitles) are skipped. Not thread-safe: its clip
+// lets one thread at a time use it.
+
+#include <ogg/ogg.h>
+#include <theora/theoradec.h>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace host {
+
+class TheoraFileDataSource;
+class TheoraVideoFrame;
+
+class TheoraDecoder {
+public:
+    // Null, with the reason in `error`, when the source is missing, is no Ogg file, holds no
+    // Theora stream, has damaged or incomplete headers, or holds no complete frame.
+    static std::unique_ptr<TheoraDecoder> Open(std::unique_ptr<TheoraFileDataSource> source,
+                                               std::string& error);
+    ~TheoraDecoder();
+    TheoraDecoder(const TheoraDecoder&) = delete;
+    TheoraDecoder& operator=(const TheoraDecoder&) = delete;
+
+    // The displayed picture, cropped from the coded frame.
+    int Width() const { return static_cast<int>(info_.pic_width); }
+    int Height() const { return static_cast<int>(info_.pic_height); }
+    double Fps() const { return static_cast<double>(info_.fps_numerator) / info_.fps_denominator; }
+    // From the last granule position in the file.
+    int64_t FrameCount() const { return frameCount_; }
+
+    // The next Decode returns the first frame numbered `frame` or later, decoded from the
+    // last keyframe at or before it.
+    void SeekTo(int64_t frame);
+    // Decodes the next frame into `out` (of this clip's size); false at the end of the
+    // stream, or where the stream is damaged, which ends it just the same.
+    bool Decode(TheoraVideoFrame& out);
+
+private:
+    struct Page {
+        uint64_t offset;
+        int64_t frame;     // of the last packet completed on the page
+        int64_t keyframe;  // the keyframe that frame is coded from
+    };
+    struct NumberedPacket {
+        ogg_packet packet;
+        int64_t frame;
+    };
+
+    explicit TheoraDecoder(std::unique_ptr<TheoraFileDataSource> source);
+    bool ReadHeaders(std::string& error);
+    void BuildPageTable();
+    bool ReadMore();
+    bool NextPacket(NumberedPacket& out);
+    void Convert(TheoraVideoFrame& out);
+
+    std::unique_ptr<TheoraFileDataSource> source_;
+    ogg_sync_state sync_{};
+    ogg_stream_state stream_{};
+    bool haveStream_ = false;
+    int serial_ = 0;
+    th_info info_{};
+    th_comment comment_{};
+    th_setup_info* setup_ = nullptr;
+    th_dec_ctx* decoder_ = nullptr;
+
+    std::vector<Page> pages_;
+    int64_t frameCount_ = 0;
+
+    // Packets completed on the page read last; they stay valid until the next page goes in.
+    std::vector<NumberedPacket> pagePackets_;
+    size_t nextPacket_ = 0;
+    int64_t skipUntil_ = 0;    // packets before the keyframe decoding starts from
+    int64_t dropBefore_ = 0;   // decoded but not handed out
+    bool needKeyframe_ = true;
+    bool ended_ = false;
+};
+
+} // namespace host

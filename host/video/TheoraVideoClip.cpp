@@ -1,0 +1,249 @@
+#include "host/video/TheoraVideoClip.h"
+
+#include "host/video/TheoraDecoder.h"
+#include "host/video/TheoraVideoFrame.h"
+#include "host/video/TheoraWorkSignal.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace host {
+
+namespace {
+
+int RowStride(int width, bool powerOfTwo) {
+    int pixels = width;
+    if (powerOfTwo) {
+        pixels = 1;
+        while (pixels < width)
+            pixels <<= 1;
+    }
+    return pixels * 4;
+}
+
+// Float steps of the clock that should land on a frame's time must not miss it by a rounding.
+constexpr double kDueTolerance = 1e-3;
+
+// A script's count goes straight in here; each frame of a large clip is megabytes.
+constexpr int kMaxPrecached = 64;
+
+int PrecachedCount(int count) { return std::clamp(count, 1, kMaxPrecached); }
+
+} // namespace
+
+TheoraVideoClip::TheoraVideoClip(std::unique_ptr<TheoraDecoder> decoder, int precachedFrames,
+                                 bool powerOfTwoStride, std::shared_ptr<TheoraWorkSignal> signal)
+    : signal_(std::move(signal)),
+      decoder_(std::move(decoder)),
+      width_(decoder_->Width()),
+      height_(decoder_->Height()),
+      stride_(RowStride(width_, powerOfTwoStride)),
+      frameCount_(decoder_->FrameCount()),
+      fps_(static_cast<float>(decoder_->Fps())),
+      duration_(static_cast<float>(static_cast<double>(frameCount_) / decoder_->Fps())),
+      precached_(PrecachedCount(precachedFrames)) {
+    queue_.reserve(static_cast<size_t>(precached_) + 1);
+    free_.reserve(static_cast<size_t>(precached_) + 1);
+}
+
+TheoraVideoClip::~TheoraVideoClip() = default;
+
+float TheoraVideoClip::TimePosition() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return time_;
+}
+
+float TheoraVideoClip::PlaybackSpeed() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return speed_;
+}
+
+void TheoraVideoClip::SetPlaybackSpeed(float speed) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    speed_ = speed > 0.0f ? speed : 0.0f;
+}
+
+int TheoraVideoClip::PrecachedFrames() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return precached_;
+}
+
+void TheoraVideoClip::SetPrecachedFrames(int count) {
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        precached_ = PrecachedCount(count);
+        // Frames already decoded stay queued; spare buffers beyond the new need go.
+        while (!free_.empty() && queue_.size() + free_.size() > static_cast<size_t>(precached_) + 1)
+            free_.pop_back();
+    }
+    signal_->Notify();
+}
+
+int TheoraVideoClip::QueuedFrames() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return static_cast<int>(queue_.size());
+}
+
+void TheoraVideoClip::Play() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    paused_ = false;
+}
+
+void TheoraVideoClip::Pause() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    paused_ = true;
+}
+
+bool TheoraVideoClip::IsPaused() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return paused_;
+}
+
+void TheoraVideoClip::Restart() { Seek(0.0f); }
+
+void TheoraVideoClip::Seek(float seconds) {
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        const float time = std::isnan(seconds) ? 0.0f : std::clamp(seconds, 0.0f, duration_);
+        const auto target = std::clamp<int64_t>(
+            static_cast<int64_t>(std::floor(static_cast<double>(time) * fps_ + kDueTolerance)), 0,
+            frameCount_ - 1);
+        time_ = time;
+        // Repeated seeks to one frame (a caller polling for it) must not start over each time.
+        const bool sameTarget = target == seekTarget_ &&
+            (seekPending_ || (!queue_.empty() && queue_.front()->FrameNumber() == target));
+        if (sameTarget)
+            return;
+        while (!queue_.empty())
+            RecycleFrontLocked();
+        seekTarget_ = target;
+        ++seekRequest_;
+        seekPending_ = true;
+        ended_ = false;
+        lastQueuedFrame_ = -1;
+    }
+    signal_->Notify();
+}
+
+void TheoraVideoClip::Update(float seconds) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    const float step = seconds * speed_;
+    if (paused_ || !(step > 0.0f))
+        return;
+    time_ = std::min(time_ + step, duration_);
+}
+
+bool TheoraVideoClip::IsDueLocked(const TheoraVideoFrame& frame) const {
+    return static_cast<double>(frame.FrameNumber()) <= static_cast<double>(time_) * fps_ + kDueTolerance;
+}
+
+TheoraVideoFrame* TheoraVideoClip::NextFrame() {
+    DecodeAheadWithoutWorkers();
+    bool dropped = false;
+    TheoraVideoFrame* due = nullptr;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        while (queue_.size() >= 2 && IsDueLocked(*queue_[1])) {
+            RecycleFrontLocked();
+            dropped = true;
+        }
+        if (!queue_.empty() && IsDueLocked(*queue_.front()))
+            due = queue_.front().get();
+    }
+    if (dropped)
+        signal_->Notify();
+    return due;
+}
+
+void TheoraVideoClip::PopFrame() {
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (queue_.empty())
+            return;
+        RecycleFrontLocked();
+    }
+    signal_->Notify();
+}
+
+float TheoraVideoClip::UpdateToNextFrame() {
+    DecodeAheadWithoutWorkers();
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (queue_.empty())
+        return 0.0f;
+    const float timestamp = queue_.front()->Timestamp();
+    if (timestamp <= time_)
+        return 0.0f;
+    const float advanced = timestamp - time_;
+    time_ = timestamp;
+    return advanced;
+}
+
+bool TheoraVideoClip::IsDone() {
+    DecodeAheadWithoutWorkers();
+    std::lock_guard<std::mutex> lock(mutex_);
+    return ended_ && queue_.empty() &&
+           static_cast<double>(time_) * fps_ + kDueTolerance >= static_cast<double>(lastQueuedFrame_ + 1);
+}
+
+bool TheoraVideoClip::DecodeStep() {
+    std::unique_ptr<TheoraVideoFrame> frame;
+    uint64_t request;
+    int64_t target;
+    bool reposition;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (decoding_ || ended_ || queue_.size() >= static_cast<size_t>(precached_))
+            return false;
+        decoding_ = true;
+        request = seekRequest_;
+        target = seekTarget_;
+        reposition = request != seekApplied_;
+        if (free_.empty()) {
+            frame = std::make_unique<TheoraVideoFrame>(width_, height_, stride_);
+        } else {
+            frame = std::move(free_.back());
+            free_.pop_back();
+        }
+    }
+    // The long part runs unlocked: the caller keeps taking frames meanwhile.
+    if (reposition)
+        decoder_->SeekTo(target);
+    const bool decoded = decoder_->Decode(*frame);
+
+    std::lock_guard<std::mutex> lock(mutex_);
+    decoding_ = false;
+    seekApplied_ = request;
+    if (request != seekRequest_) {
+        RecycleLocked(std::move(frame));
+        return true;
+    }
+    seekPending_ = false;
+    if (decoded) {
+        lastQueuedFrame_ = frame->FrameNumber();
+        queue_.push_back(std::move(frame));
+    } else {
+        ended_ = true;
+        RecycleLocked(std::move(frame));
+    }
+    return true;
+}
+
+void TheoraVideoClip::DecodeAheadWithoutWorkers() {
+    if (signal_->workers.load() > 0)
+        return;
+    for (int steps = PrecachedFrames() + 1; steps > 0 && DecodeStep(); --steps) {
+    }
+}
+
+void TheoraVideoClip::RecycleLocked(std::unique_ptr<TheoraVideoFrame> frame) {
+    if (queue_.size() + free_.size() <= static_cast<size_t>(precached_))
+        free_.push_back(std::move(frame));
+}
+
+void TheoraVideoClip::RecycleFrontLocked() {
+    std::unique_ptr<TheoraVideoFrame> front = std::move(queue_.front());
+    queue_.erase(queue_.begin());
+    RecycleLocked(std::move(front));
+}
+
+} // namespace host
