@@ -118,6 +118,12 @@ LETTERS = {
     "M": [[(0, 1), (0, 0), (0.5, 0.55), (1, 0), (1, 1)]],
     "E": [[(0.9, 0), (0.1, 0), (0.1, 1), (0.9, 1)], [(0.1, 0.5), (0.7, 0.5)]],
     "R": [[(0.1, 1), (0.1, 0), (0.65, 0), (0.9, 0.13), (0.9, 0.37), (0.65, 0.5), (0.1, 0.5)], [(0.45, 0.5), (0.95, 1)]],
+    "G": [[(0.95, 0.15), (0.75, 0), (0.25, 0), (0.05, 0.2), (0.05, 0.8), (0.25, 1), (0.75, 1), (0.95, 0.85),
+           (0.95, 0.55), (0.55, 0.55)]],
+    "I": [[(0.5, 0), (0.5, 1)], [(0.25, 0), (0.75, 0)], [(0.25, 1), (0.75, 1)]],
+    "H": [[(0.1, 0), (0.1, 1)], [(0.9, 0), (0.9, 1)], [(0.1, 0.5), (0.9, 0.5)]],
+    "A": [[(0, 1), (0.5, 0), (1, 1)], [(0.22, 0.58), (0.78, 0.58)]],
+    "O": [[(0.3, 0), (0.7, 0), (0.95, 0.25), (0.95, 0.75), (0.7, 1), (0.3, 1), (0.05, 0.75), (0.05, 0.25), (0.3, 0)]],
 }
 
 
@@ -135,14 +141,15 @@ def sd_word(x, y, word, left, top, size, advance, radius):
 
 
 def plaque():
-    c = Canvas(600, 140)
-    c.paint(lambda x, y: sd_round_rect(x, y, 2, 2, 598, 138, 22), GOLD)
-    c.paint(lambda x, y: sd_round_rect(x, y, 8, 8, 592, 132, 17), WOOD)
-    c.paint(lambda x, y: abs(sd_round_rect(x, y, 18, 18, 582, 122, 10)) - 1, GOLD, alpha=0.6)
-    word, size, advance = "WYLDMERE", 56, 68
-    left = (600 - (len(word) - 1) * advance - size) / 2
-    c.paint(lambda x, y: sd_word(x - 2, y - 3, word, left, 42, size, advance, 5), (0, 0, 0), alpha=0.5)
-    c.paint(lambda x, y: sd_word(x, y, word, left, 42, size, advance, 5), GOLD)
+    # The game's name, and below it the manor's.
+    c = Canvas(600, 180)
+    c.paint(lambda x, y: sd_round_rect(x, y, 2, 2, 598, 178, 22), GOLD)
+    c.paint(lambda x, y: sd_round_rect(x, y, 8, 8, 592, 172, 17), WOOD)
+    c.paint(lambda x, y: abs(sd_round_rect(x, y, 18, 18, 582, 162, 10)) - 1, GOLD, alpha=0.6)
+    for word, top, size, advance, radius in (("WYLDMERE", 32, 56, 68, 5), ("GRIMHALLOW", 112, 30, 38, 3)):
+        left = (600 - (len(word) - 1) * advance - size) / 2
+        c.paint(lambda x, y: sd_word(x - 2, y - 3, word, left, top, size, advance, radius), (0, 0, 0), alpha=0.5)
+        c.paint(lambda x, y: sd_word(x, y, word, left, top, size, advance, radius), GOLD)
     c.save("Plaque.png", OUT)
 
 

@@ -2,3 +2,4 @@
 -- entity manager, audio and resources exist: it only defines what the engine calls later.
 
 dofile('Data/Scripts/General/Game.lua')
+dofile('Data/Scripts/General/Title.lua')

@@ -22,12 +22,14 @@ function StartApplication()
 	Log(string.format('%d tools; the middle of the screen is at %d, %d', tools:size(), middle.x, middle.y))
 	GTimerDoString("Log('A minute in the manor.')", 60)
 	GreetPlayer()
+	ShowTitle()
 	WatchCursor()
 	Log(GAME_TITLE .. ' started.')
 end
 
--- The places worth a closer look: over them the cursor becomes the hand.
-HOT_SPOTS = { Rect(412, 284, 612, 484), Rect(40, 40, 200, 200) }
+-- The places worth a closer look, the manor and the moon: over them the cursor becomes
+-- the hand.
+HOT_SPOTS = { Rect(312, 425, 712, 685), Rect(760, 60, 920, 220) }
 
 function WatchCursor()
 	local mouse = GetMousePos()
