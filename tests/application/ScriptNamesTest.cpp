@@ -24,7 +24,13 @@ TEST(ScriptNamesTest, StartedGameSeesEveryRegisteredName) {
           "ScreentController", "CGameManager", "Engine", "GameApp", "GetEngine", "GetGameApp", "GetGameManager",
           "DoString", "Log", "LogInt", "LogFloat", "LoadScriptFromArch", "PackString", "GTimerDoString",
           "GTimerPause", "GTimerContinue", "GTimerPaused", "GTimerClear", "IsDebugMode", "IsSurveyBuild",
-          "IsBuildForCustomerMode", "IsMacOSX", "SCR_W", "SCR_H", "GM", "APP"})
+          "IsBuildForCustomerMode", "IsMacOSX", "SCR_W", "SCR_H", "GM", "APP",
+          // Animated scenes and the first controls.
+          "spr", "Animation", "CAnimation", "CreateAnimationByTextureName", "SetSpriteColor", "GetSpriteColorStr",
+          "CloneAnimation", "CompositionElement", "CreateCompositionElement", "CompositionSequence",
+          "CreateCompositionSequence", "AnimationEffector", "AutoRegAnimationEffector", "CreateAnimationEffector",
+          "CParticleSystemEntity", "CreateParticleSystemEntity", "RefCounter", "GUIControl", "CTextEntity",
+          "CreateTextEntity", "CreateTextEntityWOLocalization"})
         EXPECT_NE(luabind::type(luabind::globals(L)[name]), LUA_TNIL) << name;
     app.reset();
 }
