@@ -1,7 +1,8 @@
 // 2,000 composition elements in 500 chains of depth 4 (each element follows its parent
-// element's matrix), each keyed on three channels (x, angle, scale) that loop, updated and
-// drawn by one sequence every frame; next to the same quads drawn directly, their corners
-// computed beforehand. The ratio is the cost of the composition machinery.
+// element's matrix), each driven by three looping effectors: its own (x), and two that the
+// entity manager runs (angle, scale). One sequence updates and draws them every frame; next
+// to it the same quads are drawn directly, their corners computed beforehand. The ratio is
+// the cost of the composition machinery.
 //
 //   SDL_VIDEODRIVER=offscreen ./composition_frame_bench [frames]
 
@@ -10,12 +11,15 @@
 #include "EntityManager/Entity/Composition/CompositionElement.h"
 #include "EntityManager/Entity/Composition/CompositionSequence.h"
 #include "EntityManager/Entity/Effector/AnimationEffectorEx.h"
+#include "EntityManager/Entity/Effector/AutoRegisterAnimationEffector.h"
+#include "EntityManager/EntityManager.h"
 #include "EntityManager/RenderContext.h"
 #include "platform/BmpFile.h"
 #include "platform/PGE.h"
 
 #include <epoxy/gl.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -53,7 +57,8 @@ std::string WritePicture() {
 
 // One chain: a root placed on the screen, then three children each offset from the one
 // before, every element turning, breathing and swaying on its own key times.
-void AddChain(CCompositionSequence& sequence, const std::string& picture, int index) {
+void AddChain(CCompositionSequence& sequence, const std::string& picture, int index,
+              std::vector<CAutoRegisterAnimationEffector*>& driven) {
     CCompositionElement* parent = nullptr;
     const float x = static_cast<float>(40 + (index % 25) * 38), y = static_cast<float>(40 + (index / 25) * 34);
     for (int level = 0; level < kDepth; ++level) {
@@ -63,17 +68,26 @@ void AddChain(CCompositionSequence& sequence, const std::string& picture, int in
         const float baseX = level == 0 ? x : 12.0f;
         const float baseY = level == 0 ? y : 0.0f;
         element->SetXY(baseX, baseY);
-        CAnimationEffectorEx& effector = *element->GetEffector();
         const float period = 1.0f + 0.125f * static_cast<float>((index + level) % 8);
-        effector.SetKey(1, 0.0f, baseX);
-        effector.SetKey(1, period / 2, baseX + 6.0f);
-        effector.SetKey(1, period, baseX);
-        effector.SetKey(3, 0.0f, 0.0f);
-        effector.SetKey(3, period, 6.2831853f);
-        effector.SetKey(5, 0.0f, 1.0f);
-        effector.SetKey(5, period / 2, 0.75f);
-        effector.SetKey(5, period, 1.0f);
-        effector.SetMode(CAnimationEffector::kLoop);
+        CAnimationEffectorEx& sway = *element->GetEffector();
+        sway.SetKey(1, 0.0f, baseX);
+        sway.SetKey(1, period / 2, baseX + 6.0f);
+        sway.SetKey(1, period, baseX);
+        sway.SetMode(CAnimationEffector::kLoop);
+        // The entity manager owns these two from their construction.
+        auto* turn = new CAutoRegisterAnimationEffector();
+        turn->SetKey(3, 0.0f, 0.0f);
+        turn->SetKey(3, period, 6.2831853f);
+        auto* breathe = new CAutoRegisterAnimationEffector();
+        breathe->SetKey(5, 0.0f, 1.0f);
+        breathe->SetKey(5, period / 2, 0.75f);
+        breathe->SetKey(5, period, 1.0f);
+        for (CAutoRegisterAnimationEffector* effector : {turn, breathe}) {
+            effector->SetMode(CAnimationEffector::kLoop);
+            effector->AttachTo(element.get());
+            effector->Play();
+            driven.push_back(effector);
+        }
         if (parent)
             element->SetParentElement(parent);
         sequence.AddElement(element.get());
@@ -84,7 +98,8 @@ void AddChain(CCompositionSequence& sequence, const std::string& picture, int in
 } // namespace
 
 int main(int argc, char** argv) {
-    const int frames = bench::FramesFromArguments(argc, argv);
+    // The reference keeps every frame's quads (about 200 KB a frame).
+    const int frames = std::min(bench::FramesFromArguments(argc, argv), 300);
     PGE* pge = bench::StartPlatform(kWidth, kHeight);
     if (!pge)
         return 1;
@@ -96,12 +111,16 @@ int main(int argc, char** argv) {
     CRenderContext context;
     SetRenderContext(&context);
     {
+        EntityManager manager;
         const std::shared_ptr<CCompositionSequence> sequence = CCompositionSequence::Create();
+        std::vector<CAutoRegisterAnimationEffector*> driven;
         for (int chain = 0; chain < kChains; ++chain)
-            AddChain(*sequence, picture, chain);
+            AddChain(*sequence, picture, chain, driven);
+        manager.Update(0.0f);  // adopts the driven effectors
         sequence->Play();
 
         const auto frame = [&] {
+            manager.Update(1.0f / 60.0f);
             sequence->Update(1.0f / 60.0f);
             context.Advance();
             pge->Gfx_BeginScene();
@@ -120,6 +139,8 @@ int main(int argc, char** argv) {
                 quads.push_back(element->GetRenderQuad());
         }
         sequence->Play();
+        for (CAutoRegisterAnimationEffector* effector : driven)
+            effector->Play();
         const auto reference = [&](const std::vector<pgeQuad>& quads) {
             pge->Gfx_BeginScene();
             pge->Gfx_Clear(0xFF000000);

@@ -82,8 +82,11 @@ end
 -- Holding the left button carries the fireflies on the mouse holder; letting go leaves them
 -- where they are.
 function WatchFireflies()
+	if TitleRoot == nil then
+		return
+	end
 	local held = Input_GetKeyState(1)
-	if held and not FirefliesCarried then
+	if held and not FirefliesCarried and MouseHolder ~= nil then
 		Fireflies:AttachTo(MouseHolder)
 		Fireflies:SetXY(0, 0)
 		FirefliesCarried = true
