@@ -85,16 +85,7 @@ void CGUIControl::PerformAction() {
     if (!actionSound_.empty())
         if (AudioManager* audio = GetAudioManager())
             audio->PlaySound(actionSound_, false);
-    if (action_.empty())
-        return;
-    // Copies: the action may delete this control, and with it these members.
-    const std::string name = action_;
-    if (HasActionObject()) {
-        const luabind::object object = actionObject_;
-        GetScriptManager().CallMethod(object, name);
-    } else {
-        GetScriptManager().CallFunction(name);
-    }
+    RunScriptHandler(action_, actionObject_);
 }
 
 bool CGUIControl::UpdateKeyEquivalent() {
@@ -181,11 +172,26 @@ void CGUIControl::SetAction(const std::string& name, const luabind::object& obje
     actionObject_ = object;
 }
 
-bool CGUIControl::HasActionObject() const {
-    if (!actionObject_.is_valid())
+bool CGUIControl::HasActionObject() const { return IsHandlerObjectSet(actionObject_); }
+
+bool IsHandlerObjectSet(const luabind::object& object) {
+    if (!object.is_valid())
         return false;
-    const int type = luabind::type(actionObject_);
-    return type != LUA_TNIL && !(type == LUA_TBOOLEAN && !luabind::object_cast<bool>(actionObject_));
+    const int type = luabind::type(object);
+    return type != LUA_TNIL && !(type == LUA_TBOOLEAN && !luabind::object_cast<bool>(object));
+}
+
+void RunScriptHandler(const std::string& name, const luabind::object& object) {
+    if (name.empty())
+        return;
+    // Copies: the handler may delete the control, and with it the strings and objects it holds.
+    const std::string nameCopy = name;
+    if (IsHandlerObjectSet(object)) {
+        const luabind::object objectCopy = object;
+        GetScriptManager().CallMethod(objectCopy, nameCopy);
+    } else {
+        GetScriptManager().CallFunction(nameCopy);
+    }
 }
 
 } // namespace PelorinEngine

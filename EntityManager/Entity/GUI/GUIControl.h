@@ -93,6 +93,13 @@ private:
     Rect rect_;
 };
 
+// Runs a script handler: nothing when `name` is empty; a method of `object` when that is set
+// to something other than nil or false; otherwise the script function. Works on copies, so
+// the handler may delete whatever held the name and object.
+void RunScriptHandler(const std::string& name, const luabind::object& object);
+// Whether a handler object is set to something other than nil or false.
+bool IsHandlerObjectSet(const luabind::object& object);
+
 // The engine's copy of the mouse position in design coordinates, refreshed at the start of
 // every frame; the application installs it (the engine object is out of this library's
 // reach). Without one, the controls read the platform's pointer. An empty function removes it.
