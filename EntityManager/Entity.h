@@ -104,6 +104,8 @@ public:
     // Set by the entity manager; flags and the owning list are its business.
     void SetInRenderList(bool in) { inRenderList_ = in; }
     void SetManagerOwned() { managerOwned_ = true; }
+    // For an owner that takes an entity out of the pending list after Forget.
+    void ClearManagerOwned() { managerOwned_ = false; }
     bool IsManagerOwned() const { return managerOwned_; }
 
     // The manager this entity was created under, while it still exists.

@@ -234,6 +234,58 @@ TEST_F(CompositionElementTest, FrameFollowsTheEffectorClock) {
     }
 }
 
+// r = (t - 0.7) / (2 - 0.7) rounds to exactly 1 for the last float below 2; frame n × r
+// would then be one past the last frame.
+TEST_F(CompositionElementTest, RatioThatRoundsToOneShowsTheLastFrame) {
+    const float lifeStart = 0.7f, lifeEnd = 2.0f;
+    const float time = std::nextafter(lifeEnd, 0.0f);
+    volatile float start = lifeStart, end = lifeEnd, t = time;
+    ASSERT_EQ((t - start) / (end - start), 1.0f) << "the case needs a ratio that rounds to 1";
+    const ElementPtr element = Element(8, 8, 10);
+    element->GetAnimation()->SetMode(pgeAnimation::FORWARD);
+    element->SetFrameSynchronizationActive(true);
+    element->GetEffector()->SetAnimationTime(10.0f);
+    element->GetEffector()->SetLifeTime(lifeStart, lifeEnd);
+    element->Rewind(time);
+    EXPECT_EQ(element->GetAnimation()->GetFrame(), 9);
+}
+
+// Frame synchronisation and rewinding change the frame of an animation that does not play;
+// an element that stays where it is still shows the new frame.
+TEST_F(CompositionElementTest, FrameChangeWithoutMovingShowsTheNewFrame) {
+    const struct Case {
+        const char* name;
+        bool synchronised;
+        void (*step)(CCompositionElement&);
+    } cases[] = {
+        {"synchronised clock", true, [](CCompositionElement& e) { e.Update(0.5f); }},
+        {"rewind to the end", false, [](CCompositionElement& e) { e.Rewind(true); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ElementPtr element = Element(8, 8, 2);
+        element->GetAnimation()->SetMode(pgeAnimation::FORWARD);
+        element->SetFrameSynchronizationActive(c.synchronised);
+        element->GetEffector()->SetLifeTime(0.0f, 1.0f);
+        element->Rewind(0.25f);
+        ASSERT_EQ(element->GetAnimation()->GetFrame(), 0);
+        const auto first = Frame([&] { element->Render(); });
+        c.step(*element);
+        ASSERT_EQ(element->GetAnimation()->GetFrame(), 1);
+        ASSERT_FALSE(element->GetAnimation()->IsPlaying());
+        const auto second = Frame([&] { element->Render(); });
+        ASSERT_EQ(first.size(), 1u);
+        ASSERT_EQ(second.size(), 1u);
+        EXPECT_EQ(second[0].v[0].x, first[0].v[0].x) << "the element has not moved";
+        const pgeQuad& shown = element->GetAnimation()->GetQuad();
+        for (int i = 0; i < 4; ++i) {
+            SCOPED_TRACE(i);
+            EXPECT_EQ(second[0].v[i].tx, shown.v[i].tx);
+            EXPECT_EQ(second[0].v[i].ty, shown.v[i].ty);
+        }
+    }
+}
+
 TEST_F(CompositionElementTest, LoopingAnimationKeepsItsOwnFrame) {
     const ElementPtr element = Element(8, 8, 10);
     element->GetAnimation()->SetMode(pgeAnimation::FORWARD | pgeAnimation::LOOP);

@@ -204,6 +204,46 @@ TEST_F(CompositionScriptTest, SequenceTheManagerDeletedGivesAScriptError) {
     EXPECT_EQ(Get<float>("result"), 3.0f);
 }
 
+// A nil element gives one Warning and changes nothing.
+TEST_F(CompositionScriptTest, NilElementIsRefusedWithAWarning) {
+    Run("seq = CreateCompositionSequence() e = CreateCompositionElement('Box.bmp') seq:AddElement(e)");
+    for (const char* code : {"seq:AddElement(nil)", "seq:RemoveElement(nil)"}) {
+        SCOPED_TRACE(code);
+        const auto entries = Logged("", [&] { Lua(code); });
+        ASSERT_EQ(entries.size(), 1u);
+        EXPECT_EQ(entries[0].rfind("Warning: ", 0), 0u) << entries[0];
+        EXPECT_EQ(Get<CCompositionSequence*>("seq")->GetElements().size(), 1u);
+    }
+}
+
+// An element's effector moved onto an entity that is not an element: the element still
+// drives it, and the life window switches that entity's own visible flag.
+TEST_F(CompositionScriptTest, ElementEffectorOnAPlainEntitySwitchesItsVisibility) {
+    Run(R"(
+        screen = CreateAutoRegisterEntity()
+        seq = CreateCompositionSequence()
+        e = CreateCompositionElement('Box.bmp')
+        seq:AddElement(e)
+        eff = e:GetEffector()
+        eff:SetLifeTime(0.5, 1)
+        eff:SetAnimationTime(2)
+        eff:AttachTo(screen)
+        seq:Play()
+    )");
+    auto* sequence = Get<CCompositionSequence*>("seq");
+    const struct {
+        float dt;
+        bool visible;
+    } steps[] = {{0.25f, false}, {0.5f, true}, {0.5f, false}};
+    for (const auto& step : steps) {
+        sequence->Update(step.dt);
+        Run("result = screen:IsVisible()");
+        EXPECT_EQ(Get<bool>("result"), step.visible) << "at " << sequence->GetEffector()->GetCurrentTime();
+        EXPECT_TRUE(Get<CCompositionElement*>("e")->IsElementVisible());
+        EXPECT_EQ(Frame([&] { sequence->Render(); }).size(), 1u);
+    }
+}
+
 TEST_F(CompositionScriptTest, EndActionRunsInTheScript) {
     Run(R"(
         seq = CreateCompositionSequence()

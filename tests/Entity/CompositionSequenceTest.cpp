@@ -41,6 +41,28 @@ protected:
         return sequence;
     }
 
+    // The viewport of every quad `draw` draws, then of one quad drawn after it.
+    std::vector<host::GpuRect> Viewports(const std::function<void()>& draw) {
+        backend_->draws.clear();
+        EXPECT_TRUE(pge_->Gfx_BeginScene());
+        draw();
+        pge_->Gfx_SetTransform();
+        pgeQuad after{};
+        InitRenderQuad(after);
+        pge_->Gfx_RenderQuad(&after);
+        pge_->Gfx_EndScene();
+        std::vector<host::GpuRect> viewports;
+        for (const auto& d : backend_->draws)
+            viewports.push_back(d.state.viewport);
+        return viewports;
+    }
+    static void ExpectRect(const host::GpuRect& rect, int x, int y, int w, int h) {
+        EXPECT_EQ(rect.x, x);
+        EXPECT_EQ(rect.y, y);
+        EXPECT_EQ(rect.width, w);
+        EXPECT_EQ(rect.height, h);
+    }
+
     // The element's effector moves it along x from 0 to 100 during the first second.
     static ElementPtr Mover() {
         const ElementPtr element = Element(10, 10);
@@ -207,25 +229,66 @@ TEST_F(CompositionSequenceTest, VisibleRectClipsTheElementsOnly) {
     sequence->SetVisibleRect(100, 50);
     const ElementPtr element = Element(10, 10);
     sequence->AddElement(element.get());
-    backend_->draws.clear();
-    ASSERT_TRUE(pge_->Gfx_BeginScene());
-    sequence->Render();
-    pge_->Gfx_SetTransform();
-    pgeQuad after{};
-    InitRenderQuad(after);
-    pge_->Gfx_RenderQuad(&after);
-    pge_->Gfx_EndScene();
-    ASSERT_EQ(backend_->draws.size(), 2u);
-    const host::GpuRect& clip = backend_->draws[0].state.viewport;
-    EXPECT_EQ(clip.x, 200);
-    EXPECT_EQ(clip.y, 200);
-    EXPECT_EQ(clip.width, 400);
-    EXPECT_EQ(clip.height, 200);
-    const host::GpuRect& full = backend_->draws[1].state.viewport;
+    const auto viewports = Viewports([&] { sequence->Render(); });
+    ASSERT_EQ(viewports.size(), 2u);
+    ExpectRect(viewports[0], 200, 200, 400, 200);
+    const host::GpuRect& full = viewports[1];
     EXPECT_EQ(full.x, 0);
     EXPECT_EQ(full.y, 0);
     EXPECT_GT(full.width, 400);
     sequence->Detach();
+}
+
+// A sequence inside another draws in its own rectangle; the outer one's elements after it
+// draw in the outer rectangle again, and what follows on the whole screen.
+TEST_F(CompositionSequenceTest, NestedVisibleRectsRestoreTheOuterClip) {
+    CEntity screen;
+    screen.SetXY(400, 300);
+    const SequencePtr outer = CCompositionSequence::Create();
+    const SequencePtr inner = CCompositionSequence::Create();
+    outer->AttachTo(&screen);
+    outer->SetVisibleRect(200, 100);
+    outer->AddElement(inner.get());
+    inner->AttachTo(outer.get());
+    inner->SetVisibleRect(50, 25);
+    const ElementPtr inside = Element(10, 10), after = Element(10, 10);
+    inner->AddElement(inside.get());
+    outer->AddElement(after.get());
+    const auto full = Viewports([] {});
+    ASSERT_EQ(full.size(), 1u);
+    const auto viewports = Viewports([&] { outer->Render(); });
+    ASSERT_EQ(viewports.size(), 3u);
+    ExpectRect(viewports[0], 350, 275, 100, 50);
+    ExpectRect(viewports[1], 200, 200, 400, 200);
+    ExpectRect(viewports[2], full[0].x, full[0].y, full[0].width, full[0].height);
+    inner->Detach();
+    outer->Detach();
+}
+
+// Once clipping is on, a half size at or below 0 turns it off again.
+TEST_F(CompositionSequenceTest, VisibleRectWithoutAreaTurnsClippingOff) {
+    const struct {
+        float halfWidth, halfHeight;
+    } cases[] = {{-1, -1}, {0, 50}, {100, -1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.halfWidth) + " x " + std::to_string(c.halfHeight));
+        CEntity screen;
+        screen.SetXY(400, 300);
+        const SequencePtr sequence = CCompositionSequence::Create();
+        sequence->AttachTo(&screen);
+        const ElementPtr element = Element(10, 10);
+        sequence->AddElement(element.get());
+        const auto full = Viewports([] {});
+        ASSERT_EQ(full.size(), 1u);
+        sequence->SetVisibleRect(100, 50);
+        ASSERT_EQ(Viewports([&] { sequence->Render(); })[0].width, 200);
+        sequence->SetVisibleRect(c.halfWidth, c.halfHeight);
+        EXPECT_FALSE(sequence->IsClipping());
+        const auto viewports = Viewports([&] { sequence->Render(); });
+        ASSERT_EQ(viewports.size(), 2u);
+        ExpectRect(viewports[0], full[0].x, full[0].y, full[0].width, full[0].height);
+        sequence->Detach();
+    }
 }
 
 TEST_F(CompositionSequenceTest, OpacityOfTheParentReachesTheElements) {
@@ -337,6 +400,34 @@ TEST_F(CompositionSequenceTest, ASequenceCannotHoldItselfOrWhatHoldsIt) {
     }
     EXPECT_EQ(inner->GetElements().size(), 0u);
     EXPECT_EQ(outer->GetElements().size(), 1u);
+    const auto warnings = Warnings([&] { outer->AddElement(outer.get()); });
+    ASSERT_EQ(warnings.size(), 1u);
+    EXPECT_NE(warnings[0].find("loop of sequences"), std::string::npos) << warnings[0];
+}
+
+// Only lists can make a loop: an element or a sequence the sequence is attached to in the
+// entity tree is accepted, and updating and drawing it does not recurse.
+TEST_F(CompositionSequenceTest, EntityAncestorsCanBeHeld) {
+    const SequencePtr stage = CCompositionSequence::Create();
+    const SequencePtr actor = CCompositionSequence::Create();
+    ASSERT_TRUE(stage->AddElement(actor.get()));
+    const ElementPtr prop = Mover();
+    const SequencePtr frame = CCompositionSequence::Create();
+    prop->AttachTo(frame.get());
+    actor->AttachTo(prop.get());
+    for (CCompositionElement* ancestor : {static_cast<CCompositionElement*>(prop.get()),
+                                          static_cast<CCompositionElement*>(frame.get())}) {
+        SCOPED_TRACE(ancestor == prop.get() ? "element" : "sequence");
+        ASSERT_TRUE(ancestor->IsAncestorOf(actor.get()));
+        EXPECT_TRUE(Warnings([&] { EXPECT_TRUE(actor->AddElement(ancestor)); }).empty());
+    }
+    EXPECT_EQ(actor->GetElements().size(), 2u);
+    stage->Play();
+    actor->Play();
+    stage->Update(0.5f);
+    Frame([&] { stage->Render(); });
+    actor->Detach();
+    prop->Detach();
 }
 
 TEST_F(CompositionSequenceTest, RemoveElementTakesEveryEntryAndFreesTheElement) {
@@ -414,6 +505,48 @@ TEST_F(CompositionSequenceTest, AddingAQueuedSequence) {
     EXPECT_TRUE(life.expired());
 }
 
+// A sequence taken over from the pending list and then let go by its holder while still
+// attached belongs to nobody: attached again it queues itself once, runs, and the manager
+// deletes it at its end.
+TEST_F(CompositionSequenceTest, TakenOverSequenceQueuesItselfAgainWhenLetGo) {
+    CEntity* screen = manager->Create<CEntity>();
+    manager->Update(0);
+    const SequencePtr outer = CCompositionSequence::Create();
+    const std::int32_t before = PelorinEngine::CCountBase::GetLiveCount();
+    std::weak_ptr<void> life;
+    CCompositionSequence* sequence = nullptr;
+    {
+        const SequencePtr waiting = Sequence(0.5f);
+        sequence = waiting.get();
+        life = waiting->GetLifeToken();
+        waiting->AddElement(Mover().get());
+        waiting->AttachTo(screen);
+        ASSERT_EQ(manager->GetPendingCount(), 1u);
+        ASSERT_TRUE(outer->AddElement(waiting.get()));
+        EXPECT_EQ(manager->GetPendingCount(), 0u);
+        EXPECT_FALSE(waiting->IsRegistered());
+        EXPECT_FALSE(waiting->IsManagerOwned());
+        outer->RemoveElement(waiting.get());
+        screen->Show();
+        EXPECT_FALSE(waiting->IsInRenderList()) << "nobody runs it, so nobody draws it";
+        waiting->AttachTo(screen);
+        EXPECT_TRUE(waiting->IsRegistered());
+        EXPECT_EQ(manager->GetPendingCount(), 1u);
+        waiting->Play();
+    }
+    EXPECT_FALSE(life.expired()) << "the manager owns it";
+    manager->Update(0.25f);  // adopts it
+    manager->Update(0.25f);
+    EXPECT_EQ(sequence->GetCurrentTime(), 0.25f);
+    EXPECT_EQ(Frame([&] { manager->Render(); }).size(), 1u);
+    manager->Update(0.25f);
+    manager->Update(0.25f);  // 0.75: the end
+    EXPECT_EQ(Ended(), 1);
+    manager->Update(0.25f);
+    EXPECT_TRUE(life.expired());
+    EXPECT_EQ(PelorinEngine::CCountBase::GetLiveCount(), before);
+}
+
 // Inside another sequence's list a sequence is driven by that sequence and never queues
 // itself, even when attached to it.
 TEST_F(CompositionSequenceTest, NestedSequenceIsDrivenByItsHolder) {
@@ -450,6 +583,7 @@ TEST_F(CompositionSequenceTest, NestedSequenceThatEndsIsSkipped) {
     EXPECT_EQ(Ended(), 1);
     EXPECT_EQ(innerMover->GetX(), 12.5f);
     outer->Update(0.25f);
+    EXPECT_EQ(Ended(), 1) << "an ended sequence does not end again";
     EXPECT_EQ(innerMover->GetX(), 12.5f);
     EXPECT_EQ(outerMover->GetX(), 62.5f);
     EXPECT_EQ(Frame([&] { outer->Render(); }).size(), 1u);

@@ -300,6 +300,14 @@ TEST_F(EffectorTest, NothingRunsWithoutAParent) {
     EXPECT_EQ(effector.GetStartDelay(), 0.5f) << "the delay alone is stored";
     effector.Update(1.0f);
     EXPECT_EQ(effector.GetCurrentTime(), 0.0f);
+    EXPECT_EQ(effector.GetStartDelay(), 0.5f) << "nor does the delay count down";
+    // Attached later, it waits for its whole delay.
+    Target target;
+    effector.AttachTo(&target);
+    effector.Update(0.375f);
+    EXPECT_TRUE(effector.IsWaitingForStart());
+    EXPECT_EQ(effector.GetCurrentTime(), 0.0f);
+    effector.Detach();
 }
 
 // Channel 1 in screen mode under a rotated, scaled parent keeps the screen y.

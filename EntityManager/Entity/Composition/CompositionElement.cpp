@@ -97,10 +97,12 @@ void CCompositionElement::Render() {
     const float alpha = std::min(255.0f, opacity * static_cast<float>(color >> 24));
     color = (static_cast<std::uint32_t>(alpha) << 24) | (color & 0xFFFFFFu);
     const pgeQuad& source = animation_->GetQuad();
-    // A playing animation changes frames without moving: take its texture coordinates as they are.
-    const bool playing = animation_->IsPlaying();
+    // A playing animation, frame synchronisation and rewinding change frames without moving:
+    // take the texture coordinates as they are.
+    const bool frameChanged = animation_->IsPlaying() || animation_->GetFrame() != quadFrame_;
+    quadFrame_ = animation_->GetFrame();
     for (int i = 0; i < 4; ++i) {
-        if (playing) {
+        if (frameChanged) {
             quad_.v[i].tx = source.v[i].tx;
             quad_.v[i].ty = source.v[i].ty;
         }
@@ -175,6 +177,7 @@ void CCompositionElement::BuildQuad() {
     if (!animation_)
         return;
     quad_ = animation_->GetQuad();
+    quadFrame_ = animation_->GetFrame();
     const float w = animation_->GetWidth();
     const float h = animation_->GetHeight();
     quad_.v[0].x = 0.0f, quad_.v[0].y = 0.0f;

@@ -122,6 +122,8 @@ private:
     SAffineMatrix worldMatrix_;
     SAffineMatrix localMatrix_;
     pgeQuad quad_;
+    // The animation frame whose texture coordinates quad_ holds.
+    int quadFrame_ = -1;
     bool frameSyncActive_ = false;
     int listings_ = 0;
 };

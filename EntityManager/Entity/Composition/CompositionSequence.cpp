@@ -229,12 +229,15 @@ void CCompositionSequence::Resume() {
 }
 
 bool CCompositionSequence::AddElement(CCompositionElement* element) {
-    if (!element)
+    if (!element) {
+        Warn("Composition sequence '" + GetFullName() + "' was given no element to add");
         return false;
-    const auto* sequence = dynamic_cast<const CCompositionSequence*>(element);
-    if (element == this || element->IsAncestorOf(this) || (sequence && sequence->Contains(this))) {
+    }
+    auto* sequence = dynamic_cast<CCompositionSequence*>(element);
+    // Only a loop of lists matters: updates and draws follow the lists, not the entity tree.
+    if (element == this || (sequence && sequence->Contains(this))) {
         Warn("Composition sequence '" + GetFullName() + "' cannot hold '" + element->GetFullName() +
-             "': it is the sequence itself or holds it");
+             "': that would make a loop of sequences");
         return false;
     }
     ElementPtr reference = element->GetSharedReference();
@@ -246,9 +249,13 @@ bool CCompositionSequence::AddElement(CCompositionElement* element) {
                  "': the entity manager runs it already");
             return false;
         }
-        // Still waiting in the pending list: this sequence takes it over.
+        // Still waiting in the pending list: this sequence takes it over. Both marks go, so
+        // that once out of every list it can queue itself again and be owned anew.
         manager->Forget(element);
+        element->ClearManagerOwned();
         deleter->managerOwns = false;
+        if (sequence)
+            sequence->registered_ = false;
     }
     element->AddListing(1);
     elements_.push_back(std::move(reference));
@@ -256,6 +263,10 @@ bool CCompositionSequence::AddElement(CCompositionElement* element) {
 }
 
 void CCompositionSequence::RemoveElement(CCompositionElement* element) {
+    if (!element) {
+        Warn("Composition sequence '" + GetFullName() + "' was given no element to remove");
+        return;
+    }
     const auto matches = [element](const ElementPtr& entry) { return entry.get() == element; };
     const auto count = std::count_if(elements_.begin(), elements_.end(), matches);
     if (count == 0)
@@ -330,6 +341,9 @@ void CCompositionSequence::SetEndAction(const std::string& name, const luabind::
 void CCompositionSequence::SetVisibleRect(float halfWidth, float halfHeight) {
     visibleRectHalfWidth_ = halfWidth;
     visibleRectHalfHeight_ = halfHeight;
+    // Render sets the rectangle only while both are above 0; otherwise the last one would stay.
+    if (!(halfWidth > 0.0f && halfHeight > 0.0f))
+        ResetClippingRect();
 }
 
 } // namespace PelorinEngine

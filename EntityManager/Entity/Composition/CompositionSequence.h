@@ -41,11 +41,13 @@ public:
     // Continues a paused clock; restarts a running one.
     void Resume();
 
-    // Refused with a Warning (false) for the sequence itself, a sequence that holds this one,
-    // and a sequence the entity manager runs already; one still waiting in the manager's
-    // pending list is taken out of it.
+    // Refused with a Warning (false) for no element, the sequence itself, a sequence that holds
+    // this one, and a sequence the entity manager runs already; one still waiting in the
+    // manager's pending list is taken out of it and queues itself again when next attached
+    // outside every list.
     bool AddElement(CCompositionElement* element);
     // Every entry of the element goes; the element is deleted when that was its last reference.
+    // No element: a Warning only.
     void RemoveElement(CCompositionElement* element);
     // Ignored when either name is empty or both are the same.
     void RegisterParentInfo(const std::string& elementName, const std::string& parentName);
@@ -74,7 +76,8 @@ public:
     void SetEndAction(const std::string& name) { endActionName_ = name; }
     // Called as a method of the object when it is neither nil nor false.
     void SetEndAction(const std::string& name, const luabind::object& object);
-    // Half extents of the clip rectangle around the screen position; clipping needs both above 0.
+    // Half extents of the clip rectangle around the screen position; clipping needs both above 0,
+    // and either at or below 0 turns it off.
     void SetVisibleRect(float halfWidth, float halfHeight);
 
 private:

@@ -18,6 +18,9 @@ bool SetElementDrivenEffectorUpdate(bool driven) {
 bool IsElementDrivenEffectorUpdate() { return g_elementDriven; }
 
 void CAnimationEffectorEx::Update(float dt) {
+    // Without a target nothing runs, the start delay included.
+    if (!GetParent())
+        return;
     if (waitingForStart_) {
         startDelay_ = startDelay_ - dt;
         if (startDelay_ > 0.0f)

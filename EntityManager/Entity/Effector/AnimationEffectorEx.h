@@ -14,8 +14,8 @@ bool IsElementDrivenEffectorUpdate();
 
 class CAnimationEffectorEx : public CAnimationEffector {
 public:
-    // Counts a start delay down first; the update that ends it advances the clock by the
-    // whole dt. Then the life window.
+    // Nothing without a parent. Counts a start delay down first; the update that ends it
+    // advances the clock by the whole dt. Then the life window.
     void Update(float dt) override;
 
     // Like Play, after a delay of the given seconds; only the delay is stored without a parent.
