@@ -284,6 +284,52 @@ TEST_F(AnimationScriptTest, ScriptsFreeTheAnimationsTheyMadeAndTheirTexturesGoWi
     EXPECT_TRUE(Only(entries, "Error").empty());
 }
 
+// A handle kept after "DeleteAnimation" gives a script error wherever it is used, as the
+// object of a member call or as an argument, and reads no freed memory.
+TEST_F(AnimationScriptTest, UsingADeletedAnimationIsAScriptError) {
+    const char* const uses[] = {
+        "r = a:GetFrame()",
+        "a:SetFrame(1)",
+        "a:Play()",
+        "r = a:GetWidth()",
+        "r = a:GetColorStr()",
+        "SetSpriteColor(a, '0xFF00FF00')",
+        "r = GetSpriteColorStr(a)",
+        "r = CloneAnimation(a)",
+        "ApplyAlphaMap(a, b)",
+        "ApplyAlphaMap(b, a)",
+    };
+    Quiet("b = CreateAnimationByTextureName('Mask.bmp')");
+    for (const char* use : uses) {
+        SCOPED_TRACE(use);
+        Quiet("a = CreateAnimation('Strip.bmp', 0, 0, 16, 16, 4, 8) DeleteAnimation(a) r = 'unchanged'");
+        const size_t owned = PelorinEngine::ScriptAnimationCount();
+        const std::vector<std::string> errors = Only(Lua(use), "Error");
+        ASSERT_FALSE(errors.empty());
+        EXPECT_NE(errors.back().find("animation no longer exists"), std::string::npos) << errors.back();
+        EXPECT_EQ(luabind::object_cast<std::string>(Global("r")), "unchanged");
+        EXPECT_EQ(PelorinEngine::ScriptAnimationCount(), owned) << "nothing made, nothing freed";
+    }
+}
+
+// A stale handle never frees the animation made after it, even one at the same address
+// (the allocator hands freed blocks back out, except under AddressSanitizer's quarantine).
+TEST_F(AnimationScriptTest, AStaleDeleteNeverFreesALaterAnimation) {
+    Quiet("b = CreateAnimationByTextureName('Strip.bmp')");
+    for (int i = 0; i < 300; ++i) {
+        Quiet("a = CreateAnimation('Strip.bmp', 0, 0, 16, 16, 4, 8) DeleteAnimation(a)\n"
+              "c = CreateAnimation('Other.bmp', 0, 0, 8, 8, 2, 8)");
+        const CAnimation* c = Object<CAnimation>("c");
+        ASSERT_NE(c, nullptr);
+        const std::vector<std::string> entries = Lua("DeleteAnimation(a)");
+        ASSERT_EQ(Only(entries, "Warning: DeleteAnimation:").size(), 1u) << "round " << i;
+        ASSERT_TRUE(Only(entries, "Error").empty()) << "round " << i;
+        ASSERT_TRUE(PelorinEngine::IsScriptAnimation(c)) << "round " << i;
+        ASSERT_EQ(Number("c:GetFrames() * 100 + b:GetFrames()"), 201) << "round " << i;
+        Quiet("DeleteAnimation(c)");
+    }
+}
+
 // An animation that C++ code owns (as an entity owns its picture) reaches scripts as a plain
 // reference; scripts cannot free it.
 TEST_F(AnimationScriptTest, DeleteAnimationRefusesAnimationsScriptsDoNotOwn) {

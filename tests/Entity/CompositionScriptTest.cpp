@@ -40,6 +40,13 @@ protected:
     static luabind::object Global(const char* name) {
         return luabind::globals(PelorinEngine::GetScriptManager().GetState())[name];
     }
+    // How many of the log entries start with `prefix`.
+    static size_t Count(const std::vector<std::string>& entries, const std::string& prefix) {
+        size_t n = 0;
+        for (const std::string& e : entries)
+            n += e.rfind(prefix, 0) == 0 ? 1 : 0;
+        return n;
+    }
     template <typename T>
     static T Get(const char* name) {
         return luabind::object_cast<T>(Global(name));
@@ -241,6 +248,50 @@ TEST_F(CompositionScriptTest, ElementEffectorOnAPlainEntitySwitchesItsVisibility
         EXPECT_EQ(Get<bool>("result"), step.visible) << "at " << sequence->GetEffector()->GetCurrentTime();
         EXPECT_TRUE(Get<CCompositionElement*>("e")->IsElementVisible());
         EXPECT_EQ(Frame([&] { sequence->Render(); }).size(), 1u);
+    }
+}
+
+// The element owns its animation: a script may change it but not free it.
+TEST_F(CompositionScriptTest, DeleteAnimationRefusesAnElementsAnimation) {
+    Run(R"(
+        seq = CreateCompositionSequence()
+        e = CreateCompositionElement('Box.bmp')
+        seq:AddElement(e)
+        seq:Play()
+        f = e:GetTexture()
+    )");
+    const auto entries = Logged("", [] { Lua("DeleteAnimation(e:GetTexture()) DeleteAnimation(f)"); });
+    EXPECT_EQ(Count(entries, "Warning: DeleteAnimation: refused"), 2u);
+    EXPECT_EQ(Count(entries, "Error"), 0u);
+    Run("result = f:GetWidth() + e:GetTexture():GetHeight()");
+    EXPECT_EQ(Get<float>("result"), 30.0f);
+    auto* sequence = Get<CCompositionSequence*>("seq");
+    sequence->Update(0.25f);
+    const auto quads = Frame([&] { sequence->Render(); });
+    ASSERT_EQ(quads.size(), 1u);
+    EXPECT_NE(quads[0].texture, 0u);
+}
+
+// The animation handle does not keep the element's animation: once the element is gone,
+// using the handle is a script error, and deleting it is refused without one.
+TEST_F(CompositionScriptTest, ElementsAnimationKeptAfterTheElementGivesAScriptError) {
+    const char* const endings[] = {
+        "e = nil collectgarbage('collect')",
+        "seq:AddElement(e) e = nil collectgarbage('collect') seq = nil collectgarbage('collect')",
+    };
+    for (const char* ending : endings) {
+        SCOPED_TRACE(ending);
+        Run("seq = CreateCompositionSequence() e = CreateCompositionElement('Box.bmp') f = e:GetTexture()");
+        Run("result = f:GetWidth()");
+        EXPECT_EQ(Get<float>("result"), 20.0f);
+        Run(ending);
+        const auto errors = Logged("Error: ", [] { Lua("result = 1 result = f:GetFrames()"); });
+        ASSERT_FALSE(errors.empty());
+        EXPECT_NE(errors.back().find("animation no longer exists"), std::string::npos) << errors.back();
+        EXPECT_EQ(Get<int>("result"), 1);
+        const auto entries = Logged("", [] { Lua("DeleteAnimation(f)"); });
+        EXPECT_EQ(Count(entries, "Warning: DeleteAnimation: refused"), 1u);
+        EXPECT_EQ(Count(entries, "Error"), 0u);
     }
 }
 

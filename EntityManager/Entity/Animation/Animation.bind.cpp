@@ -1,7 +1,7 @@
 // The script classes "spr", "Animation" and "CAnimation" over the platform's sprite and
 // animation and the engine's animation, and the free functions scripts use on them.
-// Animations handed to scripts are plain pointers: the ones the factories here make are
-// kept in the script-owned list until "DeleteAnimation" frees them.
+// Engine animations reach scripts through checked handles (AnimationRef): the ones the
+// factories here make are kept in the script-owned list until "DeleteAnimation" frees them.
 
 #include "EntityManager/Entity/Animation/Animation.h"
 #include "EntityManager/Entity/Animation/ScriptAnimations.h"
@@ -59,14 +59,14 @@ void Rewind(pgeAnimation& animation, bool toEnd) { animation.Rewind(toEnd); }
 void SetFlip(pgeSprite& sprite, bool x, bool y, bool hotSpot) { sprite.SetFlip(x, y, hotSpot); }
 pgeTexture GetTexture(const pgeAnimation& animation) { return animation.GetTexture(); }
 
-CAnimation* ScriptCreateAnimationByTextureName(const std::string& name) {
+AnimationRef ScriptCreateAnimationByTextureName(const std::string& name) {
     return AdoptScriptAnimation(CreateAnimationByTextureName(name));
 }
 
-CAnimation* ScriptCloneAnimation(const CAnimation* animation) {
+AnimationRef ScriptCloneAnimation(const CAnimation* animation) {
     if (!animation) {
         Warn("CloneAnimation: no animation given (nil)");
-        return nullptr;
+        return AnimationRef();
     }
     return AdoptScriptAnimation(CloneAnimation(*animation));
 }
@@ -128,7 +128,7 @@ void RegisterAnimationBindings() {
             .def("SetTextureRect", &SetRect)
             .def("SetTexture", &SetTexture)
             .def("GetTexture", &GetTexture),
-        class_<CAnimation, pgeAnimation>("CAnimation"),
+        class_<CAnimation, pgeAnimation, AnimationRef>("CAnimation"),
         def("CreateAnimationByTextureName", &ScriptCreateAnimationByTextureName),
         def("SetSpriteColor", &ScriptSetSpriteColor),
         def("GetSpriteColorStr", &ScriptGetSpriteColorStr),

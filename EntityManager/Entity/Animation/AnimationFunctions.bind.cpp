@@ -21,7 +21,7 @@ bool EndsWith(const std::string& text, const std::string& tail) {
 }
 
 // A picture missing as ".png" may ship compressed as ".dds" beside it.
-CAnimation* CreateAnimation(const std::string& name, float x, float y, float w, float h, int frames, float fps) {
+AnimationRef CreateAnimation(const std::string& name, float x, float y, float w, float h, int frames, float fps) {
     CResourceManager& cache = CResourceManager::GetInstance();
     CResourceManager::TexturePointer texture = cache.GetTexture(name, false);
     if (texture.Get() == 0 && EndsWith(name, ".png"))
@@ -29,9 +29,14 @@ CAnimation* CreateAnimation(const std::string& name, float x, float y, float w, 
     return AdoptScriptAnimation(std::make_unique<CAnimation>(texture, frames, fps, x, y, w, h));
 }
 
-// Takes any animation so that a foreign one meets the refusal here, not a type error.
-void DeleteAnimation(const pgeAnimation* animation) {
-    if (animation && !DeleteScriptAnimation(animation))
+// Takes any value so that a foreign animation or a stale handle meets the refusal here, not
+// a type error or the handle's own error. Only a script handle converts to AnimationRef;
+// that conversion reads the handle itself and never what it points at.
+void DeleteAnimation(const luabind::object& animation) {
+    if (luabind::type(animation) == LUA_TNIL)
+        return;
+    const auto handle = luabind::object_cast_nothrow<AnimationRef>(animation);
+    if (!handle || !DeleteScriptAnimation(*handle))
         Warn("DeleteAnimation: refused, the animation was not made by a script (or is freed already)");
 }
 

@@ -8,7 +8,7 @@
 namespace PelorinEngine {
 namespace {
 
-using Owned = std::unordered_map<const pgeAnimation*, std::unique_ptr<CAnimation>>;
+using Owned = std::unordered_map<const pgeAnimation*, std::shared_ptr<CAnimation>>;
 
 // Never destroyed: freeing animations at process exit would reach a platform that may have
 // gone. Whatever is left then stays reachable, so it is no leak.
@@ -19,19 +19,23 @@ Owned& Animations() {
 
 } // namespace
 
-CAnimation* AdoptScriptAnimation(std::unique_ptr<CAnimation> animation) {
-    CAnimation* raw = animation.get();
-    if (raw)
-        Animations()[static_cast<const pgeAnimation*>(raw)] = std::move(animation);
-    return raw;
+AnimationRef AdoptScriptAnimation(std::unique_ptr<CAnimation> animation) {
+    if (!animation)
+        return AnimationRef();
+    std::shared_ptr<CAnimation> shared(std::move(animation));
+    Animations()[static_cast<const pgeAnimation*>(shared.get())] = shared;
+    return AnimationRef(shared);
 }
 
-bool DeleteScriptAnimation(const pgeAnimation* animation) {
-    const auto found = Animations().find(animation);
-    if (found == Animations().end())
+bool DeleteScriptAnimation(const AnimationRef& animation) {
+    // Held while it leaves the list, so the list is never seen holding a dead one; a live
+    // handle also rules out a newer animation at the same address.
+    const std::shared_ptr<CAnimation> doomed = animation.Lock();
+    if (!doomed)
         return false;
-    // Out of the list before it is destroyed, so the list is never seen holding a dead one.
-    std::unique_ptr<CAnimation> doomed = std::move(found->second);
+    const auto found = Animations().find(doomed.get());
+    if (found == Animations().end() || found->second != doomed)
+        return false;
     Animations().erase(found);
     return true;
 }

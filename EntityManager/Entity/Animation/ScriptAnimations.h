@@ -1,7 +1,9 @@
 #pragma once
 // The animations that scripts own: made by the script factories and freed only by
-// "DeleteAnimation". Lua holds plain pointers to them and never adopts one, so this list
-// alone decides what a script may free.
+// "DeleteAnimation". Lua holds checked handles to them and never adopts one, so this list
+// alone decides what a script may free, and a freed animation's handles expire with it.
+
+#include "EntityManager/Entity/Animation/AnimationRef.h"
 
 #include <cstddef>
 #include <memory>
@@ -12,18 +14,20 @@ namespace PelorinEngine {
 
 class CAnimation;
 
-// Keeps the animation until a script deletes it; the pointer stays valid until then.
-CAnimation* AdoptScriptAnimation(std::unique_ptr<CAnimation> animation);
+// Keeps the animation until a script deletes it; the handle expires then. An empty handle
+// (nil in scripts) for no animation.
+AnimationRef AdoptScriptAnimation(std::unique_ptr<CAnimation> animation);
 
-// Frees the animation when scripts own it and answers true; any other animation (a
-// resource's, an entity's, one freed already) is left alone and gives false.
-bool DeleteScriptAnimation(const pgeAnimation* animation);
+// Frees the animation when the handle is live and scripts own what it names, and answers
+// true; an expired handle or any other animation (a resource's, an element's) is left
+// alone and gives false.
+bool DeleteScriptAnimation(const AnimationRef& animation);
 
 bool IsScriptAnimation(const pgeAnimation* animation);
 std::size_t ScriptAnimationCount();
 
 // Frees every animation scripts still own, for the end of a run while the platform lives;
-// pointers the scripts kept dangle afterwards, so no script may run on them.
+// the handles scripts kept expire and give script errors from then on.
 void DeleteAllScriptAnimations();
 
 } // namespace PelorinEngine

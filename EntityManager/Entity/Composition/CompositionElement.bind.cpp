@@ -1,8 +1,10 @@
 // "CompositionElement": scripts hold elements through counted, checked handles, so an element
-// a script keeps stays usable after its sequence is gone; the animation and the effector an
-// element hands out are counted references too.
+// a script keeps stays usable after its sequence is gone. The effector an element hands out
+// is a counted reference too; its animation is a checked handle that expires with the
+// element, since only the element draws it.
 
 #include "EntityManager/Entity/Animation/Animation.h"
+#include "EntityManager/Entity/Animation/AnimationRef.h"
 #include "EntityManager/Entity/Composition/CompositionRef.h"
 #include "EntityManager/Entity/Effector/AnimationEffectorEx.h"
 #include "foundation/LogWriter.h"
@@ -18,7 +20,7 @@
 namespace PelorinEngine {
 namespace {
 
-std::shared_ptr<CAnimation> GetTexture(const CCompositionElement& element) { return element.GetAnimation(); }
+AnimationRef GetTexture(const CCompositionElement& element) { return AnimationRef(element.GetAnimation()); }
 
 std::shared_ptr<CAnimationEffectorEx> GetEffector(const CCompositionElement& element) {
     return element.GetEffector();
