@@ -5,7 +5,7 @@
 #include "EntityManager/EntityManager.h"
 #include "EntityManager/Entity/Animation/ScriptAnimations.h"
 #include "EntityManager/Entity/GUI/GUIControl.h"
-#include "EntityManager/Entity/Particles/ParticleSystemEntity.h"
+#include "EntityManager/Entity/SpriteLookup.h"
 #include "foundation/LogWriter.h"
 #include "foundation/MessageBox.h"
 #include "foundation/StringTable.h"
@@ -233,7 +233,7 @@ bool CEngine::Start() {
     AttachDataPack(*pge_, dataPack_);
     resourceManager_ = std::make_unique<pgeResourceManager>();
     // Through GetEngine, so the lookup never reaches an engine that has ended.
-    CParticleSystemEntity::SetSpriteLookup([](const std::string& name) -> pgeSprite* {
+    SetSpriteLookup([](const std::string& name) -> pgeSprite* {
         const CEngine* engine = GetEngine();
         return engine && engine->GetResourceManager() ? engine->GetResourceManager()->GetSprite(name) : nullptr;
     });

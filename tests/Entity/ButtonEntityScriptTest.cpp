@@ -5,7 +5,7 @@
 
 #include "EntityManager/Entity/GUI/ButtonEntity.h"
 #include "EntityManager/Entity/GUI/TextEntity.h"
-#include "EntityManager/Entity/Particles/ParticleSystemEntity.h"
+#include "EntityManager/Entity/SpriteLookup.h"
 #include "EntityManager/EntityManager.h"
 #include "platform/pgeSprite.h"
 #include "script/ScriptManager.h"
@@ -19,7 +19,7 @@
 #include <vector>
 
 using PelorinEngine::CButtonEntity;
-using PelorinEngine::CParticleSystemEntity;
+using PelorinEngine::SetSpriteLookup;
 using PelorinEngine::EntityManager;
 using PelorinEngine::GetScriptManager;
 using Look = CButtonEntity::Look;
@@ -35,7 +35,7 @@ protected:
         named_.emplace("Up", pgeSprite(0, 0, 0, 10, 10));
         named_.emplace("Over", pgeSprite(0, 0, 0, 20, 20));
         named_.emplace("Down", pgeSprite(0, 0, 0, 30, 30));
-        CParticleSystemEntity::SetSpriteLookup([this](const std::string& name) -> pgeSprite* {
+        SetSpriteLookup([this](const std::string& name) -> pgeSprite* {
             auto it = named_.find(name);
             return it == named_.end() ? nullptr : &it->second;
         });
@@ -43,7 +43,7 @@ protected:
     void TearDown() override {
         Run("b, c, s, t, obj = nil, nil, nil, nil, nil collectgarbage('collect')");
         manager_.reset();
-        CParticleSystemEntity::SetSpriteLookup({});
+        SetSpriteLookup({});
         log_.reset();
         RecordingFixture::TearDown();
     }

@@ -5,7 +5,7 @@
 
 #include "EntityManager/Entity/GUI/ButtonEntity.h"
 #include "EntityManager/Entity/GUI/TextEntity.h"
-#include "EntityManager/Entity/Particles/ParticleSystemEntity.h"
+#include "EntityManager/Entity/SpriteLookup.h"
 #include "EntityManager/EntityManager.h"
 #include "platform/pgeSprite.h"
 #include "script/ScriptManager.h"
@@ -23,7 +23,7 @@
 using PelorinEngine::CButtonEntity;
 using PelorinEngine::CButtonListener;
 using PelorinEngine::CEntity;
-using PelorinEngine::CParticleSystemEntity;
+using PelorinEngine::SetSpriteLookup;
 using PelorinEngine::CTextEntity;
 using PelorinEngine::EntityManager;
 using Look = CButtonEntity::Look;
@@ -70,7 +70,7 @@ protected:
         over_.emplace(tex_, 0, 0, 20, 20);
         down_.emplace(tex_, 0, 0, 30, 30);
         hit_.emplace(tex_, 0, 0, 4, 4);
-        CParticleSystemEntity::SetSpriteLookup([this](const std::string& name) -> pgeSprite* {
+        SetSpriteLookup([this](const std::string& name) -> pgeSprite* {
             auto it = named_.find(name);
             return it == named_.end() ? nullptr : it->second;
         });
@@ -78,7 +78,7 @@ protected:
     }
     void TearDown() override {
         manager_.reset();
-        CParticleSystemEntity::SetSpriteLookup({});
+        SetSpriteLookup({});
         hit_.reset();
         up_.reset();
         over_.reset();

@@ -3,6 +3,7 @@
 #include "platform/PgeTestSupport.h"
 
 #include "EntityManager/Entity/Particles/ParticleSystemEntity.h"
+#include "EntityManager/Entity/SpriteLookup.h"
 #include "EntityManager/EntityManager.h"
 #include "EntityManager/EntityRef.h"
 #include "platform/pgeParticleSystem.h"
@@ -21,6 +22,7 @@
 using PelorinEngine::CEntity;
 using PelorinEngine::CParticleSystemEntity;
 using PelorinEngine::EntityManager;
+using PelorinEngine::SetSpriteLookup;
 
 namespace {
 
@@ -61,14 +63,14 @@ protected:
         sprite_ = std::make_unique<pgeSprite>(0, 0.0f, 0.0f, 16.0f, 16.0f);
         sprite_->SetHotSpot(8.0f, 8.0f);  // a quad's centre is its particle's position
         pge_->Random_Seed(7);
-        CParticleSystemEntity::SetSpriteLookup(
+        SetSpriteLookup(
             [this](const std::string& name) { return name == "Spark" ? sprite_.get() : nullptr; });
         log_ = std::make_unique<pgetest::LogCapture>(dir_);
     }
     void TearDown() override {
         log_.reset();
         manager_.reset();
-        CParticleSystemEntity::SetSpriteLookup({});
+        SetSpriteLookup({});
         sprite_.reset();
         RecordingFixture::TearDown();
     }

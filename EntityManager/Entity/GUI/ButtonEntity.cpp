@@ -1,7 +1,7 @@
 #include "EntityManager/Entity/GUI/ButtonEntity.h"
 
 #include "EntityManager/Entity/GUI/TextEntity.h"
-#include "EntityManager/Entity/Particles/ParticleSystemEntity.h"
+#include "EntityManager/Entity/SpriteLookup.h"
 #include "EntityManager/EntityManager.h"
 #include "EntityManager/HitTest.h"
 #include "foundation/LogWriter.h"
@@ -109,7 +109,7 @@ void CButtonEntity::SetSprite(Look look, const pgeSprite* sprite) {
 
 void CButtonEntity::SetSprite(Look look, const std::string& spriteName) {
     Slot& slot = SlotFor(look);
-    if (const pgeSprite* sprite = CParticleSystemEntity::FindSprite(spriteName)) {
+    if (const pgeSprite* sprite = FindSprite(spriteName)) {
         Fill(slot, *sprite);
         return;
     }

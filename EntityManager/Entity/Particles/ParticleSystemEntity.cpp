@@ -1,28 +1,13 @@
 #include "EntityManager/Entity/Particles/ParticleSystemEntity.h"
 
 #include "EntityManager/EntityManager.h"
+#include "EntityManager/Entity/SpriteLookup.h"
 #include "foundation/LogWriter.h"
 #include "platform/pgeParticleSystem.h"
 
 #include <utility>
 
 namespace PelorinEngine {
-namespace {
-
-CParticleSystemEntity::SpriteLookup& Lookup() {
-    static CParticleSystemEntity::SpriteLookup lookup;
-    return lookup;
-}
-
-} // namespace
-
-void CParticleSystemEntity::SetSpriteLookup(SpriteLookup lookup) { Lookup() = std::move(lookup); }
-
-pgeSprite* CParticleSystemEntity::FindSprite(const std::string& name) {
-    const SpriteLookup& lookup = Lookup();
-    return lookup ? lookup(name) : nullptr;
-}
-
 CParticleSystemEntity::CParticleSystemEntity() = default;
 
 CParticleSystemEntity::~CParticleSystemEntity() = default;
@@ -80,7 +65,7 @@ void CParticleSystemEntity::Render() {
 CParticleSystemEntity* CreateParticleSystemEntity(const std::string& fileName, const std::string& spriteName) {
     EntityManager& manager = EntityManager::Require();
     CParticleSystemEntity* entity = manager.Create<CParticleSystemEntity>();
-    pgeSprite* sprite = CParticleSystemEntity::FindSprite(spriteName);
+    pgeSprite* sprite = FindSprite(spriteName);
     // A missing file is reported by the loader; a missing sprite would pass silently.
     if (!sprite)
         CLogWriter::GetInstance().Warning("Particle system \"" + fileName + "\": no sprite resource \"" +

@@ -5,7 +5,6 @@
 
 #include "EntityManager/Entity.h"
 
-#include <functional>
 #include <memory>
 #include <string>
 
@@ -16,12 +15,6 @@ namespace PelorinEngine {
 
 class CParticleSystemEntity : public CEntity {
 public:
-    // The sprite of the "Sprite" resource of that name, or null when none is declared. The
-    // resource scripts belong to the application, which installs the lookup at start-up.
-    using SpriteLookup = std::function<pgeSprite*(const std::string&)>;
-    static void SetSpriteLookup(SpriteLookup lookup);
-    static pgeSprite* FindSprite(const std::string& name);
-
     // No system until one is loaded; such an entity updates and draws nothing.
     CParticleSystemEntity();
     ~CParticleSystemEntity() override;
