@@ -406,28 +406,45 @@ TEST_F(CompositionSequenceTest, ASequenceCannotHoldItselfOrWhatHoldsIt) {
 }
 
 // Only lists can make a loop: an element or a sequence the sequence is attached to in the
-// entity tree is accepted, and updating and drawing it does not recurse.
+// entity tree is accepted, and updating and drawing it does not recurse. Whether an element
+// runs follows the entity tree all the same: a sequence is created paused, and until it plays,
+// what is attached below it (here the held element and the holding sequence) is paused too.
 TEST_F(CompositionSequenceTest, EntityAncestorsCanBeHeld) {
-    const SequencePtr stage = CCompositionSequence::Create();
-    const SequencePtr actor = CCompositionSequence::Create();
-    ASSERT_TRUE(stage->AddElement(actor.get()));
-    const ElementPtr prop = Mover();
-    const SequencePtr frame = CCompositionSequence::Create();
-    prop->AttachTo(frame.get());
-    actor->AttachTo(prop.get());
-    for (CCompositionElement* ancestor : {static_cast<CCompositionElement*>(prop.get()),
-                                          static_cast<CCompositionElement*>(frame.get())}) {
-        SCOPED_TRACE(ancestor == prop.get() ? "element" : "sequence");
-        ASSERT_TRUE(ancestor->IsAncestorOf(actor.get()));
-        EXPECT_TRUE(Warnings([&] { EXPECT_TRUE(actor->AddElement(ancestor)); }).empty());
+    const struct Case {
+        const char* name;
+        bool framePlays;
+        float x;
+    } cases[] = {
+        {"the top of the entity tree plays", true, 50.0f},
+        {"the top of the entity tree was never played", false, 0.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const SequencePtr stage = CCompositionSequence::Create();
+        const SequencePtr actor = CCompositionSequence::Create();
+        ASSERT_TRUE(stage->AddElement(actor.get()));
+        const ElementPtr prop = Mover();
+        const SequencePtr frame = CCompositionSequence::Create();
+        prop->AttachTo(frame.get());
+        actor->AttachTo(prop.get());
+        for (CCompositionElement* ancestor : {static_cast<CCompositionElement*>(prop.get()),
+                                              static_cast<CCompositionElement*>(frame.get())}) {
+            SCOPED_TRACE(ancestor == prop.get() ? "element" : "sequence");
+            ASSERT_TRUE(ancestor->IsAncestorOf(actor.get()));
+            EXPECT_TRUE(Warnings([&] { EXPECT_TRUE(actor->AddElement(ancestor)); }).empty());
+        }
+        EXPECT_EQ(actor->GetElements().size(), 2u);
+        if (c.framePlays)
+            frame->Play();
+        stage->Play();
+        actor->Play();
+        EXPECT_EQ(actor->IsPaused(), !c.framePlays);
+        stage->Update(0.5f);
+        EXPECT_EQ(prop->GetX(), c.x);
+        EXPECT_EQ(Frame([&] { stage->Render(); }).size(), 1u);
+        actor->Detach();
+        prop->Detach();
     }
-    EXPECT_EQ(actor->GetElements().size(), 2u);
-    stage->Play();
-    actor->Play();
-    stage->Update(0.5f);
-    Frame([&] { stage->Render(); });
-    actor->Detach();
-    prop->Detach();
 }
 
 TEST_F(CompositionSequenceTest, RemoveElementTakesEveryEntryAndFreesTheElement) {
