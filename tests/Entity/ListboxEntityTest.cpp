@@ -45,7 +45,8 @@ protected:
         FontFixture::SetUp();
         log_.emplace(dir_);
         fontName_ = texttest::WriteFixtureFont(dir_);
-        selectFontName_ = texttest::WriteFixtureFont(dir_, "select.fnt");
+        // The same glyphs again, as a font of its own on the same page.
+        selectFontName_ = Write("select.fnt", texttest::FixtureFontText());
         sprite_.emplace(0, 0, 0, 40, 10);
         sprite_->SetHotSpot(20, 5);
         sprite_->SetColor(0xFF0000FF);
