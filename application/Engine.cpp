@@ -5,6 +5,7 @@
 #include "EntityManager/EntityManager.h"
 #include "EntityManager/Entity/Animation/ScriptAnimations.h"
 #include "EntityManager/Entity/GUI/GUIControl.h"
+#include "EntityManager/Entity/FontLookup.h"
 #include "EntityManager/Entity/SpriteLookup.h"
 #include "foundation/LogWriter.h"
 #include "foundation/MessageBox.h"
@@ -236,6 +237,10 @@ bool CEngine::Start() {
     SetSpriteLookup([](const std::string& name) -> pgeSprite* {
         const CEngine* engine = GetEngine();
         return engine && engine->GetResourceManager() ? engine->GetResourceManager()->GetSprite(name) : nullptr;
+    });
+    SetFontLookup([](const std::string& name) -> pgeFont* {
+        const CEngine* engine = GetEngine();
+        return engine && engine->GetResourceManager() ? engine->GetResourceManager()->GetFont(name) : nullptr;
     });
     entityManager_ = std::make_unique<EntityManager>();
     log.Info("Initialization completed.");
