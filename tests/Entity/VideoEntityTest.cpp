@@ -44,7 +44,9 @@ using PelorinEngine::VideoMaskView;
 using PelorinEngine::WriteVideoFrame;
 using testsupport::Near;
 using testsupport::Rgb;
+using testvideo::ClipA;
 using testvideo::ClipSpec;
+using testvideo::LeftLuma;
 using testvideo::YCbCr;
 
 namespace {
@@ -57,21 +59,8 @@ constexpr uint32_t kUntouched = 0xDEADBEEFu;
 int Grey(int luma) { return std::clamp(static_cast<int>(std::lround(1.164383 * (luma - 16))), 0, 255); }
 Rgb GreyRgb(int luma) { return {Grey(luma), Grey(luma), Grey(luma)}; }
 
-// Clip A: 64×32 at 10 frames per second, 10 frames. The left half is flat grey, one level per
-// frame; the right half, the alpha in side-by-side mode, is black in the top rows and white
-// in the bottom rows.
-int LeftLuma(int frame) { return 40 + 16 * frame; }
-
-ClipSpec ClipA() {
-    ClipSpec spec;
-    spec.pagePerFrame = true;
-    spec.pixel = [](int n, int x, int y) {
-        if (x < 32)
-            return YCbCr{static_cast<uint8_t>(LeftLuma(n)), 128, 128};
-        return YCbCr{static_cast<uint8_t>(y < 16 ? 16 : 235), 128, 128};
-    };
-    return spec;
-}
+// Clip A side by side shows its grey left half through the alpha of its right half: transparent
+// in the top rows, opaque in the bottom rows.
 
 // Clip B: 640×360, 2 frames, mid grey on the left and white on the right.
 ClipSpec ClipB() {
