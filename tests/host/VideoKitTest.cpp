@@ -26,7 +26,9 @@ using host::TheoraVideoFrame;
 using host::TheoraVideoManager;
 using testsupport::Near;
 using testsupport::Rgb;
+using testvideo::ClipA;
 using testvideo::ClipSpec;
+using testvideo::LeftLuma;
 using testvideo::YCbCr;
 
 namespace {
@@ -37,22 +39,6 @@ constexpr int kTolerance = 3;
 // Coding blurs the padding's colour into the blocks at a cropped picture's edge; a wrong crop
 // shows the padding or the other quarter, far beyond this.
 constexpr int kEdgeTolerance = 8;
-
-// Clip A: the left half is flat grey, one level per frame, so that every frame can be told
-// apart; the right half is black in the top rows and white in the bottom rows. So much
-// changes from frame to frame that the encoder makes every frame a keyframe.
-int LeftLuma(int frame) { return 40 + 16 * frame; }
-
-ClipSpec ClipA() {
-    ClipSpec spec;
-    spec.pagePerFrame = true;
-    spec.pixel = [](int n, int x, int y) {
-        if (x < 32)
-            return YCbCr{static_cast<uint8_t>(LeftLuma(n)), 128, 128};
-        return YCbCr{static_cast<uint8_t>(y < 16 ? 16 : 235), 128, 128};
-    };
-    return spec;
-}
 
 // For seeking: 256×64, the left 32 columns flat grey per frame as in clip A, the rest a
 // still checkerboard of 8-pixel squares. Between the forced keyframes (every 4 frames) the
