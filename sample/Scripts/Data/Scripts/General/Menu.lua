@@ -22,6 +22,7 @@ local BUTTONS = {
 local function MenuText(text, y, colour)
 	text:AttachTo(MenuRoot)
 	text:SetXY(MENU_X, y)
+	text:SetZ(1)
 	text:SetColor(colour)
 	return text
 end
