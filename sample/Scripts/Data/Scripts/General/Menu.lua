@@ -19,6 +19,9 @@ local BUTTONS = {
 	{ 'Quit', 'MENU_QUIT', 'MenuQuit' },
 }
 
+-- Nothing is shown until ShowMenu; the entities of an earlier engine are not this one's.
+MenuRoot, MenuButtons, MenuPlayerName = nil, nil, nil
+
 local function MenuText(text, y, colour)
 	text:AttachTo(MenuRoot)
 	text:SetXY(MENU_X, y)
