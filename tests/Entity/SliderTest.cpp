@@ -124,35 +124,39 @@ TEST_F(SliderTest, DrawsBackgroundFillKnobAndNumbersInOrder) {
     s.GetNumbersAnimation()->SetColor(0xFFA0B0C0);
     s.GetNumbersAnimation()->SetColor(0x01020304, 3);
 
+    // The background stretched over the rectangle in its own colours; the fill centred on
+    // the rectangle and cut at the knob; the knob at (202.5, 20), the numbers over it. The
+    // last three faded by the parent's opacity.
+    const struct {
+        const char* what;
+        float left, top, width;
+        uint32_t colour;
+        host::GpuRect clip;  // width 0: the whole screen
+    } expected[] = {
+        {"background", 100, 10, 205, 0x80102030, {}},
+        {"fill", 102.5f, 12, 200, 0x7F405060, {100, 10, 102, 20}},
+        {"knob", 199.5f, 5, 6, 0x64708090, {}},
+        {"numbers", 197.5f, 14, 10, 0x7FA0B0C0, {}},
+    };
     const std::vector<Drawn> q = Draw([&] { s.Render(); });
     ASSERT_EQ(q.size(), 4u);
-    // The background is stretched over the rectangle in its own colours.
-    EXPECT_EQ(q[0].Left(), 100.0f);
-    EXPECT_EQ(q[0].Top(), 10.0f);
-    EXPECT_EQ(q[0].Width(), 205.0f);
     EXPECT_EQ(q[0].Height(), 20.0f);
-    EXPECT_TRUE(q[0].Colour(0x80102030));
-    EXPECT_TRUE(IsWholeScreen(q[0].clip));
-    // The fill, centred on the rectangle, is cut at the knob.
-    EXPECT_EQ(q[1].Left(), 102.5f);
-    EXPECT_EQ(q[1].Top(), 12.0f);
-    EXPECT_EQ(q[1].Width(), 200.0f);
-    EXPECT_TRUE(q[1].Colour(0x7F405060));
-    EXPECT_EQ(q[1].clip.x, 100);
-    EXPECT_EQ(q[1].clip.y, 10);
-    EXPECT_EQ(q[1].clip.width, 102);
-    EXPECT_EQ(q[1].clip.height, 20);
-    // The knob at (202.5, 20), then the numbers over it; full screen again.
-    EXPECT_EQ(q[2].Left(), 199.5f);
-    EXPECT_EQ(q[2].Top(), 5.0f);
-    EXPECT_EQ(q[2].Width(), 6.0f);
-    EXPECT_TRUE(q[2].Colour(0x64708090));
-    EXPECT_TRUE(IsWholeScreen(q[2].clip));
-    EXPECT_EQ(q[3].Left(), 197.5f);
-    EXPECT_EQ(q[3].Top(), 14.0f);
-    EXPECT_EQ(q[3].Width(), 10.0f);
-    EXPECT_TRUE(q[3].Colour(0x7FA0B0C0));
-    EXPECT_TRUE(IsWholeScreen(q[3].clip));
+    for (size_t i = 0; i < q.size(); ++i) {
+        const auto& e = expected[i];
+        SCOPED_TRACE(e.what);
+        EXPECT_EQ(q[i].Left(), e.left);
+        EXPECT_EQ(q[i].Top(), e.top);
+        EXPECT_EQ(q[i].Width(), e.width);
+        EXPECT_TRUE(q[i].Colour(e.colour));
+        if (e.clip.width == 0) {
+            EXPECT_TRUE(IsWholeScreen(q[i].clip));
+            continue;
+        }
+        EXPECT_EQ(q[i].clip.x, e.clip.x);
+        EXPECT_EQ(q[i].clip.y, e.clip.y);
+        EXPECT_EQ(q[i].clip.width, e.clip.width);
+        EXPECT_EQ(q[i].clip.height, e.clip.height);
+    }
 
     // The images keep their own colours.
     EXPECT_EQ(s.GetFillImage()->GetColor(0), 0xFF405060u);

@@ -5,11 +5,9 @@
 
 #include "FrameScript.h"
 #include "RunningGame.h"
-#include "support/SdlEvents.h"
 
 #include "EntityManager/Entity/GUI/CheckBox.h"
 #include "EntityManager/Entity/GUI/Slider.h"
-#include "platform/PGEHost.h"
 
 #include <SDL.h>
 
@@ -35,7 +33,7 @@ protected:
             function Moved() Note(tostring(slider:GetValue())) end
             function Toggled() Note(tostring(box:GetState())) end
         )");
-        Pointer(0, 0);
+        pointer_.Move(0, 0);
         RunLoopFrame(*Pge());
     }
 
@@ -55,32 +53,20 @@ protected:
         return luabind::object_cast<CCheckBox*>(Global("box"));
     }
 
-    std::string ScriptLog() {
-        RunLua("logText = table.concat(log, ', ') log = {}");
-        return GlobalAs<std::string>("logText").value_or("?");
-    }
-
-    static std::uint32_t Window() { return pgeHost()->GetWindow().Id(); }
-    void Pointer(int x, int y) {
-        px_ = x;
-        py_ = y;
-        testsupport::PushMotion(Window(), x, y);
-    }
-
     // Words: "at:X" moves the pointer to x X on the controls' row, "off:X" to x X below
     // them; "in" and "out" move it onto and off the check box; "press" and "release" work the
     // left button, "enter" and "enter-up" the Enter key.
     bool Word(const std::string& w) {
         if (w.rfind("at:", 0) == 0)
-            Pointer(std::stoi(w.substr(3)), 200);
+            pointer_.Move(std::stoi(w.substr(3)), 200);
         else if (w.rfind("off:", 0) == 0)
-            Pointer(std::stoi(w.substr(4)), 400);
+            pointer_.Move(std::stoi(w.substr(4)), 400);
         else if (w == "in" || w == "out")
-            w == "in" ? Pointer(320, 190) : Pointer(10, 10);
+            w == "in" ? pointer_.Move(320, 190) : pointer_.Move(10, 10);
         else if (w == "press" || w == "release")
-            testsupport::PushButton(Window(), SDL_BUTTON_LEFT, w == "press", px_, py_);
+            pointer_.Button(SDL_BUTTON_LEFT, w == "press");
         else if (w == "enter" || w == "enter-up")
-            testsupport::PushKey(Window(), SDL_SCANCODE_RETURN, w == "enter");
+            testsupport::PushKey(WindowPointer::Window(), SDL_SCANCODE_RETURN, w == "enter");
         else
             return false;
         return true;
@@ -90,7 +76,7 @@ protected:
     }
     void Settle() { SettleFrames(*Pge()); }
 
-    int px_ = 0, py_ = 0;
+    WindowPointer pointer_;
 };
 
 TEST_F(CheckBoxSliderInputTest, SliderDragsCommitsAndRunsItsAction) {
@@ -122,7 +108,7 @@ TEST_F(CheckBoxSliderInputTest, SliderDragsCommitsAndRunsItsAction) {
         std::ostringstream values;
         Frames(k.frames, [&] { values << (values.tellp() > 0 ? " " : "") << s->GetValue() << (s->IsDragging() ? "d" : ""); });
         EXPECT_EQ(values.str(), k.values);
-        EXPECT_EQ(ScriptLog(), k.actions);
+        EXPECT_EQ(TakeScriptLog(), k.actions);
         RunLua("slider:Destroy()");
         Frames("off:0");
         Settle();
@@ -156,7 +142,7 @@ TEST_F(CheckBoxSliderInputTest, CheckBoxTogglesWhenPressedAndReleasedOnIt) {
         Settle();
         Frames(k.frames);
         EXPECT_EQ(box->GetState(), k.state);
-        EXPECT_EQ(ScriptLog(), k.actions);
+        EXPECT_EQ(TakeScriptLog(), k.actions);
         RunLua("box:Destroy()");
         Frames("out");
         Settle();

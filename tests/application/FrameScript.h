@@ -3,9 +3,13 @@
 // b, then one with c. The test says what each word pushes to the window.
 
 #include "RunningGame.h"
+#include "support/SdlEvents.h"
+
+#include "platform/PGEHost.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <functional>
 #include <sstream>
 #include <string>
@@ -28,6 +32,27 @@ inline void PlayFrames(PGE& pge, const std::string& script, const std::function<
         if (afterFrame)
             afterFrame();
     }
+}
+
+// The pointer as the window last heard of it; buttons go down and up where it is.
+class WindowPointer {
+public:
+    static std::uint32_t Window() { return pgeHost()->GetWindow().Id(); }
+    void Move(int x, int y) {
+        x_ = x;
+        y_ = y;
+        testsupport::PushMotion(Window(), x, y);
+    }
+    void Button(std::uint8_t button, bool down) const { testsupport::PushButton(Window(), button, down, x_, y_); }
+
+private:
+    int x_ = 0, y_ = 0;
+};
+
+// The script's `log` table joined with ", ", emptied.
+inline std::string TakeScriptLog() {
+    RunLua("logText = table.concat(log, ', ') log = {}");
+    return GlobalAs<std::string>("logText").value_or("?");
 }
 
 // Two passes: the entity manager adopts what was created and deletes what was destroyed.
