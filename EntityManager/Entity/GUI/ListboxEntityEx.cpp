@@ -1,5 +1,6 @@
 #include "EntityManager/Entity/GUI/ListboxEntityEx.h"
 
+#include "EntityManager/Entity/GUI/Opacity.h"
 #include "EntityManager/EntityManager.h"
 #include "foundation/LogWriter.h"
 #include "foundation/StringHelpers.h"
@@ -8,14 +9,6 @@
 
 namespace PelorinEngine {
 namespace {
-
-// The colour with its alpha scaled by the opacity, truncated; opacities outside 0..1 (and
-// NaN) stay within 0..255 instead of overflowing the conversion.
-std::uint32_t WithOpacity(std::uint32_t color, float opacity) {
-    const float alpha = static_cast<float>(color >> 24) * opacity;
-    const std::uint32_t a = !(alpha > 0.0f) ? 0u : alpha >= 255.0f ? 255u : static_cast<std::uint32_t>(alpha);
-    return a << 24 | (color & 0xFFFFFFu);
-}
 
 // A font's colour and scale, put back when the drawing that changed them ends.
 class FontStateKeeper {
