@@ -5,7 +5,7 @@
 #include "host/video/TheoraVideoFrame.h"
 #include "support/Files.h"
 #include "support/Pixels.h"
-#include "support/TheoraClips.h"
+#include "tools/theora/TheoraClipWriter.h"
 
 #include <gtest/gtest.h>
 
@@ -26,8 +26,8 @@ using host::TheoraVideoFrame;
 using host::TheoraVideoManager;
 using testsupport::Near;
 using testsupport::Rgb;
-using testvideo::ClipSpec;
-using testvideo::YCbCr;
+using tools::ClipSpec;
+using tools::YCbCr;
 
 namespace {
 
@@ -109,7 +109,7 @@ class VideoKitTest : public ::testing::Test {
 protected:
     std::string Write(const std::string& name, const ClipSpec& spec) {
         const std::string path = dir / name;
-        EXPECT_TRUE(testvideo::WriteClip(path, spec)) << path;
+        EXPECT_TRUE(tools::WriteClip(path, spec)) << path;
         return path;
     }
     std::shared_ptr<TheoraVideoClip> Open(const std::string& path, int precached = 8, std::string* error = nullptr,
@@ -525,7 +525,7 @@ TEST_F(VideoKitTest, DamagedFilesFailWithAReasonOrEndEarly) {
              ClipSpec spec;
              spec.theora = false;
              spec.vorbis = true;
-             testvideo::WriteClip(p, spec);
+             tools::WriteClip(p, spec);
          },
          "no Theora video stream", 0},
         {"bad Theora header", WriteBadTheoraHeader, "damaged Theora header", 0},
@@ -655,7 +655,7 @@ TEST_F(VideoKitTest, ClipsCanBeDestroyedWhileWorkersDecodeThem) {
 
 TEST(VideoKitManager, TheFirstLiveManagerIsTheInstanceAndAClipOutlivesItsManager) {
     testsupport::TempDir dir;
-    ASSERT_TRUE(testvideo::WriteClip(dir / "a.ogv", ClipA()));
+    ASSERT_TRUE(tools::WriteClip(dir / "a.ogv", ClipA()));
     EXPECT_EQ(TheoraVideoManager::Instance(), nullptr);
     std::shared_ptr<TheoraVideoClip> clip;
     {
