@@ -18,6 +18,7 @@
 #include "host/video/TheoraVideoManager.h"
 #include "platform/PGE.h"
 #include "platform/pgeSprite.h"
+#include "tools/common/FolderFiles.h"
 #include "tools/videoenc/SceneClips.h"
 
 #include <epoxy/gl.h>
@@ -29,8 +30,6 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <memory>
 #include <string>
 #include <thread>
@@ -40,11 +39,6 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 double Seconds(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
-
-std::string ReadWhole(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 struct Decoded {
     int frames = 0;
@@ -223,7 +217,11 @@ int main(int argc, char** argv) {
             return 1;
         }
     }
-    const std::string file = ReadWhole(path);
+    std::string file;
+    if (!tools::ReadWhole(path, file)) {
+        std::fprintf(stderr, "Cannot read %s\n", path.c_str());
+        return 1;
+    }
 
     PGE* pge = bench::StartPlatform(1024, 768);
     if (!pge)
