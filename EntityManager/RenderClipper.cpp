@@ -9,11 +9,12 @@ namespace PelorinEngine {
 
 namespace {
 
+using Area = CClipScope::Area;
 using Box = CClipScope::Box;
 
-// The clip of the innermost live scope; scopes nest strictly, so one slot is enough.
+// The area of the innermost live scope; scopes nest strictly, so one slot is enough.
 bool g_clipActive = false;
-Box g_clip;
+Area g_clip;
 
 // Toward zero, with NaN and huge values kept inside int.
 int Truncate(float v) {
@@ -24,26 +25,42 @@ int Truncate(float v) {
 
 bool IsEmpty(const Box& b) { return b.w <= 0 || b.h <= 0; }
 
-Box Intersect(const Box& a, const Box& b) {
-    if (IsEmpty(a) || IsEmpty(b))
-        return Box{b.x, b.y, 0, 0};
-    Box out;
-    out.x = std::max(a.x, b.x);
-    out.y = std::max(a.y, b.y);
-    out.w = std::max(0, std::min(a.x + a.w, b.x + b.w) - out.x);
-    out.h = std::max(0, std::min(a.y + a.h, b.y + b.h) - out.y);
+// What the platform lets through for this rectangle.
+Area AreaOf(const Box& b) {
+    Area area;
+    area.whole = b.w == 0;
+    area.box = b;
+    return area;
+}
+
+Area Intersect(const Area& a, const Area& b) {
+    if (a.whole)
+        return b;
+    if (b.whole)
+        return a;
+    // A box without area gives one without area: its far edge lies before its near one.
+    Area out;
+    out.whole = false;
+    out.box.x = std::max(a.box.x, b.box.x);
+    out.box.y = std::max(a.box.y, b.box.y);
+    out.box.w = std::max(0, std::min(a.box.x + a.box.w, b.box.x + b.box.w) - out.box.x);
+    out.box.h = std::max(0, std::min(a.box.y + a.box.h, b.box.y + b.box.h) - out.box.y);
     return out;
 }
 
-void Send(const Box& b) {
-    PGE* pge = pgeInstance();
-    if (!pge)
-        return;
-    // The platform reads width 0 as "whole screen"; an empty clip must draw nothing instead.
-    if (IsEmpty(b))
-        pge->Gfx_SetClipping(b.x, b.y, -1, -1);
+void SetClipping(int x, int y, int w, int h) {
+    if (PGE* pge = pgeInstance())
+        pge->Gfx_SetClipping(x, y, w, h);
+}
+
+void Send(const Area& area) {
+    if (area.whole)
+        SetClipping(0, 0, 0, 0);
+    else if (IsEmpty(area.box))
+        // Width 0 would be the whole screen; a negative size shows nothing.
+        SetClipping(area.box.x, area.box.y, -1, -1);
     else
-        pge->Gfx_SetClipping(b.x, b.y, b.w, b.h);
+        SetClipping(area.box.x, area.box.y, area.box.w, area.box.h);
 }
 
 } // namespace
@@ -52,29 +69,27 @@ CClipScope::CClipScope(const CRenderClipper& clipper) {
     if (!clipper.IsClipping())
         return;
     const pgeRect& r = clipper.GetClippingRect();
-    Box box{Truncate(r.x1), Truncate(r.y1), Truncate(r.x2 - r.x1), Truncate(r.y2 - r.y1)};
-    if (g_clipActive) {
-        hadEnclosing_ = true;
-        enclosing_ = g_clip;
-        box = Intersect(g_clip, box);
+    const Box box{Truncate(r.x1), Truncate(r.y1), Truncate(r.x2 - r.x1), Truncate(r.y2 - r.y1)};
+    hadEnclosing_ = g_clipActive;
+    enclosing_ = g_clip;
+    const Area own = AreaOf(box);
+    if (hadEnclosing_ && !enclosing_.whole) {
+        g_clip = Intersect(enclosing_, own);
+        Send(g_clip);
+    } else {
+        g_clip = own;
+        SetClipping(box.x, box.y, box.w, box.h);
     }
     g_clipActive = true;
-    g_clip = box;
     active_ = true;
-    Send(box);
 }
 
 CClipScope::~CClipScope() {
     if (!active_)
         return;
-    if (hadEnclosing_) {
-        g_clip = enclosing_;
-        Send(enclosing_);
-        return;
-    }
-    g_clipActive = false;
-    if (PGE* pge = pgeInstance())
-        pge->Gfx_SetClipping(0, 0, 0, 0);
+    g_clipActive = hadEnclosing_;
+    g_clip = hadEnclosing_ ? enclosing_ : Area{};
+    Send(g_clip);
 }
 
 void CRenderClipper::SetClippingRect(float x, float y, float w, float h) {

@@ -8,8 +8,11 @@ namespace PelorinEngine {
 
 class CRenderClipper;
 
-// The clip in force while one clipper draws. Nested scopes draw in the intersection of their
-// rectangles; the end of a scope restores the enclosing clip, or full-screen drawing.
+// The clip in force while one clipper draws. The rectangle goes to the platform as it is,
+// under the platform's rule (width 0 is the whole screen, any other size at or below 0 shows
+// nothing), and the end of the scope restores full-screen drawing. A scope opened inside
+// another (a clipping sequence in a clipping sequence's list) draws in the intersection of
+// the two and restores the enclosing clip, so that the outer one's later elements stay inside it.
 class CClipScope {
 public:
     explicit CClipScope(const CRenderClipper& clipper);
@@ -22,11 +25,16 @@ public:
     struct Box {
         int x = 0, y = 0, w = 0, h = 0;
     };
+    // What a clip lets through: the whole screen, or the box (nothing when it has no area).
+    struct Area {
+        bool whole = true;
+        Box box;
+    };
 
 private:
     bool active_ = false;
     bool hadEnclosing_ = false;
-    Box enclosing_;
+    Area enclosing_;
 };
 
 class CRenderClipper {

@@ -1,5 +1,6 @@
 #include "application/Application.h"
 
+#include "EntityManager/Entity/Video/VideoEntity.h"
 #include "audio/AudioManager.h"
 
 #include "foundation/DisplayModes.h"
@@ -298,6 +299,8 @@ bool CApplication::OnRender() {
 
 bool CApplication::OnFocusLost() {
     drawCustomCursor_ = false;
+    if (entityManager_)
+        StopVideosAtFocusLoss(*entityManager_);
     if (audioManager_)
         audioManager_->OnFocusLost();
     deviceLostAtFocusLoss_ = pge_->Gfx_CheckDeviceLost();
@@ -320,6 +323,8 @@ bool CApplication::OnFocusGain() {
     }
     if (audioManager_)
         audioManager_->OnFocusGain();
+    if (entityManager_)
+        GoVideosAtFocusGain(*entityManager_);
     return false;
 }
 

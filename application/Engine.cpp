@@ -5,7 +5,10 @@
 #include "EntityManager/EntityManager.h"
 #include "EntityManager/Entity/Animation/ScriptAnimations.h"
 #include "EntityManager/Entity/GUI/GUIControl.h"
+#include "EntityManager/Entity/FontLookup.h"
 #include "EntityManager/Entity/SpriteLookup.h"
+#include "EntityManager/Entity/Video/VideoEntity.h"
+#include "EntityManager/Entity/Video/VideoMask.h"
 #include "foundation/LogWriter.h"
 #include "foundation/MessageBox.h"
 #include "foundation/StringTable.h"
@@ -86,6 +89,8 @@ CEngine::~CEngine() {
         entityManager_.reset();
         CLogWriter::GetInstance().Info("EntityManager is destroyed: " + std::to_string(CCountBase::GetLiveCount()));
     }
+    // The videos are gone with their entities; their decoding threads go now.
+    ShutDownVideoManager();
     // Before the textures and the platform they draw with go.
     DeleteAllScriptAnimations();
     if (audioManager_) {
@@ -236,6 +241,14 @@ bool CEngine::Start() {
     SetSpriteLookup([](const std::string& name) -> pgeSprite* {
         const CEngine* engine = GetEngine();
         return engine && engine->GetResourceManager() ? engine->GetResourceManager()->GetSprite(name) : nullptr;
+    });
+    SetFontLookup([](const std::string& name) -> pgeFont* {
+        const CEngine* engine = GetEngine();
+        return engine && engine->GetResourceManager() ? engine->GetResourceManager()->GetFont(name) : nullptr;
+    });
+    SetMaskTextureLookup([](const std::string& path) -> pgeTexture {
+        const CEngine* engine = GetEngine();
+        return engine && engine->GetResourceManager() ? engine->GetResourceManager()->GetTexture(path, 0) : 0;
     });
     entityManager_ = std::make_unique<EntityManager>();
     log.Info("Initialization completed.");

@@ -4,10 +4,13 @@
 #include "CompositionTestSupport.h"
 
 #include "EntityManager/Entity/Effector/AnimationEffectorEx.h"
+#include "platform/BmpFile.h"
+#include "platform/ResourceFiles.h"
 
 #include <cmath>
 #include <cstdint>
 #include <optional>
+#include <vector>
 
 using namespace compositiontest;
 
@@ -15,6 +18,23 @@ namespace {
 
 class CompositionElementTest : public CompositionFixture {
 protected:
+    void SetUp() override {
+        ResourceFiles::SetAppFolderForTests(dir_.Path().string());
+        ASSERT_TRUE(WriteBmp24(dir_ / "Strip.bmp", 16, 8, std::vector<uint8_t>(16 * 8 * 3, 0x40)));
+        CompositionFixture::SetUp();
+    }
+    void TearDown() override {
+        CompositionFixture::TearDown();
+        ResourceFiles::SetAppFolderForTests("");
+    }
+
+    // Two 8×8 frames side by side on a 16×8 texture: frame 0 spans u 0..0.5, frame 1 u 0.5..1.
+    static ElementPtr StripElement() {
+        return CCompositionElement::Create(std::make_shared<CAnimation>(
+            PelorinEngine::CResourceManager::GetInstance().GetTexture("Strip.bmp", false), 2, 10.0f, 0.0f, 0.0f, 8.0f,
+            8.0f));
+    }
+
     static void ExpectCorners(const CCompositionElement& element, const float (&xy)[4][2]) {
         const pgeQuad& q = element.GetRenderQuad();
         for (int i = 0; i < 4; ++i) {
@@ -263,7 +283,8 @@ TEST_F(CompositionElementTest, FrameChangeWithoutMovingShowsTheNewFrame) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const ElementPtr element = Element(8, 8, 2);
+        const ElementPtr element = StripElement();
+        ASSERT_NE(element->GetAnimation()->GetTexture(), 0u);
         element->GetAnimation()->SetMode(pgeAnimation::FORWARD);
         element->SetFrameSynchronizationActive(c.synchronised);
         element->GetEffector()->SetLifeTime(0.0f, 1.0f);
@@ -283,6 +304,10 @@ TEST_F(CompositionElementTest, FrameChangeWithoutMovingShowsTheNewFrame) {
             EXPECT_EQ(second[0].v[i].tx, shown.v[i].tx);
             EXPECT_EQ(second[0].v[i].ty, shown.v[i].ty);
         }
+        EXPECT_EQ(first[0].v[0].tx, 0.0f);
+        EXPECT_EQ(first[0].v[1].tx, 0.5f);
+        EXPECT_EQ(second[0].v[0].tx, 0.5f) << "the other frame's texture coordinates";
+        EXPECT_EQ(second[0].v[1].tx, 1.0f) << "the other frame's texture coordinates";
     }
 }
 

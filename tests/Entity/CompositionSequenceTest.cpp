@@ -63,6 +63,21 @@ protected:
         EXPECT_EQ(rect.height, h);
     }
 
+    // The outer sequence clips 200..600 × 200..400 around `screen` at (400, 300); the inner one,
+    // attached to it and first in its list, clips 100×50 around its own position. `inside`
+    // is in the inner list; `after` follows the inner sequence in the outer list.
+    static void Nest(CEntity& screen, CCompositionSequence& outer, CCompositionSequence& inner,
+                     CCompositionElement& inside, CCompositionElement& after) {
+        screen.SetXY(400, 300);
+        outer.AttachTo(&screen);
+        outer.SetVisibleRect(200, 100);
+        outer.AddElement(&inner);
+        inner.AttachTo(&outer);
+        inner.SetVisibleRect(50, 25);
+        inner.AddElement(&inside);
+        outer.AddElement(&after);
+    }
+
     // The element's effector moves it along x from 0 to 100 during the first second.
     static ElementPtr Mover() {
         const ElementPtr element = Element(10, 10);
@@ -243,17 +258,10 @@ TEST_F(CompositionSequenceTest, VisibleRectClipsTheElementsOnly) {
 // draw in the outer rectangle again, and what follows on the whole screen.
 TEST_F(CompositionSequenceTest, NestedVisibleRectsRestoreTheOuterClip) {
     CEntity screen;
-    screen.SetXY(400, 300);
     const SequencePtr outer = CCompositionSequence::Create();
     const SequencePtr inner = CCompositionSequence::Create();
-    outer->AttachTo(&screen);
-    outer->SetVisibleRect(200, 100);
-    outer->AddElement(inner.get());
-    inner->AttachTo(outer.get());
-    inner->SetVisibleRect(50, 25);
     const ElementPtr inside = Element(10, 10), after = Element(10, 10);
-    inner->AddElement(inside.get());
-    outer->AddElement(after.get());
+    Nest(screen, *outer, *inner, *inside, *after);
     const auto full = Viewports([] {});
     ASSERT_EQ(full.size(), 1u);
     const auto viewports = Viewports([&] { outer->Render(); });
@@ -263,6 +271,36 @@ TEST_F(CompositionSequenceTest, NestedVisibleRectsRestoreTheOuterClip) {
     ExpectRect(viewports[2], full[0].x, full[0].y, full[0].width, full[0].height);
     inner->Detach();
     outer->Detach();
+}
+
+// An inner rectangle that reaches past the outer one is cut to it; one wholly outside shows
+// nothing of the inner sequence, and the outer one's elements after it are unaffected.
+TEST_F(CompositionSequenceTest, InnerVisibleRectIsCutToTheOuter) {
+    const struct Case {
+        const char* name;
+        float innerX;
+        int x, width;
+    } cases[] = {
+        {"across the right edge", 200, 550, 50},
+        {"wholly outside", 400, 750, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CEntity screen;
+        const SequencePtr outer = CCompositionSequence::Create();
+        const SequencePtr inner = CCompositionSequence::Create();
+        const ElementPtr inside = Element(10, 10), after = Element(10, 10);
+        Nest(screen, *outer, *inner, *inside, *after);
+        inner->SetX(c.innerX);
+        const auto viewports = Viewports([&] { outer->Render(); });
+        ASSERT_EQ(viewports.size(), 3u);
+        EXPECT_EQ(viewports[0].width, c.width);
+        if (c.width > 0)
+            ExpectRect(viewports[0], c.x, 275, c.width, 50);
+        ExpectRect(viewports[1], 200, 200, 400, 200);
+        inner->Detach();
+        outer->Detach();
+    }
 }
 
 // Once clipping is on, a half size at or below 0 turns it off again.
@@ -406,28 +444,45 @@ TEST_F(CompositionSequenceTest, ASequenceCannotHoldItselfOrWhatHoldsIt) {
 }
 
 // Only lists can make a loop: an element or a sequence the sequence is attached to in the
-// entity tree is accepted, and updating and drawing it does not recurse.
+// entity tree is accepted, and updating and drawing it does not recurse. Whether an element
+// runs follows the entity tree all the same: a sequence is created paused, and until it plays,
+// what is attached below it (here the held element and the holding sequence) is paused too.
 TEST_F(CompositionSequenceTest, EntityAncestorsCanBeHeld) {
-    const SequencePtr stage = CCompositionSequence::Create();
-    const SequencePtr actor = CCompositionSequence::Create();
-    ASSERT_TRUE(stage->AddElement(actor.get()));
-    const ElementPtr prop = Mover();
-    const SequencePtr frame = CCompositionSequence::Create();
-    prop->AttachTo(frame.get());
-    actor->AttachTo(prop.get());
-    for (CCompositionElement* ancestor : {static_cast<CCompositionElement*>(prop.get()),
-                                          static_cast<CCompositionElement*>(frame.get())}) {
-        SCOPED_TRACE(ancestor == prop.get() ? "element" : "sequence");
-        ASSERT_TRUE(ancestor->IsAncestorOf(actor.get()));
-        EXPECT_TRUE(Warnings([&] { EXPECT_TRUE(actor->AddElement(ancestor)); }).empty());
+    const struct Case {
+        const char* name;
+        bool framePlays;
+        float x;
+    } cases[] = {
+        {"the top of the entity tree plays", true, 50.0f},
+        {"the top of the entity tree was never played", false, 0.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const SequencePtr stage = CCompositionSequence::Create();
+        const SequencePtr actor = CCompositionSequence::Create();
+        ASSERT_TRUE(stage->AddElement(actor.get()));
+        const ElementPtr prop = Mover();
+        const SequencePtr frame = CCompositionSequence::Create();
+        prop->AttachTo(frame.get());
+        actor->AttachTo(prop.get());
+        for (CCompositionElement* ancestor : {static_cast<CCompositionElement*>(prop.get()),
+                                              static_cast<CCompositionElement*>(frame.get())}) {
+            SCOPED_TRACE(ancestor == prop.get() ? "element" : "sequence");
+            ASSERT_TRUE(ancestor->IsAncestorOf(actor.get()));
+            EXPECT_TRUE(Warnings([&] { EXPECT_TRUE(actor->AddElement(ancestor)); }).empty());
+        }
+        EXPECT_EQ(actor->GetElements().size(), 2u);
+        if (c.framePlays)
+            frame->Play();
+        stage->Play();
+        actor->Play();
+        EXPECT_EQ(actor->IsPaused(), !c.framePlays);
+        stage->Update(0.5f);
+        EXPECT_EQ(prop->GetX(), c.x);
+        EXPECT_EQ(Frame([&] { stage->Render(); }).size(), 1u);
+        actor->Detach();
+        prop->Detach();
     }
-    EXPECT_EQ(actor->GetElements().size(), 2u);
-    stage->Play();
-    actor->Play();
-    stage->Update(0.5f);
-    Frame([&] { stage->Render(); });
-    actor->Detach();
-    prop->Detach();
 }
 
 TEST_F(CompositionSequenceTest, RemoveElementTakesEveryEntryAndFreesTheElement) {

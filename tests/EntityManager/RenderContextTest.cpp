@@ -171,28 +171,76 @@ TEST_F(ClipDrawTest, NestedClipsDrawInTheIntersectionAndRestoreTheEnclosingClip)
     ExpectSame(Draw(), full);
 }
 
-// The platform reads width 0 as "whole screen": an empty clip must still draw nothing.
-TEST_F(ClipDrawTest, EmptyClipsDrawNothingInsteadOfEverything) {
+// A rectangle reaches the platform as it is: its width 0 is the whole screen and other sizes
+// at or below 0 show nothing. Inside another clip the same rectangle lets through its part of
+// the enclosing one, which comes back afterwards.
+TEST_F(ClipDrawTest, SizesFollowThePlatformRuleAndStayInsideAnEnclosingClip) {
+    enum class Shown { Everything, Nothing, Enclosing, Own };
+    const struct Case {
+        const char* name;
+        float x, y, w, h;
+        Shown alone, inside;
+    } cases[] = {
+        {"width truncated to 0", 10, 10, 0.5f, 40, Shown::Everything, Shown::Enclosing},
+        {"width 0 and a negative height", 10, 10, 0, -5, Shown::Everything, Shown::Enclosing},
+        {"negative width", 10, 10, -30, 40, Shown::Nothing, Shown::Nothing},
+        {"height truncated to 0", 10, 10, 40, 0.5f, Shown::Nothing, Shown::Nothing},
+        {"outside the enclosing clip", 400, 400, 50, 50, Shown::Own, Shown::Nothing},
+    };
     const host::GpuRect full = Draw();
     const CRenderClipper outer = Clipper(100, 100, 50, 50);
-    const CRenderClipper disjoint = Clipper(400, 400, 50, 50);
-    const CRenderClipper thin = Clipper(10, 10, 0.5f, 40);
-    const CRenderClipper inverted = Clipper(10, 10, -30, 40);
-    {
-        const CClipScope a = outer.ApplyClipping();
-        {
-            const CClipScope b = disjoint.ApplyClipping();
-            EXPECT_EQ(Draw().width, 0);
+    const auto expect = [&](Shown shown, const CRenderClipper& clipper) {
+        const host::GpuRect got = Draw();
+        switch (shown) {
+        case Shown::Everything:
+            ExpectSame(got, full);
+            break;
+        case Shown::Nothing:
+            EXPECT_TRUE(got.width == 0 || got.height == 0) << got.width << " x " << got.height;
+            break;
+        case Shown::Enclosing:
+            Expect(got, 100, 100, 50, 50);
+            break;
+        case Shown::Own: {
+            const pgeRect& r = clipper.GetClippingRect();
+            Expect(got, static_cast<int>(r.x1), static_cast<int>(r.y1), static_cast<int>(r.x2 - r.x1),
+                   static_cast<int>(r.y2 - r.y1));
+            break;
         }
-        Expect(Draw(), 100, 100, 50, 50);
-    }
-    for (const CRenderClipper* c : {&thin, &inverted}) {
+        }
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const CRenderClipper clipper = Clipper(c.x, c.y, c.w, c.h);
         {
-            const CClipScope scope = c->ApplyClipping();
-            EXPECT_EQ(Draw().width, 0);
+            const CClipScope scope = clipper.ApplyClipping();
+            EXPECT_TRUE(scope.IsActive());
+            expect(c.alone, clipper);
+        }
+        ExpectSame(Draw(), full);
+        {
+            const CClipScope a = outer.ApplyClipping();
+            {
+                const CClipScope b = clipper.ApplyClipping();
+                expect(c.inside, clipper);
+            }
+            Expect(Draw(), 100, 100, 50, 50);
         }
         ExpectSame(Draw(), full);
     }
+}
+
+// A clip set at the top is not one to come back to: after a clipped draw the whole screen is
+// drawn on again.
+TEST_F(ClipDrawTest, ClippedDrawEndsOnTheWholeScreen) {
+    const host::GpuRect full = Draw();
+    pge_->Gfx_SetClipping(5, 5, 20, 20);
+    Expect(Draw(), 5, 5, 20, 20);
+    {
+        const CClipScope scope = Clipper(100, 100, 50, 50).ApplyClipping();
+        Expect(Draw(), 100, 100, 50, 50);
+    }
+    ExpectSame(Draw(), full);
 }
 
 // A clipper that is off leaves the clip alone, inside another clip as well.

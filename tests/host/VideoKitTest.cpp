@@ -5,7 +5,7 @@
 #include "host/video/TheoraVideoFrame.h"
 #include "support/Files.h"
 #include "support/Pixels.h"
-#include "tools/theora/TheoraClipWriter.h"
+#include "support/TheoraClips.h"
 
 #include <gtest/gtest.h>
 
@@ -26,8 +26,10 @@ using host::TheoraVideoFrame;
 using host::TheoraVideoManager;
 using testsupport::Near;
 using testsupport::Rgb;
-using tools::ClipSpec;
-using tools::YCbCr;
+using testvideo::ClipA;
+using testvideo::ClipSpec;
+using testvideo::LeftLuma;
+using testvideo::YCbCr;
 
 namespace {
 
@@ -37,22 +39,6 @@ constexpr int kTolerance = 3;
 // Coding blurs the padding's colour into the blocks at a cropped picture's edge; a wrong crop
 // shows the padding or the other quarter, far beyond this.
 constexpr int kEdgeTolerance = 8;
-
-// Clip A: the left half is flat grey, one level per frame, so that every frame can be told
-// apart; the right half is black in the top rows and white in the bottom rows. So much
-// changes from frame to frame that the encoder makes every frame a keyframe.
-int LeftLuma(int frame) { return 40 + 16 * frame; }
-
-ClipSpec ClipA() {
-    ClipSpec spec;
-    spec.pagePerFrame = true;
-    spec.pixel = [](int n, int x, int y) {
-        if (x < 32)
-            return YCbCr{static_cast<uint8_t>(LeftLuma(n)), 128, 128};
-        return YCbCr{static_cast<uint8_t>(y < 16 ? 16 : 235), 128, 128};
-    };
-    return spec;
-}
 
 // For seeking: 256×64, the left 32 columns flat grey per frame as in clip A, the rest a
 // still checkerboard of 8-pixel squares. Between the forced keyframes (every 4 frames) the
@@ -109,7 +95,7 @@ class VideoKitTest : public ::testing::Test {
 protected:
     std::string Write(const std::string& name, const ClipSpec& spec) {
         const std::string path = dir / name;
-        EXPECT_TRUE(tools::WriteClip(path, spec)) << path;
+        EXPECT_TRUE(testvideo::WriteClip(path, spec)) << path;
         return path;
     }
     std::shared_ptr<TheoraVideoClip> Open(const std::string& path, int precached = 8, std::string* error = nullptr,
@@ -525,7 +511,7 @@ TEST_F(VideoKitTest, DamagedFilesFailWithAReasonOrEndEarly) {
              ClipSpec spec;
              spec.theora = false;
              spec.vorbis = true;
-             tools::WriteClip(p, spec);
+             testvideo::WriteClip(p, spec);
          },
          "no Theora video stream", 0},
         {"bad Theora header", WriteBadTheoraHeader, "damaged Theora header", 0},
@@ -655,7 +641,7 @@ TEST_F(VideoKitTest, ClipsCanBeDestroyedWhileWorkersDecodeThem) {
 
 TEST(VideoKitManager, TheFirstLiveManagerIsTheInstanceAndAClipOutlivesItsManager) {
     testsupport::TempDir dir;
-    ASSERT_TRUE(tools::WriteClip(dir / "a.ogv", ClipA()));
+    ASSERT_TRUE(testvideo::WriteClip(dir / "a.ogv", ClipA()));
     EXPECT_EQ(TheoraVideoManager::Instance(), nullptr);
     std::shared_ptr<TheoraVideoClip> clip;
     {

@@ -7,7 +7,7 @@
 #include "host/video/TheoraVideoFrame.h"
 #include "host/video/TheoraVideoManager.h"
 #include "support/Files.h"
-#include "tools/theora/TheoraClipWriter.h"
+#include "support/TheoraClips.h"
 
 #include <gtest/gtest.h>
 
@@ -26,8 +26,8 @@ using host::TheoraVideoManager;
 
 namespace {
 
-tools::ClipSpec Moving(int width, int height, int frames, bool pagePerFrame) {
-    tools::ClipSpec spec;
+testvideo::ClipSpec Moving(int width, int height, int frames, bool pagePerFrame) {
+    testvideo::ClipSpec spec;
     spec.width = width;
     spec.height = height;
     spec.frames = frames;
@@ -35,7 +35,7 @@ tools::ClipSpec Moving(int width, int height, int frames, bool pagePerFrame) {
     spec.pagePerFrame = pagePerFrame;
     spec.keyframeInterval = 8;
     spec.pixel = [](int n, int x, int y) {
-        return tools::YCbCr{static_cast<uint8_t>((x + y + n * 7) % 220 + 16), 128, static_cast<uint8_t>(64 + n)};
+        return testvideo::YCbCr{static_cast<uint8_t>((x + y + n * 7) % 220 + 16), 128, static_cast<uint8_t>(64 + n)};
     };
     return spec;
 }
@@ -52,9 +52,9 @@ uint32_t Checksum(const TheoraVideoFrame& frame) {
 TEST(VideoKitStress, DecodeSeekUpdateAndDestroyFromManyThreads) {
     testsupport::TempDir dir;
     const std::string paths[] = {dir / "small.ogv", dir / "medium.ogv", dir / "paged.ogv"};
-    ASSERT_TRUE(tools::WriteClip(paths[0], Moving(64, 48, 40, false)));
-    ASSERT_TRUE(tools::WriteClip(paths[1], Moving(320, 176, 30, false)));
-    ASSERT_TRUE(tools::WriteClip(paths[2], Moving(96, 64, 50, true)));
+    ASSERT_TRUE(testvideo::WriteClip(paths[0], Moving(64, 48, 40, false)));
+    ASSERT_TRUE(testvideo::WriteClip(paths[1], Moving(320, 176, 30, false)));
+    ASSERT_TRUE(testvideo::WriteClip(paths[2], Moving(96, 64, 50, true)));
 
     for (int workers = 1; workers <= 4; ++workers) {
         SCOPED_TRACE(workers);

@@ -3,3 +3,4 @@
 
 dofile('Data/Scripts/General/Game.lua')
 dofile('Data/Scripts/General/Title.lua')
+dofile('Data/Scripts/General/Menu.lua')

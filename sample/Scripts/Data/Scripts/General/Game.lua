@@ -27,13 +27,13 @@ function StartApplication()
 	Log(GAME_TITLE .. ' started.')
 end
 
--- The places worth a closer look, the manor and the moon: over them the cursor becomes
--- the hand.
+-- The places worth a closer look, the manor and the moon, and the menu's buttons: over them
+-- the cursor becomes the hand.
 HOT_SPOTS = { Rect(312, 425, 712, 685), Rect(760, 60, 920, 220) }
 
 function WatchCursor()
 	local mouse = GetMousePos()
-	local over = false
+	local over = MenuUnderMouse()
 	for _, spot in ipairs(HOT_SPOTS) do
 		if mouse.x >= spot.x1 and mouse.x <= spot.x2 and mouse.y >= spot.y1 and mouse.y <= spot.y2 then
 			over = true

@@ -1,6 +1,7 @@
 -- The title scene: a manor at dusk that builds itself up in three seconds. The pictures
 -- slide, fade and scale in on one composition sequence; a bat flaps across the sky; the
--- fireflies drift over the hills, and the player can carry them about with the mouse.
+-- fireflies drift over the hills, and the player can carry them about with the mouse. When the
+-- scene stands, the main menu comes in over it.
 
 TITLE_TEXTURES = 'Data/Textures/Title/'
 
@@ -50,6 +51,7 @@ function ShowTitle()
 	Keys(plaque, SCALE, { 2, 0, 2.7, 1.1, 3, 1 })
 	Keys(plaque, ANGLE, { 2, -0.3, 2.7, 0.05, 3, 0 })
 
+	sequence:SetEndAction('ShowMenu')
 	sequence:AttachTo(TitleRoot)
 	sequence:Play()
 	TitleSequence = sequence
@@ -80,13 +82,13 @@ function ShowTitle()
 end
 
 -- Holding the left button carries the fireflies on the mouse holder; letting go leaves them
--- where they are.
+-- where they are. A press on a menu button is the button's alone.
 function WatchFireflies()
 	if TitleRoot == nil then
 		return
 	end
 	local held = Input_GetKeyState(1)
-	if held and not FirefliesCarried and MouseHolder ~= nil then
+	if held and not FirefliesCarried and MouseHolder ~= nil and not MenuUnderMouse() then
 		Fireflies:AttachTo(MouseHolder)
 		Fireflies:SetXY(0, 0)
 		FirefliesCarried = true
