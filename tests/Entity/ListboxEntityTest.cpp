@@ -231,6 +231,7 @@ TEST_F(ListboxEntityTest, WhatIsDrawnWhenAFontOrTheRowHeightIsMissing) {
 TEST_F(ListboxEntityTest, LineHeightComesFromTheMainFontResource) {
     pgeFont main30(Write("main30.fnt", fonttest::BmText({"page.bmp"}, fonttest::BasicGlyphs(), 30)).c_str());
     pgeFont main50(Write("main50.fnt", fonttest::BmText({"page.bmp"}, fonttest::BasicGlyphs(), 50)).c_str());
+    pgeFont unloaded((dir_.Path() / "missing.fnt").string().c_str());
     ASSERT_EQ(main30.GetHeight(), 30.0f);
     const struct {
         const char* name;
@@ -241,6 +242,7 @@ TEST_F(ListboxEntityTest, LineHeightComesFromTheMainFontResource) {
         {"no \"Main\" font declared", [](const std::string&) -> pgeFont* { return nullptr; }, 35},
         {"\"Main\" 30 high", [&](const std::string& n) { return n == "Main" ? &main30 : nullptr; }, 30},
         {"\"Main\" 50 high", [&](const std::string& n) { return n == "Main" ? &main50 : nullptr; }, 40},
+        {"\"Main\" declared, its file missing", [&](const std::string& n) { return n == "Main" ? &unloaded : nullptr; }, 35},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

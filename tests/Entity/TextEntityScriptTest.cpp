@@ -43,13 +43,7 @@ protected:
     }
 
     // Runs the code; the errors it logged.
-    std::vector<std::string> Lua(const std::string& code) {
-        std::vector<std::string> errors;
-        for (const std::string& entry : log_->NewEntries([&] { GetScriptManager().DoString(code); }))
-            if (entry.rfind("Error", 0) == 0)
-                errors.push_back(entry);
-        return errors;
-    }
+    std::vector<std::string> Lua(const std::string& code) { return texttest::ScriptErrors(*log_, code); }
     double Number(const std::string& expression) {
         const std::vector<std::string> errors = Lua("r = " + expression);
         EXPECT_TRUE(errors.empty()) << expression << "\n" << errors.front();

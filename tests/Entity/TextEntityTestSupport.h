@@ -7,6 +7,7 @@
 
 #include "platform/BmpFile.h"
 #include "resources/ResourceManager.h"
+#include "script/ScriptManager.h"
 
 #include <gtest/gtest.h>
 
@@ -40,6 +41,15 @@ inline std::string WriteFixtureFont(const testsupport::TempDir& dir, const std::
     WriteFixturePage(dir / "textpage.bmp");
     testsupport::WriteFile(dir / name, FixtureFontText());
     return dir / name;
+}
+
+// Runs script code as the game's scripts run; the errors it logged.
+inline std::vector<std::string> ScriptErrors(const pgetest::LogCapture& log, const std::string& code) {
+    std::vector<std::string> errors;
+    for (const std::string& entry : log.NewEntries([&] { PelorinEngine::GetScriptManager().DoString(code); }))
+        if (entry.rfind("Error", 0) == 0)
+            errors.push_back(entry);
+    return errors;
 }
 
 } // namespace texttest

@@ -119,13 +119,7 @@ protected:
         if (text)
             Text(text);
     }
-    void Text(const char* text) {
-        SDL_Event e{};
-        e.type = SDL_TEXTINPUT;
-        e.text.windowID = WindowId();
-        std::strncpy(e.text.text, text, sizeof e.text.text - 1);
-        SDL_PushEvent(&e);
-    }
+    void Text(const char* text) { testsupport::PushText(WindowId(), text); }
     void Motion(int x, int y) { testsupport::PushMotion(WindowId(), x, y); }
     void Button(uint8_t button, bool down, int x, int y, uint8_t clicks = 1) {
         testsupport::PushButton(WindowId(), button, down, x, y, clicks);

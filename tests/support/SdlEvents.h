@@ -5,6 +5,7 @@
 #include <SDL.h>
 
 #include <cstdint>
+#include <cstring>
 
 namespace testsupport {
 
@@ -39,6 +40,15 @@ inline void PushKey(std::uint32_t window, SDL_Scancode code, bool down, std::uin
     e.key.keysym.scancode = code;
     e.key.keysym.sym = SDL_GetKeyFromScancode(code);
     e.key.keysym.mod = mod;
+    SDL_PushEvent(&e);
+}
+
+// Text as the keyboard or an input method types it, UTF-8, at most 31 bytes.
+inline void PushText(std::uint32_t window, const char* text) {
+    SDL_Event e{};
+    e.type = SDL_TEXTINPUT;
+    e.text.windowID = window;
+    std::strncpy(e.text.text, text, sizeof e.text.text - 1);
     SDL_PushEvent(&e);
 }
 

@@ -11,7 +11,9 @@ namespace PelorinEngine {
 
 CListboxEntity::CListboxEntity(const std::string& name, CListboxListener* listener) : listener_(listener) {
     SetName(name);
-    if (const pgeFont* main = FindFont("Main"))
+    // A declared "Main" whose file did not load has no height: it counts as no font.
+    const pgeFont* main = FindFont("Main");
+    if (main && main->GetHeight() > 0.0f)
         lineHeight_ = main->GetHeight() * 0.5f + 15.0f;
 }
 

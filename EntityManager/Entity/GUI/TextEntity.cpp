@@ -1,5 +1,6 @@
 #include "EntityManager/Entity/GUI/TextEntity.h"
 
+#include "EntityManager/Entity/GUI/Opacity.h"
 #include "EntityManager/Entity/GUI/TextPaging.h"
 #include "EntityManager/EntityManager.h"
 #include "foundation/StringHelpers.h"
@@ -11,17 +12,6 @@
 #include <memory>
 
 namespace PelorinEngine {
-namespace {
-
-// The colour with its alpha scaled by the opacity, truncated toward zero.
-std::uint32_t WithOpacity(std::uint32_t argb, float opacity) {
-    const float alpha = opacity * static_cast<float>(argb >> 24);
-    // Out-of-range opacities must not reach an undefined float-to-integer conversion.
-    const std::uint32_t a = alpha > 0.0f ? static_cast<std::uint32_t>(std::min(alpha, 255.0f)) : 0u;
-    return (a << 24) | (argb & 0x00FFFFFFu);
-}
-
-} // namespace
 
 class CTextEntity::FontUse {
 public:
