@@ -62,6 +62,13 @@ void AttachDataPack(PGE& pge, const std::string& pack) {
     pge.Resource_AttachPack(pack.c_str(), password->c_str());
 }
 
+// The resource scripts of the running engine, or null. The lookups installed at start-up go
+// through GetEngine, so they never reach an engine that has ended.
+pgeResourceManager* LiveResources() {
+    const CEngine* engine = GetEngine();
+    return engine ? engine->GetResourceManager() : nullptr;
+}
+
 } // namespace
 
 CEngine* GetEngine() { return g_engine; }
@@ -237,18 +244,17 @@ bool CEngine::Start() {
     }
     AttachDataPack(*pge_, dataPack_);
     resourceManager_ = std::make_unique<pgeResourceManager>();
-    // Through GetEngine, so the lookup never reaches an engine that has ended.
     SetSpriteLookup([](const std::string& name) -> pgeSprite* {
-        const CEngine* engine = GetEngine();
-        return engine && engine->GetResourceManager() ? engine->GetResourceManager()->GetSprite(name) : nullptr;
+        pgeResourceManager* resources = LiveResources();
+        return resources ? resources->GetSprite(name) : nullptr;
     });
     SetFontLookup([](const std::string& name) -> pgeFont* {
-        const CEngine* engine = GetEngine();
-        return engine && engine->GetResourceManager() ? engine->GetResourceManager()->GetFont(name) : nullptr;
+        pgeResourceManager* resources = LiveResources();
+        return resources ? resources->GetFont(name) : nullptr;
     });
     SetMaskTextureLookup([](const std::string& path) -> pgeTexture {
-        const CEngine* engine = GetEngine();
-        return engine && engine->GetResourceManager() ? engine->GetResourceManager()->GetTexture(path, 0) : 0;
+        pgeResourceManager* resources = LiveResources();
+        return resources ? resources->GetTexture(path, 0) : 0;
     });
     entityManager_ = std::make_unique<EntityManager>();
     log.Info("Initialization completed.");

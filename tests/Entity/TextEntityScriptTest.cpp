@@ -12,38 +12,25 @@
 #include <algorithm>
 #include <functional>
 #include <memory>
-#include <optional>
 #include <string>
 #include <vector>
 
 using PelorinEngine::CCountBase;
-using PelorinEngine::CResourceManager;
 using PelorinEngine::CTextEntity;
-using PelorinEngine::EntityManager;
-using PelorinEngine::GetScriptManager;
 
 namespace {
 
-class TextEntityScriptTest : public fonttest::FontFixture {
+class TextEntityScriptTest : public texttest::TextScriptFixture {
 protected:
     void SetUp() override {
-        FontFixture::SetUp();
-        log_.emplace(dir_);
-        L = GetScriptManager().GetState();
-        luabind::globals(L)["font"] = texttest::WriteFixtureFont(dir_);
+        TextScriptFixture::SetUp();
         luabind::globals(L)["missing"] = dir_ / "missing.fnt";
     }
     void TearDown() override {
-        // The script state outlives the test: its entities go before the font cache.
         Lua("t, a, b, c, font, missing = nil, nil, nil, nil, nil, nil collectgarbage('collect')");
-        manager_.reset();
-        CResourceManager::GetInstance().ForgetFontsForTests();
-        log_.reset();
-        FontFixture::TearDown();
+        TextScriptFixture::TearDown();
     }
 
-    // Runs the code; the errors it logged.
-    std::vector<std::string> Lua(const std::string& code) { return texttest::ScriptErrors(*log_, code); }
     double Number(const std::string& expression) {
         const std::vector<std::string> errors = Lua("r = " + expression);
         EXPECT_TRUE(errors.empty()) << expression << "\n" << errors.front();
@@ -58,10 +45,6 @@ protected:
     CTextEntity* Global(const char* name) const {
         return luabind::object_cast<CTextEntity*>(luabind::globals(L)[name]);
     }
-
-    std::optional<pgetest::LogCapture> log_;
-    lua_State* L = nullptr;
-    std::unique_ptr<EntityManager> manager_ = std::make_unique<EntityManager>();
 };
 
 // Each case starts from a fresh script-made text "abc" in the fixture font at scale 1.

@@ -14,7 +14,6 @@
 #include <vector>
 
 using PelorinEngine::CEntity;
-using PelorinEngine::CResourceManager;
 using PelorinEngine::CTextEntity;
 using PelorinEngine::EntityManager;
 
@@ -24,20 +23,13 @@ constexpr float kHalfPi = 1.57079632679489661923f;
 using Floats = std::vector<float>;
 using Pages = std::vector<std::string>;
 
-class TextEntityTest : public fonttest::FontFixture {
+class TextEntityTest : public texttest::TextFixture {
 protected:
-    void SetUp() override {
-        FontFixture::SetUp();
-        fontName_ = texttest::WriteFixtureFont(dir_);
-        font_ = CResourceManager::GetInstance().GetFont(fontName_).Get();
-        ASSERT_NE(font_, nullptr);
-    }
     void TearDown() override {
         PelorinEngine::SetGUIPointerSource(nullptr);
         entities_.clear();
         manager_.reset();
-        CResourceManager::GetInstance().ForgetFontsForTests();
-        FontFixture::TearDown();
+        TextFixture::TearDown();
     }
 
     // A text entity with the fixture font at (x, y), under `parent` when given.
@@ -69,8 +61,6 @@ protected:
         return backend_->draws.back().state;
     }
 
-    std::string fontName_;
-    pgeFont* font_ = nullptr;
     std::unique_ptr<EntityManager> manager_ = std::make_unique<EntityManager>();
     std::vector<std::unique_ptr<CEntity>> entities_;
 };

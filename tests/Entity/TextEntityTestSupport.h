@@ -1,17 +1,22 @@
 #pragma once
-// The text entity suites' font: BMFont text, line height 20, every printable ASCII glyph an
-// 8 × 16 white box at offset 0 with advance 10, on one 64 × 64 page. The space advances 10
-// too but its box is a single black texel, so it leaves nothing on a black screen.
+// The text entity suites' font and fixtures. The font is BMFont text, line height 20, every
+// printable ASCII glyph an 8 × 16 white box at offset 0 with advance 10, on one 64 × 64 page.
+// The space advances 10 too but its box is a single black texel, so it leaves nothing on a
+// black screen.
 
 #include "platform/FontTestSupport.h"
 
+#include "EntityManager/EntityManager.h"
 #include "platform/BmpFile.h"
 #include "resources/ResourceManager.h"
 #include "script/ScriptManager.h"
 
 #include <gtest/gtest.h>
+#include <luabind/luabind.hpp>
 
 #include <cstdint>
+#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -51,5 +56,50 @@ inline std::vector<std::string> ScriptErrors(const pgetest::LogCapture& log, con
             errors.push_back(entry);
     return errors;
 }
+
+// The fixture font loaded into the font cache, which is emptied at the end: a suite that
+// owns entities drops them before it calls TearDown here.
+class TextFixture : public fonttest::FontFixture {
+protected:
+    void SetUp() override {
+        FontFixture::SetUp();
+        fontName_ = WriteFixtureFont(dir_);
+        font_ = PelorinEngine::CResourceManager::GetInstance().GetFont(fontName_).Get();
+        ASSERT_NE(font_, nullptr);
+    }
+    void TearDown() override {
+        PelorinEngine::CResourceManager::GetInstance().ForgetFontsForTests();
+        FontFixture::TearDown();
+    }
+
+    std::string fontName_;
+    pgeFont* font_ = nullptr;
+};
+
+// Scripts with the fixture font's path in the global "font", an entity manager and the log.
+// The script state outlives the test: a suite sets its globals to nil before it calls
+// TearDown here, so that their entities go before the font cache.
+class TextScriptFixture : public fonttest::FontFixture {
+protected:
+    void SetUp() override {
+        FontFixture::SetUp();
+        log_.emplace(dir_);
+        L = PelorinEngine::GetScriptManager().GetState();
+        luabind::globals(L)["font"] = WriteFixtureFont(dir_);
+    }
+    void TearDown() override {
+        manager_.reset();
+        PelorinEngine::CResourceManager::GetInstance().ForgetFontsForTests();
+        log_.reset();
+        FontFixture::TearDown();
+    }
+
+    // Runs the code; the errors it logged.
+    std::vector<std::string> Lua(const std::string& code) { return ScriptErrors(*log_, code); }
+
+    std::optional<pgetest::LogCapture> log_;
+    lua_State* L = nullptr;
+    std::unique_ptr<PelorinEngine::EntityManager> manager_ = std::make_unique<PelorinEngine::EntityManager>();
+};
 
 } // namespace texttest

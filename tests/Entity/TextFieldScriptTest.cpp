@@ -11,35 +11,20 @@
 
 #include <functional>
 #include <memory>
-#include <optional>
 #include <string>
 #include <vector>
 
-using PelorinEngine::CResourceManager;
 using PelorinEngine::CTextField;
-using PelorinEngine::EntityManager;
-using PelorinEngine::GetScriptManager;
 
 namespace {
 
-class TextFieldScriptTest : public fonttest::FontFixture {
+class TextFieldScriptTest : public texttest::TextScriptFixture {
 protected:
-    void SetUp() override {
-        FontFixture::SetUp();
-        log_.emplace(dir_);
-        L = GetScriptManager().GetState();
-        luabind::globals(L)["font"] = texttest::WriteFixtureFont(dir_);
-    }
     void TearDown() override {
         Lua("t, font = nil, nil collectgarbage('collect')");
-        manager_.reset();
-        CResourceManager::GetInstance().ForgetFontsForTests();
-        log_.reset();
-        FontFixture::TearDown();
+        TextScriptFixture::TearDown();
     }
 
-    // Runs the code; the errors it logged.
-    std::vector<std::string> Lua(const std::string& code) { return texttest::ScriptErrors(*log_, code); }
     // The value of a Lua expression, written with tostring.
     std::string Value(const std::string& expression) {
         const std::vector<std::string> errors = Lua("r = tostring(" + expression + ")");
@@ -47,10 +32,6 @@ protected:
         return luabind::object_cast<std::string>(luabind::globals(L)["r"]);
     }
     CTextField* Field() const { return luabind::object_cast<CTextField*>(luabind::globals(L)["t"]); }
-
-    std::optional<pgetest::LogCapture> log_;
-    lua_State* L = nullptr;
-    std::unique_ptr<EntityManager> manager_ = std::make_unique<EntityManager>();
 };
 
 TEST_F(TextFieldScriptTest, TheFactoryLeavesAFreshFieldToTheManager) {

@@ -18,7 +18,6 @@
 #include <vector>
 
 using PelorinEngine::CEntity;
-using PelorinEngine::CResourceManager;
 using PelorinEngine::CTextField;
 using PelorinEngine::GetScriptManager;
 using PelorinEngine::TypedCharacterSets;
@@ -42,13 +41,10 @@ const TypedCharacterSets kEuropean{true, true, false};
 const TypedCharacterSets kCyrillic{true, false, true};
 const TypedCharacterSets kAllSets{true, true, true};
 
-class TextFieldTest : public fonttest::FontFixture {
+class TextFieldTest : public texttest::TextFixture {
 protected:
     void SetUp() override {
-        FontFixture::SetUp();
-        fontName_ = texttest::WriteFixtureFont(dir_);
-        font_ = CResourceManager::GetInstance().GetFont(fontName_).Get();
-        ASSERT_NE(font_, nullptr);
+        TextFixture::SetUp();
         pge_->System_SetStateFunc(PGE_FRAMEFUNC, &UpdateFieldThenStop);
         Lua("actions = 0 function Act() actions = actions + 1 end");
     }
@@ -57,8 +53,7 @@ protected:
         g_field = nullptr;
         PelorinEngine::SetGUIPointerSource(nullptr);
         entities_.clear();
-        CResourceManager::GetInstance().ForgetFontsForTests();
-        FontFixture::TearDown();
+        TextFixture::TearDown();
     }
 
     static void Lua(const std::string& code) { GetScriptManager().DoString(code); }
@@ -114,8 +109,6 @@ protected:
         return FontFixture::Draw([&] { f.Render(); });
     }
 
-    std::string fontName_;
-    pgeFont* font_ = nullptr;
     std::vector<std::unique_ptr<CEntity>> entities_;
 };
 

@@ -3,13 +3,12 @@
 // run, the key equivalent of a hidden button, and actions and listeners that delete the
 // button, its listener or its parent while the button is being updated.
 
+#include "FrameScript.h"
 #include "RunningGame.h"
-#include "support/SdlEvents.h"
 
 #include "EntityManager/Entity/GUI/ButtonEntity.h"
 #include "EntityManager/EntityManager.h"
 #include "EntityManager/EntityRef.h"
-#include "platform/PGEHost.h"
 
 #include <SDL.h>
 
@@ -17,7 +16,6 @@
 
 #include <functional>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -75,13 +73,12 @@ class ButtonInputTest : public RunningGame {
 protected:
     void SetUp() override {
         RunningGame::SetUp();
+        StartScriptLog();
         RunLua(R"(
-            log = {}
-            function Note(what) log[#log + 1] = what end
             Target = {Act = function(self) Note('action') end}
             function Entered() Note('enter handler') end
         )");
-        Pointer(0, 0);
+        pointer_.Move(0, 0);
         RunLoopFrame(*Pge());
     }
 
@@ -96,45 +93,23 @@ protected:
         return b;
     }
 
-    std::string ScriptLog() {
-        RunLua("logText = table.concat(log, ', ') log = {}");
-        return GlobalAs<std::string>("logText").value_or("?");
+    // Words: "in" and "out" move the pointer onto and off the button, "press" and "release"
+    // work the left button.
+    bool Word(const std::string& w) {
+        if (w == "in" || w == "out")
+            w == "in" ? pointer_.Move(kButtonX + 50, kButtonY - 15) : pointer_.Move(10, 10);
+        else if (w == "press" || w == "release")
+            pointer_.Button(SDL_BUTTON_LEFT, w == "press");
+        else
+            return false;
+        return true;
     }
-
-    static std::uint32_t Window() { return pgeHost()->GetWindow().Id(); }
-    void Pointer(int x, int y) {
-        px_ = x;
-        py_ = y;
-        testsupport::PushMotion(Window(), x, y);
-    }
-
-    // One loop pass per frame; frames are separated by '|'. In a frame, "in" and "out" move
-    // the pointer onto and off the button, "press" and "release" work the left button.
     void Frames(const std::string& script) {
-        std::istringstream frames(script);
-        std::string frame;
-        while (std::getline(frames, frame, '|')) {
-            std::istringstream steps(frame);
-            std::string step;
-            while (steps >> step) {
-                if (step == "in" || step == "out")
-                    step == "in" ? Pointer(kButtonX + 50, kButtonY - 15) : Pointer(10, 10);
-                else if (step == "press" || step == "release")
-                    testsupport::PushButton(Window(), SDL_BUTTON_LEFT, step == "press", px_, py_);
-                else
-                    ADD_FAILURE() << "unknown step " << step;
-            }
-            RunLoopFrame(*Pge());
-        }
+        PlayFrames(*Pge(), script, [this](const std::string& w) { return Word(w); });
     }
+    void Settle() { SettleFrames(*Pge()); }
 
-    // Adoption of new entities, deletion of destroyed ones.
-    void Settle() {
-        RunLoopFrame(*Pge());
-        RunLoopFrame(*Pge());
-    }
-
-    int px_ = 0, py_ = 0;
+    WindowPointer pointer_;
 };
 
 TEST_F(ButtonInputTest, WhatTheListenerHearsAndWhenTheActionRuns) {
@@ -161,7 +136,7 @@ TEST_F(ButtonInputTest, WhatTheListenerHearsAndWhenTheActionRuns) {
         Settle();
         Frames(k.frames);
         EXPECT_EQ(screen.Take(), k.reports);
-        EXPECT_EQ(ScriptLog(), k.script);
+        EXPECT_EQ(TakeScriptLog(), k.script);
         EXPECT_FALSE(b->IsPressed());
         b->Destroy();
         Frames("out release");
@@ -201,11 +176,11 @@ TEST_F(ButtonInputTest, KeyEquivalentOfAHiddenButton) {
         if (k.hidden)
             b->Hide();
         Settle();
-        testsupport::PushKey(Window(), SDL_SCANCODE_RETURN, true);
+        testsupport::PushKey(WindowPointer::Window(), SDL_SCANCODE_RETURN, true);
         RunLoopFrame(*Pge());
-        testsupport::PushKey(Window(), SDL_SCANCODE_RETURN, false);
+        testsupport::PushKey(WindowPointer::Window(), SDL_SCANCODE_RETURN, false);
         RunLoopFrame(*Pge());
-        EXPECT_EQ(ScriptLog(), k.script);
+        EXPECT_EQ(TakeScriptLog(), k.script);
         b->Destroy();
         Settle();
     }
@@ -219,12 +194,12 @@ TEST_F(ButtonInputTest, AnActionThatDestroysItsButton) {
     Settle();
     Frames("in press | release");
     Settle();
-    EXPECT_EQ(ScriptLog(), "enter handler, action");
+    EXPECT_EQ(TakeScriptLog(), "enter handler, action");
     RunLua("ok = pcall(function() button:GetTitle() end)");
     EXPECT_EQ(GlobalAs<bool>("ok"), false);
     Frames("out | in press | release");
     EXPECT_EQ(screen.Take(), "enter b, press b, depress b");
-    EXPECT_EQ(ScriptLog(), "");
+    EXPECT_EQ(TakeScriptLog(), "");
 }
 
 TEST_F(ButtonInputTest, AListenerDeletedWhileItsButtonLivesOn) {
@@ -240,7 +215,7 @@ TEST_F(ButtonInputTest, AListenerDeletedWhileItsButtonLivesOn) {
     Settle();
     Frames("in | press | release | out | in");
     EXPECT_EQ(heard, (std::vector<std::string>{"enter b", "press b"}));
-    EXPECT_EQ(ScriptLog(), "enter handler, action, enter handler");
+    EXPECT_EQ(TakeScriptLog(), "enter handler, action, enter handler");
     EXPECT_TRUE(b->IsMouseOver());
 }
 
@@ -261,7 +236,7 @@ TEST_F(ButtonInputTest, AnActionThatDeletesTheButtonsParent) {
     Frames("in | press | release");
     EXPECT_TRUE(parentLife.expired());
     EXPECT_EQ(b->GetParent(), nullptr);
-    EXPECT_EQ(ScriptLog(), "enter handler, action");
+    EXPECT_EQ(TakeScriptLog(), "enter handler, action");
     Frames("out");
     EXPECT_EQ(listener.Take(), "enter b, press b, depress b, leave b");
 }
@@ -279,7 +254,7 @@ TEST_F(ButtonInputTest, AnActionThatDestroysTheButtonsManagedParent) {
     Frames("in | press | release");
     Settle();
     EXPECT_TRUE(life.expired());
-    EXPECT_EQ(ScriptLog(), "enter handler, action");
+    EXPECT_EQ(TakeScriptLog(), "enter handler, action");
     EXPECT_EQ(listener.Take(), "enter b, press b, depress b");
 }
 

@@ -27,9 +27,8 @@ class CheckBoxSliderInputTest : public RunningGame {
 protected:
     void SetUp() override {
         RunningGame::SetUp();
+        StartScriptLog();
         RunLua(R"(
-            log = {}
-            function Note(what) log[#log + 1] = what end
             function Moved() Note(tostring(slider:GetValue())) end
             function Toggled() Note(tostring(box:GetState())) end
         )");

@@ -49,6 +49,9 @@ private:
     int x_ = 0, y_ = 0;
 };
 
+// An empty script `log` table and Note(what), which adds to it.
+inline void StartScriptLog() { RunLua("log = {} function Note(what) log[#log + 1] = what end"); }
+
 // The script's `log` table joined with ", ", emptied.
 inline std::string TakeScriptLog() {
     RunLua("logText = table.concat(log, ', ') log = {}");

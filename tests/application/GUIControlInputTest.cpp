@@ -2,20 +2,18 @@
 // way the platform queues them (a move first, then the button), one pass of the real frame
 // loop at a time.
 
+#include "FrameScript.h"
 #include "RunningGame.h"
-#include "support/SdlEvents.h"
 
 #include "EntityManager/Entity/GUI/GUIControl.h"
 #include "EntityManager/EntityManager.h"
 #include "EntityManager/EntityRef.h"
-#include "platform/PGEHost.h"
 
 #include <SDL.h>
 
 #include <gtest/gtest.h>
 
 #include <functional>
-#include <sstream>
 #include <string>
 
 using namespace apptest;
@@ -68,7 +66,7 @@ protected:
             B = {name = 'B', Click = click}
             function Clicked() clicks[#clicks + 1] = 'fn' end
         )");
-        Move(kOffX, kOffY);
+        pointer_.Move(kOffX, kOffY);
         RunLoopFrame(*Pge());
     }
 
@@ -86,52 +84,34 @@ protected:
         return GlobalAs<std::string>("clicksText").value_or("?");
     }
 
-    static std::uint32_t WindowId() { return pgeHost()->GetWindow().Id(); }
+    void Key(SDL_Scancode code, bool down) { testsupport::PushKey(WindowPointer::Window(), code, down); }
 
-    void Move(int x, int y) {
-        x_ = x;
-        y_ = y;
-        testsupport::PushMotion(WindowId(), x, y);
+    // Words: "over" (move to (200, 150), where the controls lie), "off" (move away),
+    // "down"/"up" (left button), "rdown"/"rup" (right button), "stop"/"go" (pause or resume
+    // the control).
+    bool Word(const std::string& w, CGUIControl* control) {
+        if (w == "over")
+            pointer_.Move(kOverX, kOverY);
+        else if (w == "off")
+            pointer_.Move(kOffX, kOffY);
+        else if (w == "down" || w == "up")
+            pointer_.Button(SDL_BUTTON_LEFT, w == "down");
+        else if (w == "rdown" || w == "rup")
+            pointer_.Button(SDL_BUTTON_RIGHT, w == "rdown");
+        else if (w == "stop")
+            control->Stop();
+        else if (w == "go")
+            control->Go();
+        else
+            return false;
+        return true;
     }
-    void Button(std::uint8_t button, bool down) { testsupport::PushButton(WindowId(), button, down, x_, y_); }
-    void Key(SDL_Scancode code, bool down) { testsupport::PushKey(WindowId(), code, down); }
-
-    // Frames separated by '|'; in each, words run in order before the frame: "over" (move
-    // to (200, 150), where the controls lie), "off" (move away), "down"/"up" (left button),
-    // "rdown"/"rup" (right button), "stop"/"go" (pause or resume the control).
     void Play(const std::string& frames, CGUIControl* control = nullptr) {
-        std::istringstream all(frames);
-        std::string frame;
-        while (std::getline(all, frame, '|')) {
-            std::istringstream words(frame);
-            std::string w;
-            while (words >> w) {
-                if (w == "over")
-                    Move(kOverX, kOverY);
-                else if (w == "off")
-                    Move(kOffX, kOffY);
-                else if (w == "down" || w == "up")
-                    Button(SDL_BUTTON_LEFT, w == "down");
-                else if (w == "rdown" || w == "rup")
-                    Button(SDL_BUTTON_RIGHT, w == "rdown");
-                else if (w == "stop")
-                    control->Stop();
-                else if (w == "go")
-                    control->Go();
-                else
-                    ADD_FAILURE() << "unknown word " << w;
-            }
-            RunLoopFrame(*Pge());
-        }
+        PlayFrames(*Pge(), frames, [this, control](const std::string& w) { return Word(w, control); });
     }
+    void Settle() { SettleFrames(*Pge()); }
 
-    // Lets the manager adopt what was created, or delete what was destroyed.
-    void Settle() {
-        RunLoopFrame(*Pge());
-        RunLoopFrame(*Pge());
-    }
-
-    int x_ = 0, y_ = 0;
+    WindowPointer pointer_;
 };
 
 TEST_F(GUIControlInputTest, ClickTable) {

@@ -3,12 +3,11 @@
 // open edges, overlapping list boxes, a press held while another box covers, and listeners
 // that delete the list box, or are deleted themselves, while the box is being updated.
 
+#include "FrameScript.h"
 #include "RunningGame.h"
-#include "support/SdlEvents.h"
 
 #include "EntityManager/Entity/GUI/ListboxEntityEx.h"
 #include "EntityManager/EntityManager.h"
-#include "platform/PGEHost.h"
 
 #include <SDL.h>
 
@@ -72,7 +71,6 @@ protected:
         return box;
     }
 
-    static std::uint32_t Window() { return pgeHost()->GetWindow().Id(); }
     // A frame with the pointer moved to (x, y) and the left button pressed there, then a
     // frame with the release.
     void Click(int x, int y) {
@@ -80,23 +78,17 @@ protected:
         Release();
     }
     void Press(int x, int y) {
-        x_ = x;
-        y_ = y;
-        testsupport::PushMotion(Window(), x, y);
-        testsupport::PushButton(Window(), SDL_BUTTON_LEFT, true, x, y);
+        pointer_.Move(x, y);
+        pointer_.Button(SDL_BUTTON_LEFT, true);
         RunLoopFrame(*Pge());
     }
     void Release() {
-        testsupport::PushButton(Window(), SDL_BUTTON_LEFT, false, x_, y_);
+        pointer_.Button(SDL_BUTTON_LEFT, false);
         RunLoopFrame(*Pge());
     }
-    // Adoption of new entities, deletion of destroyed ones.
-    void Settle() {
-        RunLoopFrame(*Pge());
-        RunLoopFrame(*Pge());
-    }
+    void Settle() { SettleFrames(*Pge()); }
 
-    int x_ = 0, y_ = 0;
+    WindowPointer pointer_;
 };
 
 TEST_F(ListboxInputTest, AClickSelectsTheRowUnderThePointerAndIsAlwaysReported) {

@@ -2,10 +2,8 @@
 // pushed to the window as the window system delivers them, one pass of the real frame loop
 // per typed key.
 
+#include "FrameScript.h"
 #include "RunningGame.h"
-#include "support/SdlEvents.h"
-
-#include "platform/PGEHost.h"
 
 #include <SDL.h>
 
@@ -13,7 +11,6 @@
 
 #include <cctype>
 #include <map>
-#include <sstream>
 #include <string>
 
 using namespace apptest;
@@ -44,35 +41,11 @@ protected:
         RunningGame::TearDown();
     }
 
-    static std::uint32_t Window() { return pgeHost()->GetWindow().Id(); }
-
-    // Frames separated by '|'. In a frame, one key goes down and up: a letter or digit with
-    // the text it types (a capital with shift), a named key ("BS", "ENTER", "TAB", "ESC",
-    // "A" without its text), or any other text typed without a key, as an input method
-    // sends it. An empty frame has no input.
-    void Keys(const std::string& frames) {
-        static const std::map<std::string, SDL_Scancode> named = {
-            {"BS", SDL_SCANCODE_BACKSPACE}, {"ENTER", SDL_SCANCODE_RETURN}, {"TAB", SDL_SCANCODE_TAB},
-            {"ESC", SDL_SCANCODE_ESCAPE},   {"A", SDL_SCANCODE_A},
-        };
-        std::istringstream all(frames);
-        std::string frame;
-        while (std::getline(all, frame, '|')) {
-            std::istringstream words(frame);
-            std::string key;
-            if (words >> key) {
-                const auto name = named.find(key);
-                if (name != named.end())
-                    Press(name->second, KMOD_NONE, nullptr);
-                else if (key.size() == 1 && std::isalnum(static_cast<unsigned char>(key[0])))
-                    Press(LetterOrDigit(key[0]), std::isupper(static_cast<unsigned char>(key[0])) ? KMOD_LSHIFT : KMOD_NONE,
-                          key.c_str());
-                else
-                    testsupport::PushText(Window(), key.c_str());
-            }
-            RunLoopFrame(*Pge());
-        }
-    }
+    // Frames separated by '|'. Each word in a frame is one key going down and up: a letter or
+    // digit with the text it types (a capital with shift), a named key ("BS", "ENTER", "TAB",
+    // "ESC", "A" without its text), or any other text typed without a key, as an input
+    // method sends it. An empty frame has no input.
+    void Keys(const std::string& frames) { PlayFrames(*Pge(), frames, &TypeWord); }
 
     std::string Text(const char* field = "field") {
         RunLua(std::string("text = ") + field + ":GetText()");
@@ -80,12 +53,24 @@ protected:
     }
     int Done() { return GlobalAs<int>("done").value_or(-1); }
 
-    void Settle() {
-        RunLoopFrame(*Pge());
-        RunLoopFrame(*Pge());
-    }
+    void Settle() { SettleFrames(*Pge()); }
 
 private:
+    static bool TypeWord(const std::string& key) {
+        static const std::map<std::string, SDL_Scancode> named = {
+            {"BS", SDL_SCANCODE_BACKSPACE}, {"ENTER", SDL_SCANCODE_RETURN}, {"TAB", SDL_SCANCODE_TAB},
+            {"ESC", SDL_SCANCODE_ESCAPE},   {"A", SDL_SCANCODE_A},
+        };
+        const auto name = named.find(key);
+        if (name != named.end())
+            Press(name->second, KMOD_NONE, nullptr);
+        else if (key.size() == 1 && std::isalnum(static_cast<unsigned char>(key[0])))
+            Press(LetterOrDigit(key[0]), std::isupper(static_cast<unsigned char>(key[0])) ? KMOD_LSHIFT : KMOD_NONE,
+                  key.c_str());
+        else
+            testsupport::PushText(WindowPointer::Window(), key.c_str());
+        return true;
+    }
     static SDL_Scancode LetterOrDigit(char c) {
         if (std::isdigit(static_cast<unsigned char>(c)))
             return c == '0' ? SDL_SCANCODE_0 : static_cast<SDL_Scancode>(SDL_SCANCODE_1 + (c - '1'));
@@ -93,10 +78,11 @@ private:
     }
     // The window system sends a key's text right behind its key-down.
     static void Press(SDL_Scancode code, std::uint16_t mod, const char* text) {
-        testsupport::PushKey(Window(), code, true, mod);
+        const std::uint32_t window = WindowPointer::Window();
+        testsupport::PushKey(window, code, true, mod);
         if (text)
-            testsupport::PushText(Window(), text);
-        testsupport::PushKey(Window(), code, false, mod);
+            testsupport::PushText(window, text);
+        testsupport::PushKey(window, code, false, mod);
     }
 };
 

@@ -1,5 +1,6 @@
 #include "EntityManager/Entity/GUI/ButtonEntity.h"
 
+#include "EntityManager/Entity/GUI/ScopedOpacity.h"
 #include "EntityManager/Entity/GUI/TextEntity.h"
 #include "EntityManager/Entity/SpriteLookup.h"
 #include "EntityManager/EntityManager.h"
@@ -16,15 +17,6 @@ namespace {
 
 constexpr std::uint32_t kEnabledTint = 0xFFFFFF;
 constexpr std::uint32_t kDisabledTint = 0xA5A5A5;
-
-// trunc(opacity × alpha); out-of-range and NaN opacities end up in 0..255 instead of
-// overflowing the conversion.
-std::uint32_t ScaledAlpha(float opacity, std::uint32_t alpha) {
-    const float v = opacity * static_cast<float>(alpha);
-    if (!(v > 0.0f))
-        return 0;
-    return v >= 255.0f ? 255u : static_cast<std::uint32_t>(v);
-}
 
 const char* LookName(CButtonEntity::Look look) {
     switch (look) {
@@ -178,15 +170,8 @@ void CButtonEntity::Render() {
     }
     currentSprite_ = sprite;
 
-    // All four, so a sprite with different corner colours is left as it was.
-    std::uint32_t saved[4];
-    for (int i = 0; i < 4; ++i)
-        saved[i] = sprite->GetColor(i);
-    const std::uint32_t alpha = ScaledAlpha(GetScrOpacity(), saved[0] >> 24);
-    sprite->SetColor(alpha << 24 | (IsEnabled() ? kEnabledTint : kDisabledTint));
+    const CScopedOpacity fade(*sprite, GetScrOpacity(), IsEnabled() ? kEnabledTint : kDisabledTint);
     sprite->RenderEx(GetScrX(), GetScrY(), GetScrAngle(), GetScrScaleX() * scale, GetScrScaleY() * scale);
-    for (int i = 0; i < 4; ++i)
-        sprite->SetColor(saved[i], i);
 }
 
 bool CButtonEntity::TestPoint(float x, float y) const {

@@ -5,10 +5,13 @@
 
 namespace PelorinEngine {
 
-CScopedOpacity::CScopedOpacity(pgeSprite& sprite, float opacity) : sprite_(sprite) {
+CScopedOpacity::CScopedOpacity(pgeSprite& sprite, float opacity)
+    : CScopedOpacity(sprite, opacity, sprite.GetColor(0)) {}
+
+CScopedOpacity::CScopedOpacity(pgeSprite& sprite, float opacity, std::uint32_t rgb) : sprite_(sprite) {
     for (int i = 0; i < 4; ++i)
         saved_[i] = sprite.GetColor(i);
-    sprite.SetColor(WithOpacity(saved_[0], opacity));
+    sprite.SetColor(WithOpacity((saved_[0] & 0xFF000000u) | (rgb & 0x00FFFFFFu), opacity));
 }
 
 CScopedOpacity::~CScopedOpacity() {
