@@ -4,6 +4,7 @@
 // the buttons answer real clicks.
 
 #include "RunningGame.h"
+#include "support/Pixels.h"
 #include "support/SdlEvents.h"
 
 #include "EntityManager/EntityManager.h"
@@ -18,10 +19,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 using namespace apptest;
@@ -125,6 +128,17 @@ protected:
         ASSERT_FALSE(IsNilGlobal("MenuRoot")) << Log();
     }
 
+    // The intro ended `how` ("has ended", "is skipped"), and only so; one title and one menu
+    // followed, without an Error.
+    void ExpectOneTitleAfterTheIntro(const std::string& how) {
+        EXPECT_EQ(GlobalAs<int>("titles"), 1);
+        const std::string log = Log();
+        EXPECT_EQ(Count(log, "Info: Lua: The intro "), 1u) << log;
+        EXPECT_EQ(CountEntries(log, "Info: Lua: The intro " + how + "."), 1u) << log;
+        EXPECT_EQ(CountEntries(log, "Info: Lua: The main menu is shown."), 1u) << log;
+        EXPECT_EQ(Count(log, "Error: "), 0u) << log;
+    }
+
     std::string Menu() {
         RunLua(kDescribeMenu);
         return GlobalAs<std::string>("menu").value_or("(no menu)");
@@ -205,7 +219,17 @@ TEST_F(MainMenuTest, TheIntroPlaysFullScreenThenItsEndStartsTheTitleOnce) {
     // 120 frames at 24 a second, centred on the 1024 x 768 screen it fills.
     EXPECT_EQ(GlobalAs<std::string>("intro"), "512,384 true false 5.000");
 
-    Advance(4.75f, 0.125f);
+    // Half-way through, the night sky and the hills fill the window to its corners.
+    Advance(2.5f, 0.125f);
+    CallPlatform(*app, PGE_RENDERFUNC);
+    testsupport::Image frame;
+    ASSERT_TRUE(pgeHost()->ReadBackBuffer(frame.width, frame.height, frame.bgra));
+    ASSERT_EQ(frame.width, 1024);
+    for (const auto& [x, y] : {std::pair{2, 2}, {1021, 2}, {2, 765}, {1021, 765}, {512, 200}}) {
+        const testsupport::Rgb c = frame.At(x, y);
+        EXPECT_GT(std::max({c.r, c.g, c.b}), 16) << x << "," << y << " " << c;
+    }
+    Advance(2.25f, 0.125f);
     EXPECT_FALSE(IsNilGlobal("IntroVideo")) << "the intro still plays";
     EXPECT_TRUE(IsNilGlobal("TitleRoot"));
     // Its clock starts on the frame that adopts it; it ends once its last frame has been shown.
@@ -232,14 +256,9 @@ TEST_F(MainMenuTest, TheIntroPlaysFullScreenThenItsEndStartsTheTitleOnce) {
     RunLua("opacity = MenuRoot:GetOpacity()");
     EXPECT_EQ(GlobalAs<float>("opacity"), 1.0f);
 
-    EXPECT_EQ(GlobalAs<int>("titles"), 1);
-
+    ExpectOneTitleAfterTheIntro("has ended");
     const std::string log = Log();
-    EXPECT_EQ(CountEntries(log, "Info: Lua: The intro has ended."), 1u) << log;
-    EXPECT_EQ(Count(log, "The intro is skipped."), 0u) << log;
-    EXPECT_EQ(CountEntries(log, "Info: Lua: The main menu is shown."), 1u) << log;
     EXPECT_EQ(Count(log, "NO STR"), 0u) << log;
-    EXPECT_EQ(Count(log, "Error: "), 0u) << log;
     EXPECT_EQ(Count(log, "Warning: "), 0u) << log;
 }
 
@@ -316,12 +335,7 @@ TEST_P(IntroSkipTest, APressLetGoSkipsTheIntroAndTheTitleFollowsOnce) {
     ExpectMenuAfterTheTitle();
     // Well past where the intro would have ended.
     Advance(2.0f);
-    EXPECT_EQ(GlobalAs<int>("titles"), 1);
-    const std::string log = Log();
-    EXPECT_EQ(CountEntries(log, "Info: Lua: The intro is skipped."), 1u) << log;
-    EXPECT_EQ(Count(log, "The intro has ended."), 0u) << log;
-    EXPECT_EQ(CountEntries(log, "Info: Lua: The main menu is shown."), 1u) << log;
-    EXPECT_EQ(Count(log, "Error: "), 0u) << log;
+    ExpectOneTitleAfterTheIntro("is skipped");
 }
 
 INSTANTIATE_TEST_SUITE_P(
