@@ -1,11 +1,14 @@
-// The sample game's own scripts and data in the running engine: its fonts load whole, the title
-// gives way to the main menu once it has built itself up, and the menu's buttons answer real
-// clicks.
+// The sample game's own scripts and data in the running engine: its fonts load whole, the intro
+// plays first and gives way to the title at its end or at a click or key, the title gives way
+// to the main menu once it has built itself up, the mist drifts behind the menu's buttons, and
+// the buttons answer real clicks.
 
 #include "RunningGame.h"
+#include "support/Pixels.h"
 #include "support/SdlEvents.h"
 
 #include "EntityManager/EntityManager.h"
+#include "host/video/TheoraVideoManager.h"
 #include "platform/PGEHost.h"
 #include "platform/ResourceFiles.h"
 #include "platform/pgeFont.h"
@@ -16,8 +19,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <functional>
+#include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 using namespace apptest;
@@ -33,6 +40,13 @@ constexpr const char* kDescribeMenu = R"(
         parts[#parts + 1] = string.format('%s=%s@%d,%d', b:GetName(), b:GetTitle(), b:GetX(), b:GetY())
     end
     menu = table.concat(parts, ' ') .. '|' .. MenuPlayerName:GetText()
+)";
+
+// Counts the calls of ShowTitle from here on in `titles`.
+constexpr const char* kCountTitles = R"(
+    titles = 0
+    local show = ShowTitle
+    ShowTitle = function() titles = titles + 1 show() end
 )";
 
 // Every entry below the sample's script folder, named as the game's dofile asks for it.
@@ -60,6 +74,7 @@ protected:
         for (const char* folder : {"Data", "Sounds"})
             fs::copy(fs::path(PELORIN_SAMPLE_DIR) / folder, sandbox.WorkDir() / folder, fs::copy_options::recursive);
         ResourceFiles::SetAppFolderForTests(sandbox.WorkDir().string());
+        Prepare();
         sandbox.WriteScripts(SampleScripts());
         app = std::make_unique<GameApplication>();
         ResetGameScripts();
@@ -73,15 +88,55 @@ protected:
         ResourceFiles::SetAppFolderForTests("");
     }
 
+    // Runs once the working directory holds the game's data, before the game starts.
+    virtual void Prepare() {}
+
     PGE* Pge() const { return app->GetPge(); }
     std::string Log() const { return sandbox.Log(); }
 
-    // Game time for the entities and the game timer, in steps exact in binary.
-    void Advance(float seconds) {
-        for (float t = 0; t < seconds; t += 0.25f) {
-            app->GetEntityManager()->Update(0.25f);
-            Tick(*app, 0.25f);
+    // Game time for the entities and the game timer, in steps exact in binary. While a clip
+    // plays, steps of at most 0.125 s: decoding on this thread keeps up with the clock only
+    // while a step (or two, while the video catches up) spans no more than its 8 frames ahead.
+    void Advance(float seconds, float step = 0.25f) {
+        for (float t = 0; t < seconds; t += step) {
+            app->GetEntityManager()->Update(step);
+            Tick(*app, step);
         }
+    }
+
+    // Steps of 0.125 s until the intro is over (10 s at most); the game time they took.
+    float PlayIntroToItsEnd() {
+        float t = 0;
+        while (!IsNilGlobal("IntroVideo") && t < 10.0f) {
+            Advance(0.125f, 0.125f);
+            t += 0.125f;
+        }
+        return t;
+    }
+
+    // A click away from everything the menu will show.
+    void SkipIntro() {
+        Click(100, 100);
+        ASSERT_TRUE(IsNilGlobal("IntroVideo")) << Log();
+    }
+
+    // The menu is absent 3.25 s after the title began and present 0.75 s later.
+    void ExpectMenuAfterTheTitle() {
+        Advance(3.25f);
+        EXPECT_TRUE(IsNilGlobal("MenuRoot")) << "the title is still building itself up";
+        Advance(0.75f);
+        ASSERT_FALSE(IsNilGlobal("MenuRoot")) << Log();
+    }
+
+    // The intro ended `how` ("has ended", "is skipped"), and only so; one title and one menu
+    // followed, without an Error.
+    void ExpectOneTitleAfterTheIntro(const std::string& how) {
+        EXPECT_EQ(GlobalAs<int>("titles"), 1);
+        const std::string log = Log();
+        EXPECT_EQ(Count(log, "Info: Lua: The intro "), 1u) << log;
+        EXPECT_EQ(CountEntries(log, "Info: Lua: The intro " + how + "."), 1u) << log;
+        EXPECT_EQ(CountEntries(log, "Info: Lua: The main menu is shown."), 1u) << log;
+        EXPECT_EQ(Count(log, "Error: "), 0u) << log;
     }
 
     std::string Menu() {
@@ -101,6 +156,9 @@ protected:
     }
 
     AppSandbox sandbox;
+    // Decodes on the game's own thread, so that the clips keep to game time, not to the
+    // machine's speed. The game's videos find it as the running manager.
+    host::TheoraVideoManager videoKit{0};
     std::unique_ptr<GameApplication> app;
 };
 
@@ -148,13 +206,41 @@ TEST_F(MainMenuTest, BothFontsHoldEveryPrintableCharacterOnTheirPage) {
     }
 }
 
-TEST_F(MainMenuTest, TheTitleGivesWayToTheMenuWithThePlayersName) {
+TEST_F(MainMenuTest, TheIntroPlaysFullScreenThenItsEndStartsTheTitleOnce) {
+    ASSERT_FALSE(IsNilGlobal("IntroVideo"));
+    EXPECT_TRUE(IsNilGlobal("TitleRoot"));
     EXPECT_TRUE(IsNilGlobal("MenuRoot"));
+    RunLua(kCountTitles);
+    RunLua(R"(
+        local v = IntroVideo
+        intro = string.format('%d,%d %s %s %.3f', v:GetScrX(), v:GetScrY(), tostring(v:IsPlaying()),
+            tostring(v:IsHidden()), v:GetDuration())
+    )");
+    // 120 frames at 24 a second, centred on the 1024 x 768 screen it fills.
+    EXPECT_EQ(GlobalAs<std::string>("intro"), "512,384 true false 5.000");
+
+    // Half-way through, the night sky and the hills fill the window to its corners.
+    Advance(2.5f, 0.125f);
+    CallPlatform(*app, PGE_RENDERFUNC);
+    testsupport::Image frame;
+    ASSERT_TRUE(pgeHost()->ReadBackBuffer(frame.width, frame.height, frame.bgra));
+    ASSERT_EQ(frame.width, 1024);
+    for (const auto& [x, y] : {std::pair{2, 2}, {1021, 2}, {2, 765}, {1021, 765}, {512, 200}}) {
+        const testsupport::Rgb c = frame.At(x, y);
+        EXPECT_GT(std::max({c.r, c.g, c.b}), 16) << x << "," << y << " " << c;
+    }
+    Advance(2.25f, 0.125f);
+    EXPECT_FALSE(IsNilGlobal("IntroVideo")) << "the intro still plays";
+    EXPECT_TRUE(IsNilGlobal("TitleRoot"));
+    // Its clock starts on the frame that adopts it; it ends once its last frame has been shown.
+    const float end = 4.75f + PlayIntroToItsEnd();
+    EXPECT_GE(end, 5.0f);
+    EXPECT_LE(end, 5.5f);
+    EXPECT_EQ(GlobalAs<int>("titles"), 1);
+    EXPECT_FALSE(IsNilGlobal("TitleRoot"));
+
     // The title takes 3.5 seconds from the frame that adopts it.
-    Advance(3.25f);
-    EXPECT_TRUE(IsNilGlobal("MenuRoot")) << "the title is still building itself up";
-    Advance(0.75f);
-    ASSERT_FALSE(IsNilGlobal("MenuRoot")) << Log();
+    ExpectMenuAfterTheTitle();
     EXPECT_EQ(Menu(), "Play=Play@848,470 Options=Options@848,555 Quit=Quit@848,640|tester");
 
     // The captions and the texts are drawn in the menu's fonts, which every size finds.
@@ -170,17 +256,24 @@ TEST_F(MainMenuTest, TheTitleGivesWayToTheMenuWithThePlayersName) {
     RunLua("opacity = MenuRoot:GetOpacity()");
     EXPECT_EQ(GlobalAs<float>("opacity"), 1.0f);
 
+    ExpectOneTitleAfterTheIntro("has ended");
     const std::string log = Log();
-    EXPECT_EQ(CountEntries(log, "Info: Lua: The main menu is shown."), 1u) << log;
     EXPECT_EQ(Count(log, "NO STR"), 0u) << log;
-    EXPECT_EQ(Count(log, "Error: "), 0u) << log;
     EXPECT_EQ(Count(log, "Warning: "), 0u) << log;
 }
 
 TEST_F(MainMenuTest, ClicksOnTheButtonsRunTheirActionsAndQuitEndsTheGame) {
+    SkipIntro();
     Advance(4.0f);
     ASSERT_FALSE(IsNilGlobal("MenuButtons"));
     RunLoopFrame(*Pge());  // the menu's entities join the scene
+    // The mist's picture (320 x 240, centred) lies over the lower buttons' click points.
+    RunLua(R"(
+        local x, y = MenuMist:GetScrX(), MenuMist:GetScrY()
+        local function under(px, py) return math.abs(px - x) < 160 and math.abs(py - y) < 120 end
+        mistOver = under(748, 575) and under(848, 640) and not MenuMist:IsHidden()
+    )");
+    EXPECT_EQ(GlobalAs<bool>("mistOver"), true);
 
     const struct {
         int y;
@@ -208,6 +301,112 @@ TEST_F(MainMenuTest, ClicksOnTheButtonsRunTheirActionsAndQuitEndsTheGame) {
                                       "Info: Lua: Wyldmere: Grimhallow is closing."}),
               "");
     EXPECT_EQ(CountEntries(Log(), "Info: Lua: Menu: Quit."), 1u);
+}
+
+// A press let go during the intro skips it; the title then runs as it does after the intro's
+// end, and the intro's own end never starts a second one.
+struct SkipInput {
+    const char* name;
+    std::function<void(bool down)> push;
+};
+
+void PrintTo(const SkipInput& input, std::ostream* out) { *out << input.name; }
+
+// A key as the keyboard gives it: the event, and SDL's key state, which the scripts read.
+void PushKey(SDL_Scancode code, bool down) {
+    testsupport::PushKey(pgeHost()->GetWindow().Id(), code, down);
+    const_cast<std::uint8_t*>(SDL_GetKeyboardState(nullptr))[code] = down ? 1 : 0;
+}
+
+class IntroSkipTest : public MainMenuTest, public ::testing::WithParamInterface<SkipInput> {};
+
+TEST_P(IntroSkipTest, APressLetGoSkipsTheIntroAndTheTitleFollowsOnce) {
+    RunLua(kCountTitles);
+    Advance(1.0f);
+    RunLoopFrame(*Pge());
+    GetParam().push(true);
+    RunLoopFrame(*Pge());
+    EXPECT_FALSE(IsNilGlobal("IntroVideo")) << "held, not yet let go";
+    GetParam().push(false);
+    RunLoopFrame(*Pge());
+    ASSERT_TRUE(IsNilGlobal("IntroVideo")) << Log();
+    EXPECT_EQ(GlobalAs<int>("titles"), 1);
+
+    ExpectMenuAfterTheTitle();
+    // Well past where the intro would have ended.
+    Advance(2.0f);
+    ExpectOneTitleAfterTheIntro("is skipped");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Inputs, IntroSkipTest,
+    ::testing::Values(
+        SkipInput{"LeftClick",
+                  [](bool down) {
+                      const std::uint32_t window = pgeHost()->GetWindow().Id();
+                      testsupport::PushMotion(window, 300, 200);
+                      testsupport::PushButton(window, SDL_BUTTON_LEFT, down, 300, 200);
+                  }},
+        SkipInput{"RightClick",
+                  [](bool down) {
+                      testsupport::PushButton(pgeHost()->GetWindow().Id(), SDL_BUTTON_RIGHT, down, 300, 200);
+                  }},
+        SkipInput{"Escape", [](bool down) { PushKey(SDL_SCANCODE_ESCAPE, down); }},
+        SkipInput{"Space", [](bool down) { PushKey(SDL_SCANCODE_SPACE, down); }}),
+    [](const ::testing::TestParamInfo<SkipInput>& info) { return std::string(info.param.name); });
+
+// The mist comes with the menu and fades in with it, drifts between the panel and the buttons
+// and texts, starts over at its end without hiding, and goes with the menu.
+TEST_F(MainMenuTest, TheMistLoopsBehindTheButtonsWhileTheMenuShows) {
+    SkipIntro();
+    Advance(3.25f);
+    EXPECT_TRUE(IsNilGlobal("MenuMist"));
+    Advance(0.75f);
+    ASSERT_FALSE(IsNilGlobal("MenuMist")) << Log();
+    RunLua(R"(
+        local mistZ = MenuMist:GetScrZ()
+        local order = MenuRoot:GetScrZ() < mistZ and mistZ < MenuPlayerName:GetScrZ()
+        for _, b in ipairs(MenuButtons) do order = order and mistZ < b:GetScrZ() end
+        local fadingIn = MenuRoot:GetOpacity() < 1 and MenuMist:GetScrOpacity() == MenuRoot:GetOpacity()
+        mist = string.format('%s %s %.3f %s', tostring(fadingIn), tostring(order),
+            MenuMist:GetDuration(), tostring(MenuMist:IsPlaying()))
+    )");
+    EXPECT_EQ(GlobalAs<std::string>("mist"), "true true 4.000 true");
+
+    // Twice round its 4 seconds.
+    for (int step = 0; step < 4; ++step) {
+        Advance(2.0f);
+        RunLua("mistShows = MenuMist:IsPlaying() and not MenuMist:IsHidden() and not MenuMist:IsDone()");
+        EXPECT_EQ(GlobalAs<bool>("mistShows"), true) << "after " << 2 * (step + 1) << " s";
+    }
+    RunLua("HideMenu()");
+    EXPECT_TRUE(IsNilGlobal("MenuMist"));
+    const std::string log = Log();
+    EXPECT_EQ(Count(log, "Lua error: "), 0u) << log;
+    EXPECT_EQ(Count(log, "Warning: "), 0u) << log;
+}
+
+// Without its clips the game goes on: each missing clip is named in an Error, the title
+// follows at once and the menu works without its mist.
+class MissingClipsTest : public MainMenuTest {
+protected:
+    void Prepare() override { fs::remove_all(sandbox.WorkDir() / "Data" / "Video"); }
+};
+
+TEST_F(MissingClipsTest, TheTitleFollowsAtOnceAndTheMenuShowsWithoutItsMist) {
+    EXPECT_TRUE(IsNilGlobal("IntroVideo"));
+    EXPECT_FALSE(IsNilGlobal("TitleRoot"));
+    ExpectMenuAfterTheTitle();
+    EXPECT_EQ(Menu(), "Play=Play@848,470 Options=Options@848,555 Quit=Quit@848,640|tester");
+    RunLua("mistDone = MenuMist:IsDone() and not MenuMist:IsPlaying()");
+    EXPECT_EQ(GlobalAs<bool>("mistDone"), true);
+
+    const std::string log = Log();
+    EXPECT_EQ(CountEntries(log, "Info: Lua: The intro has ended."), 1u) << log;
+    EXPECT_EQ(Count(log, "Error: "), 2u) << log;
+    for (const char* clip : {"Data/Video/Intro.ogv", "Data/Video/Mist.ogv"})
+        EXPECT_EQ(Count(log, clip), 1u) << clip << "\n" << log;
+    EXPECT_EQ(Count(log, "Lua error: "), 0u) << log;
 }
 
 } // namespace

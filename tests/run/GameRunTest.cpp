@@ -1,4 +1,5 @@
 // Whole-program runs of the assembled sample game.
+#include "host/zip/ZipReader.h"
 #include "support/Files.h"
 #include "support/Text.h"
 
@@ -12,6 +13,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -58,9 +60,10 @@ protected:
     fs::path UserData() const { return home_ / "data" / "Pelorin" / "Wyldmere_Grimhallow"; }
     std::string Log() const { return ReadFile(UserData() / "Log.txt"); }
 
-    // Starts the game in its own folder, asks it to close once it has started, and returns
-    // its wait status (-1 when it did not start or end in time).
-    int RunOnce() {
+    // Starts the game in its own folder, asks it to close once its log has `until` (by
+    // default once it has started), and returns its wait status (-1 when it did not get there
+    // or end in time).
+    int RunOnce(const std::string& until = "Grimhallow started.", std::chrono::seconds limit = 20s) {
         std::vector<std::string> env = {
             "HOME=" + home_.string(),
             "XDG_DATA_HOME=" + (home_ / "data").string(),
@@ -97,10 +100,10 @@ protected:
         }
 
         // The newest run has started but not yet shut down (earlier runs all have).
-        const bool started = WaitFor(20s, [&] {
+        const bool started = WaitFor(limit, [&] {
             const std::string log = Log();
             const std::size_t last = log.rfind("Log entry:\n");
-            return last != std::string::npos && log.find("Grimhallow started.", last) != std::string::npos &&
+            return last != std::string::npos && log.find(until, last) != std::string::npos &&
                    log.find("Graphic engine is shutdown.", last) == std::string::npos;
         });
         EXPECT_TRUE(started) << Log();
@@ -297,6 +300,38 @@ TEST_F(GameRunTest, PlayersAreKeptBetweenRunsAndADamagedListIsSetAside) {
         EXPECT_NE(run.find("\tInfo: Lua: Welcome back, Player."), std::string::npos) << run;
         EXPECT_EQ(Count(run, "\tInfo: Lua: Visit 2 to the manor."), 0u) << run;
         EXPECT_EQ(Count(run, "%50layer_profile.xml.bad-"), 0u) << run;
+    }
+}
+
+// The videos ship beside the packs, not in data.pak, and the game started in its own folder
+// finds them there: the intro plays to its end, the title follows and the menu comes with
+// its mist.
+TEST_F(GameRunTest, TheGameFindsItsLooseVideosAndPlaysTheIntroIntoTheMenu) {
+    const std::unique_ptr<host::ZipReader> pack = host::ZipReader::Open((kGameDir / "data.pak").string());
+    ASSERT_NE(pack, nullptr);
+    std::size_t textures = 0;
+    for (const host::ZipEntry& entry : pack->Entries()) {
+        EXPECT_NE(host::EntryNameKey(entry.name).rfind("DATA/VIDEO/", 0), 0u) << entry.name;
+        textures += host::EntryNameKey(entry.name).rfind("DATA/TEXTURES/", 0) == 0;
+    }
+    EXPECT_GT(textures, 0u);
+    for (const char* clip : {"Intro.ogv", "Mist.ogv"})
+        EXPECT_EQ(ReadFile(kGameDir / "Data" / "Video" / clip),
+                  ReadFile(fs::path(PELORIN_SAMPLE_DIR) / "Data" / "Video" / clip))
+            << clip;
+
+    // Five seconds of intro and three and a half of title, in real time.
+    ExpectExitedCleanly(RunOnce("The main menu is shown.", 90s));
+    const std::string run = NewestRun(Log());
+    EXPECT_EQ(Count(run, "\tError: "), 0u) << run;
+    EXPECT_EQ(Count(run, "\tWarning: "), 0u) << run;
+    EXPECT_EQ(Count(run, "Lua error: "), 0u) << run;
+    std::size_t at = 0;
+    for (const char* entry : {"\tInfo: Lua: Wyldmere: Grimhallow started.", "\tInfo: Lua: The intro has ended.",
+                              "\tInfo: Lua: The main menu is shown."}) {
+        const std::size_t found = run.find(entry, at);
+        ASSERT_NE(found, std::string::npos) << "missing or out of order: " << entry << "\n" << run;
+        at = found + 1;
     }
 }
 

@@ -2,5 +2,6 @@
 -- entity manager, audio and resources exist: it only defines what the engine calls later.
 
 dofile('Data/Scripts/General/Game.lua')
+dofile('Data/Scripts/General/Intro.lua')
 dofile('Data/Scripts/General/Title.lua')
 dofile('Data/Scripts/General/Menu.lua')

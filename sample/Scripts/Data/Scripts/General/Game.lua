@@ -22,19 +22,20 @@ function StartApplication()
 	Log(string.format('%d tools; the middle of the screen is at %d, %d', tools:size(), middle.x, middle.y))
 	GTimerDoString("Log('A minute in the manor.')", 60)
 	GreetPlayer()
-	ShowTitle()
+	-- The title follows the intro.
+	PlayIntro()
 	WatchCursor()
 	Log(GAME_TITLE .. ' started.')
 end
 
 -- The places worth a closer look, the manor and the moon, and the menu's buttons: over them
--- the cursor becomes the hand.
+-- the cursor becomes the hand. The places are the title's; the intro has none.
 HOT_SPOTS = { Rect(312, 425, 712, 685), Rect(760, 60, 920, 220) }
 
 function WatchCursor()
 	local mouse = GetMousePos()
 	local over = MenuUnderMouse()
-	for _, spot in ipairs(HOT_SPOTS) do
+	for _, spot in ipairs(TitleRoot ~= nil and HOT_SPOTS or {}) do
 		if mouse.x >= spot.x1 and mouse.x <= spot.x2 and mouse.y >= spot.y1 and mouse.y <= spot.y2 then
 			over = true
 		end

@@ -19,8 +19,13 @@ local BUTTONS = {
 	{ 'Quit', 'MENU_QUIT', 'MenuQuit' },
 }
 
+-- Mist drifting over the panel's foot: colour on the left half of the clip, its opacity on
+-- the right. It lies over the panel and under the texts and buttons, and takes no clicks.
+MENU_MIST_VIDEO = 'Data/Video/Mist.ogv'
+local MIST_X, MIST_Y = MENU_X, MENU_Y + 130
+
 -- Nothing is shown until ShowMenu; the entities of an earlier engine are not this one's.
-MenuRoot, MenuButtons, MenuPlayerName = nil, nil, nil
+MenuRoot, MenuButtons, MenuPlayerName, MenuMist = nil, nil, nil, nil
 
 local function MenuText(text, y, colour)
 	text:AttachTo(MenuRoot)
@@ -45,6 +50,13 @@ function ShowMenu()
 	backdrop:AttachTo(MenuRoot)
 	backdrop:Play()
 
+	MenuMist = CreateVideoEntity(MENU_MIST_VIDEO, '', '', true)
+	MenuMist:AttachTo(MenuRoot)
+	MenuMist:SetXY(MIST_X, MIST_Y)
+	MenuMist:SetZ(0.5)
+	MenuMist:SetLoop(true)
+	MenuMist:PlayVideo()
+
 	local player = PlayerProfilesManager:GetCurrPlayer()
 	MenuText(CreateTextEntity(MENU_SMALL_FONT, 'MENU_WELCOME'), MENU_Y - 158, TEXT_COLOUR)
 	MenuPlayerName = MenuText(CreateTextEntityWOLocalization(MENU_FONT, player and player.name or ''), MENU_Y - 128,
@@ -55,6 +67,7 @@ function ShowMenu()
 		local name, key, action = entry[1], entry[2], entry[3]
 		local button = CreateButton('MenuButtonUp', 'MenuButtonOver', 'MenuButtonDown', name, nil)
 		button:AttachTo(MenuRoot)
+		button:SetZ(1)
 		button:SetXY(MENU_X, MENU_Y - 40 + (n - 1) * 85)
 		button:SetMouseOverScale(1.05)
 		button:SetAction(action)
@@ -76,7 +89,7 @@ function HideMenu()
 	if MenuRoot ~= nil then
 		MenuRoot:Destroy()
 	end
-	MenuRoot, MenuButtons, MenuPlayerName = nil, nil, nil
+	MenuRoot, MenuButtons, MenuPlayerName, MenuMist = nil, nil, nil, nil
 end
 
 function FadeMenuIn()

@@ -5,6 +5,9 @@
 
 TITLE_TEXTURES = 'Data/Textures/Title/'
 
+-- Nothing stands until ShowTitle; the entities of an earlier engine are not this one's.
+TitleRoot = nil
+
 -- Channels of an element's effector.
 local X, Y, ANGLE, OPACITY, SCALE = 1, 2, 3, 4, 5
 

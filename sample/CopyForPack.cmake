@@ -1,0 +1,21 @@
+# cmake -D SOURCE=<folder> -D DESTINATION=<folder> -D EXCLUDE=<sub>[|<sub>...] -P CopyForPack.cmake
+# Replaces DESTINATION with a copy of SOURCE that leaves out the named subfolders of it, so
+# that a pack built from the copy holds neither them nor files removed from SOURCE since.
+file(REMOVE_RECURSE "${DESTINATION}")
+file(MAKE_DIRECTORY "${DESTINATION}")
+string(REPLACE "|" ";" _excluded "${EXCLUDE}")
+file(GLOB_RECURSE _files RELATIVE "${SOURCE}" "${SOURCE}/*")
+foreach(_file IN LISTS _files)
+  set(_keep TRUE)
+  foreach(_sub IN LISTS _excluded)
+    string(FIND "${_file}" "${_sub}/" _at)
+    if(_at EQUAL 0)
+      set(_keep FALSE)
+    endif()
+  endforeach()
+  if(_keep)
+    get_filename_component(_dir "${DESTINATION}/${_file}" DIRECTORY)
+    file(MAKE_DIRECTORY "${_dir}")
+    file(COPY_FILE "${SOURCE}/${_file}" "${DESTINATION}/${_file}")
+  endif()
+endforeach()
