@@ -4,8 +4,10 @@
 // same clip on one thread (packet in, picture out, no colour conversion), the fastest simple
 // form of the same decoding, in the same run.
 //
-// It prints decoded frames per second of both, and the main thread's milliseconds per frame
-// spent on video while the clip plays in real time at 60 game frames per second. A last row
+// It prints decoded frames per second of both, the processor time per frame of libtheora's
+// thread and of the kit's workers (which holds on a busy machine, where the rates do not),
+// and the main thread's milliseconds per frame spent on video while the clip plays in real
+// time at 60 game frames per second. A last row
 // plays the clip through the video entity itself, in the platform's own 60 Hz frame loop:
 // its Update (clock, due frame, conversion into the locked texture, upload on unlocking)
 // is the main thread's cost, on average and on the frames that show a new picture.
@@ -48,21 +50,25 @@ double Seconds(Clock::time_point start) { return std::chrono::duration<double>(C
 
 // The calling thread's processor time: on a busy machine the wall clock also counts the time
 // other programs held the processor.
-double ThreadCpuSeconds() {
+double CpuSeconds(clockid_t clock) {
     timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    clock_gettime(clock, &now);
     return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
 }
+double ThreadCpuSeconds() { return CpuSeconds(CLOCK_THREAD_CPUTIME_ID); }
+double ProcessCpuSeconds() { return CpuSeconds(CLOCK_PROCESS_CPUTIME_ID); }
 
 struct Decoded {
     int frames = 0;
     double seconds = 0;
+    double cpuSeconds = 0;  // processor time of the decoding threads, whatever else runs
 };
 
 // libtheora alone, on a file already in memory: every page of the Theora stream, every
 // packet through th_decode_packetin and th_decode_ycbcr_out.
 Decoded DecodeWithTheoraAlone(const std::string& file) {
     const Clock::time_point start = Clock::now();
+    const double cpuStart = ThreadCpuSeconds();
     Decoded result;
     ogg_sync_state sync;
     ogg_sync_init(&sync);
@@ -119,6 +125,7 @@ Decoded DecodeWithTheoraAlone(const std::string& file) {
     th_info_clear(&info);
     ogg_sync_clear(&sync);
     result.seconds = Seconds(start);
+    result.cpuSeconds = ThreadCpuSeconds() - cpuStart;
     return result;
 }
 
@@ -153,6 +160,8 @@ Decoded DecodeWithKit(host::TheoraVideoManager& manager, const std::string& path
     if (!clip)
         return result;
     const Clock::time_point start = Clock::now();
+    // The workers' share: the process's processor time less this thread's.
+    const double processStart = ProcessCpuSeconds(), threadStart = ThreadCpuSeconds();
     clip->Play();
     // The clock never passes the last frame's showing here, so the count ends the run.
     while (result.frames < clip->FrameCount() && !clip->IsDone()) {
@@ -165,6 +174,7 @@ Decoded DecodeWithKit(host::TheoraVideoManager& manager, const std::string& path
         }
     }
     result.seconds = Seconds(start);
+    result.cpuSeconds = (ProcessCpuSeconds() - processStart) - (ThreadCpuSeconds() - threadStart);
     manager.DestroyClip(clip);
     return result;
 }
@@ -339,8 +349,9 @@ int main(int argc, char** argv) {
 
     // The entity's manager: four workers.
     host::TheoraVideoManager manager(4);
-    std::printf("%5s %12s %12s %8s %18s %14s %14s %14s %10s\n", "pass", "theora fps", "kit fps", "ratio",
-                "main ms/game frame", "main ms/shown", "copy ms/shown", "upload in draw", "shown");
+    std::printf("%5s %12s %12s %8s %14s %14s %18s %14s %14s %14s %10s\n", "pass", "theora fps", "kit fps", "ratio",
+                "theora cpu ms", "workers cpu ms", "main ms/game frame", "main ms/shown", "copy ms/shown",
+                "upload in draw", "shown");
     std::vector<EntityRun> entityRuns;
     for (int pass = 0; pass < passes; ++pass) {
         const Decoded alone = DecodeWithTheoraAlone(file);
@@ -351,9 +362,10 @@ int main(int argc, char** argv) {
                                   ? 1000 * (play.drawWithUpload / play.shown - play.drawWithout / without)
                                   : 0.0;
         const int shown = std::max(play.shown, 1);
-        std::printf("%5d %12.1f %12.1f %8.3f %18.3f %14.3f %14.3f %14.3f %6d/%d\n", pass + 1,
+        std::printf("%5d %12.1f %12.1f %8.3f %14.3f %14.3f %18.3f %14.3f %14.3f %14.3f %6d/%d\n", pass + 1,
                     alone.frames / alone.seconds, kit.frames / kit.seconds,
                     (kit.frames / kit.seconds) / (alone.frames / alone.seconds),
+                    1000 * alone.cpuSeconds / std::max(alone.frames, 1), 1000 * kit.cpuSeconds / std::max(kit.frames, 1),
                     1000 * play.videoSeconds / std::max(play.gameFrames, 1), 1000 * play.videoSeconds / shown,
                     1000 * play.copySeconds / shown, upload, play.shown, clipFrames);
         entityRuns.push_back(PlayThroughEntity(path, fps, clipFrames, pge, 1024, 768));

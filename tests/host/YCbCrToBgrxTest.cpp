@@ -137,9 +137,11 @@ TEST(YCbCrToBgrx, RowRangesConvertedSeparatelyMakeTheWholePictureAndNothingElse)
         std::vector<uint8_t> before = banded;
         ConvertYCbCrToBgrx(picture, width, b[0], b[1], banded.data(), stride);
         // Only the band's rows change.
-        for (int y = 0; y < height; ++y)
-            if (y < b[0] || y >= b[0] + b[1])
+        for (int y = 0; y < height; ++y) {
+            if (y < b[0] || y >= b[0] + b[1]) {
                 ASSERT_EQ(std::memcmp(banded.data() + y * stride, before.data() + y * stride, stride), 0) << y;
+            }
+        }
     }
     EXPECT_EQ(banded, whole);
 }
