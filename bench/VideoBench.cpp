@@ -4,14 +4,20 @@
 // same clip on one thread (packet in, picture out, no colour conversion), the fastest simple
 // form of the same decoding, in the same run.
 //
-// It prints decoded frames per second of both, and the main thread's milliseconds per frame
-// spent on video while the clip plays in real time at 60 game frames per second.
+// It prints decoded frames per second of both, the processor time per frame of libtheora's
+// thread and of the kit's workers (which holds on a busy machine, where the rates do not),
+// and the main thread's milliseconds per frame spent on video while the clip plays in real
+// time at 60 game frames per second. A last row
+// plays the clip through the video entity itself, in the platform's own 60 Hz frame loop:
+// its Update (clock, due frame, conversion into the locked texture, upload on unlocking)
+// is the main thread's cost, on average and on the frames that show a new picture.
 //
 //   SDL_VIDEODRIVER=offscreen ./video_bench [passes] [clip.ogv]
 //
 // Without a clip it writes the sample's intro (drawn by the video tool) to a temporary folder.
 
 #include "BenchSupport.h"
+#include "EntityManager/Entity/Video/VideoEntity.h"
 #include "host/video/TheoraFileDataSource.h"
 #include "host/video/TheoraVideoClip.h"
 #include "host/video/TheoraVideoFrame.h"
@@ -29,10 +35,12 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <memory>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -40,15 +48,27 @@ using Clock = std::chrono::steady_clock;
 
 double Seconds(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
 
+// The calling thread's processor time: on a busy machine the wall clock also counts the time
+// other programs held the processor.
+double CpuSeconds(clockid_t clock) {
+    timespec now{};
+    clock_gettime(clock, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+double ThreadCpuSeconds() { return CpuSeconds(CLOCK_THREAD_CPUTIME_ID); }
+double ProcessCpuSeconds() { return CpuSeconds(CLOCK_PROCESS_CPUTIME_ID); }
+
 struct Decoded {
     int frames = 0;
     double seconds = 0;
+    double cpuSeconds = 0;  // processor time of the decoding threads, whatever else runs
 };
 
 // libtheora alone, on a file already in memory: every page of the Theora stream, every
 // packet through th_decode_packetin and th_decode_ycbcr_out.
 Decoded DecodeWithTheoraAlone(const std::string& file) {
     const Clock::time_point start = Clock::now();
+    const double cpuStart = ThreadCpuSeconds();
     Decoded result;
     ogg_sync_state sync;
     ogg_sync_init(&sync);
@@ -105,6 +125,7 @@ Decoded DecodeWithTheoraAlone(const std::string& file) {
     th_info_clear(&info);
     ogg_sync_clear(&sync);
     result.seconds = Seconds(start);
+    result.cpuSeconds = ThreadCpuSeconds() - cpuStart;
     return result;
 }
 
@@ -139,6 +160,8 @@ Decoded DecodeWithKit(host::TheoraVideoManager& manager, const std::string& path
     if (!clip)
         return result;
     const Clock::time_point start = Clock::now();
+    // The workers' share: the process's processor time less this thread's.
+    const double processStart = ProcessCpuSeconds(), threadStart = ThreadCpuSeconds();
     clip->Play();
     // The clock never passes the last frame's showing here, so the count ends the run.
     while (result.frames < clip->FrameCount() && !clip->IsDone()) {
@@ -151,6 +174,7 @@ Decoded DecodeWithKit(host::TheoraVideoManager& manager, const std::string& path
         }
     }
     result.seconds = Seconds(start);
+    result.cpuSeconds = (ProcessCpuSeconds() - processStart) - (ThreadCpuSeconds() - threadStart);
     manager.DestroyClip(clip);
     return result;
 }
@@ -201,6 +225,87 @@ RealTime PlayInRealTime(host::TheoraVideoManager& manager, const std::string& pa
     return result;
 }
 
+struct EntityRun {
+    int gameFrames = 0;
+    int fresh = 0;               // game frames on which a new picture came due
+    double updateSeconds = 0;    // the entity's Update on every game frame
+    double freshSeconds = 0;     // and on those of them that showed a new picture
+    double freshCpuSeconds = 0;  // the main thread's processor time of those
+    double worstFresh = 0;
+    double renderSeconds = 0;    // drawing and presenting, for scale
+    double playSeconds = 0;
+};
+
+// The state the platform's frame and render functions work on.
+struct EntityLoop {
+    PGE* pge = nullptr;
+    PelorinEngine::CVideoEntity* video = nullptr;
+    float fps = 0;
+    int64_t lastFrame = 0;
+    int64_t shownFrame = -1;
+    EntityRun run;
+};
+EntityLoop* g_loop = nullptr;
+
+bool EntityFrame() {
+    EntityLoop& loop = *g_loop;
+    const float dt = loop.pge->Timer_GetDelta();
+    const Clock::time_point start = Clock::now();
+    const double cpuStart = ThreadCpuSeconds();
+    loop.video->Update(dt);
+    const double cpu = ThreadCpuSeconds() - cpuStart;
+    const double seconds = Seconds(start);
+    // The clip's clock names the picture on show; a new one came due when its number moved.
+    const auto frame = std::min(static_cast<int64_t>(loop.video->GetTimePosition() * loop.fps + 1e-3f), loop.lastFrame);
+    loop.run.updateSeconds += seconds;
+    if (frame != loop.shownFrame) {
+        loop.shownFrame = frame;
+        ++loop.run.fresh;
+        loop.run.freshSeconds += seconds;
+        loop.run.freshCpuSeconds += cpu;
+        loop.run.worstFresh = std::max(loop.run.worstFresh, seconds);
+    }
+    ++loop.run.gameFrames;
+    return !loop.video->IsPlaying();
+}
+
+bool EntityRender() {
+    EntityLoop& loop = *g_loop;
+    const Clock::time_point start = Clock::now();
+    loop.pge->Gfx_BeginScene();
+    loop.pge->Gfx_Clear(0xFF000000);
+    loop.video->Render();
+    loop.pge->Gfx_EndScene();
+    loop.run.renderSeconds += Seconds(start);
+    return false;
+}
+
+// The clip played by a video entity (opaque, centred on the screen) until it ends.
+EntityRun PlayThroughEntity(const std::string& path, float fps, int frames, PGE* pge, int screenWidth,
+                            int screenHeight) {
+    EntityLoop loop;
+    loop.pge = pge;
+    PelorinEngine::CVideoEntity video(path, "", "", false);
+    if (video.IsDone())
+        return loop.run;
+    loop.video = &video;
+    loop.fps = fps;
+    loop.lastFrame = frames - 1;
+    video.SetXY(screenWidth * 0.5f, screenHeight * 0.5f);
+    g_loop = &loop;
+    pge->System_SetStateInt(PGE_FPS, 60);
+    pge->System_SetStateFunc(PGE_FRAMEFUNC, EntityFrame);
+    pge->System_SetStateFunc(PGE_RENDERFUNC, EntityRender);
+    const Clock::time_point start = Clock::now();
+    // The first picture is uploaded by PlayVideo itself, outside the frame loop.
+    video.PlayVideo();
+    loop.shownFrame = 0;
+    pge->System_Start();
+    loop.run.playSeconds = Seconds(start);
+    g_loop = nullptr;
+    return loop.run;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -244,8 +349,10 @@ int main(int argc, char** argv) {
 
     // The entity's manager: four workers.
     host::TheoraVideoManager manager(4);
-    std::printf("%5s %12s %12s %8s %18s %14s %14s %14s %10s\n", "pass", "theora fps", "kit fps", "ratio",
-                "main ms/game frame", "main ms/shown", "copy ms/shown", "upload in draw", "shown");
+    std::printf("%5s %12s %12s %8s %14s %14s %18s %14s %14s %14s %10s\n", "pass", "theora fps", "kit fps", "ratio",
+                "theora cpu ms", "workers cpu ms", "main ms/game frame", "main ms/shown", "copy ms/shown",
+                "upload in draw", "shown");
+    std::vector<EntityRun> entityRuns;
     for (int pass = 0; pass < passes; ++pass) {
         const Decoded alone = DecodeWithTheoraAlone(file);
         const Decoded kit = DecodeWithKit(manager, path, pge, texture);
@@ -255,11 +362,24 @@ int main(int argc, char** argv) {
                                   ? 1000 * (play.drawWithUpload / play.shown - play.drawWithout / without)
                                   : 0.0;
         const int shown = std::max(play.shown, 1);
-        std::printf("%5d %12.1f %12.1f %8.3f %18.3f %14.3f %14.3f %14.3f %6d/%d\n", pass + 1,
+        std::printf("%5d %12.1f %12.1f %8.3f %14.3f %14.3f %18.3f %14.3f %14.3f %14.3f %6d/%d\n", pass + 1,
                     alone.frames / alone.seconds, kit.frames / kit.seconds,
                     (kit.frames / kit.seconds) / (alone.frames / alone.seconds),
+                    1000 * alone.cpuSeconds / std::max(alone.frames, 1), 1000 * kit.cpuSeconds / std::max(kit.frames, 1),
                     1000 * play.videoSeconds / std::max(play.gameFrames, 1), 1000 * play.videoSeconds / shown,
                     1000 * play.copySeconds / shown, upload, play.shown, clipFrames);
+        entityRuns.push_back(PlayThroughEntity(path, fps, clipFrames, pge, 1024, 768));
+    }
+    std::printf("\nThrough the video entity, in the platform's 60 Hz frame loop:\n");
+    std::printf("%5s %18s %16s %16s %14s %14s %12s %10s\n", "pass", "main ms/game frame", "main ms/new pic",
+                "cpu ms/new pic", "worst new pic", "draw ms/frame", "shown fps", "new pics");
+    for (size_t pass = 0; pass < entityRuns.size(); ++pass) {
+        const EntityRun& run = entityRuns[pass];
+        const int frames = std::max(run.gameFrames, 1), fresh = std::max(run.fresh, 1);
+        std::printf("%5zu %18.3f %16.3f %16.3f %14.3f %14.3f %12.1f %6d/%d\n", pass + 1,
+                    1000 * run.updateSeconds / frames, 1000 * run.freshSeconds / fresh,
+                    1000 * run.freshCpuSeconds / fresh, 1000 * run.worstFresh, 1000 * run.renderSeconds / frames,
+                    run.playSeconds > 0 ? (run.fresh + 1) / run.playSeconds : 0.0, run.fresh + 1, clipFrames);
     }
     pge->Texture_Free(texture);
     pge->Release();

@@ -417,7 +417,9 @@ uint32_t GlBackend::CreateTexture(int width, int height, const uint8_t* bgra) {
     BindTexture(applied_.activeUnit, texture);
     SingleLevel();
     glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_BGRA, GL_UNSIGNED_BYTE, bgra);
+    // The unsized format lets the driver store the texels as they come, B,G,R,A: with GL_RGBA8
+    // Mesa stores R,G,B,A and every upload is swizzled, several times the cost of a plain copy.
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_BGRA, GL_UNSIGNED_BYTE, bgra);
     textures_[texture] = {width, height};
     return texture;
 }

@@ -2,6 +2,7 @@
 
 #include "host/video/TheoraFileDataSource.h"
 #include "host/video/TheoraVideoFrame.h"
+#include "host/video/YCbCrToBgrx.h"
 
 #include <algorithm>
 #include <cstring>
@@ -25,34 +26,6 @@ int64_t Le64(const uint8_t* p) {
 
 bool IsTheoraHeader(const ogg_packet& packet) {
     return packet.bytes >= 7 && packet.packet[0] == 0x80 && std::memcmp(packet.packet + 1, "theora", 6) == 0;
-}
-
-// BT.601 video range (Y' 16-235, Cb/Cr 16-240) in 16.16 fixed point, one table per term.
-struct ColourTables {
-    int luma[256];
-    int redFromCr[256];
-    int greenFromCb[256];
-    int greenFromCr[256];
-    int blueFromCb[256];
-    ColourTables() {
-        for (int i = 0; i < 256; ++i) {
-            luma[i] = static_cast<int>(1.164383 * 65536.0 * (i - 16) + 32768.0);
-            redFromCr[i] = static_cast<int>(1.596027 * 65536.0 * (i - 128));
-            greenFromCb[i] = static_cast<int>(-0.391762 * 65536.0 * (i - 128));
-            greenFromCr[i] = static_cast<int>(-0.812968 * 65536.0 * (i - 128));
-            blueFromCb[i] = static_cast<int>(2.017232 * 65536.0 * (i - 128));
-        }
-    }
-};
-
-const ColourTables& Tables() {
-    static const ColourTables tables;
-    return tables;
-}
-
-uint8_t Clamp16(int fixed) {
-    const int v = fixed >> 16;
-    return static_cast<uint8_t>(v < 0 ? 0 : v > 255 ? 255 : v);
 }
 
 } // namespace
@@ -116,6 +89,11 @@ std::unique_ptr<TheoraDecoder> TheoraDecoder::Open(std::unique_ptr<TheoraFileDat
         error = "no complete video frame";
         return nullptr;
     }
+    YCbCrPicture& picture = decoder->picture_;
+    picture.chromaShiftX = info.pixel_fmt == TH_PF_444 ? 0 : 1;
+    picture.chromaShiftY = info.pixel_fmt == TH_PF_420 ? 1 : 0;
+    picture.pictureX = static_cast<int>(info.pic_x);
+    picture.pictureY = static_cast<int>(info.pic_y);
     decoder->SeekTo(0);
     return decoder;
 }
@@ -307,6 +285,13 @@ bool TheoraDecoder::NextPacket(NumberedPacket& out) {
 }
 
 bool TheoraDecoder::Decode(TheoraVideoFrame& out) {
+    if (!DecodePicture(out))
+        return false;
+    ConvertRows(out, 0, out.Height());
+    return true;
+}
+
+bool TheoraDecoder::DecodePicture(TheoraVideoFrame& out) {
     NumberedPacket next;
     while (NextPacket(next)) {
         if (next.frame >= frameCount_)
@@ -320,7 +305,12 @@ bool TheoraDecoder::Decode(TheoraVideoFrame& out) {
             break;
         if (next.frame < dropBefore_)
             continue;
-        Convert(out);
+        th_ycbcr_buffer planes;
+        th_decode_ycbcr_out(decoder_, planes);
+        for (int i = 0; i < 3; ++i) {
+            picture_.plane[i] = planes[i].data;
+            picture_.stride[i] = planes[i].stride;
+        }
         out.SetTime(next.frame, static_cast<float>(static_cast<double>(next.frame) / Fps()));
         return true;
     }
@@ -329,31 +319,12 @@ bool TheoraDecoder::Decode(TheoraVideoFrame& out) {
     return false;
 }
 
-void TheoraDecoder::Convert(TheoraVideoFrame& out) {
-    th_ycbcr_buffer planes;
-    th_decode_ycbcr_out(decoder_, planes);
-    const ColourTables& t = Tables();
-    const int hshift = info_.pixel_fmt == TH_PF_444 ? 0 : 1;
-    const int vshift = info_.pixel_fmt == TH_PF_420 ? 1 : 0;
-    const int picX = static_cast<int>(info_.pic_x);
-    const int picY = static_cast<int>(info_.pic_y);
+void TheoraDecoder::ConvertRows(TheoraVideoFrame& out, int firstRow, int rowCount) const {
     const int width = std::min(out.Width(), Width());
-    const int height = std::min(out.Height(), Height());
-    for (int y = 0; y < height; ++y) {
-        const unsigned char* luma = planes[0].data + static_cast<ptrdiff_t>(picY + y) * planes[0].stride + picX;
-        const ptrdiff_t chromaRow = static_cast<ptrdiff_t>((picY + y) >> vshift);
-        const unsigned char* cb = planes[1].data + chromaRow * planes[1].stride;
-        const unsigned char* cr = planes[2].data + chromaRow * planes[2].stride;
-        uint8_t* pixel = out.Pixels() + static_cast<ptrdiff_t>(y) * out.Stride();
-        for (int x = 0; x < width; ++x, pixel += 4) {
-            const int cx = (picX + x) >> hshift;
-            const int l = t.luma[luma[x]];
-            pixel[0] = Clamp16(l + t.blueFromCb[cb[cx]]);
-            pixel[1] = Clamp16(l + t.greenFromCb[cb[cx]] + t.greenFromCr[cr[cx]]);
-            pixel[2] = Clamp16(l + t.redFromCr[cr[cx]]);
-            pixel[3] = 255;
-        }
-    }
+    const int end = std::min({firstRow + rowCount, out.Height(), Height()});
+    if (firstRow < 0 || firstRow >= end || width <= 0)
+        return;
+    ConvertYCbCrToBgrx(picture_, width, firstRow, end - firstRow, out.Pixels(), out.Stride());
 }
 
 } // namespace host

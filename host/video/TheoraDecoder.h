@@ -4,6 +4,8 @@
 // logical streams in the file (sound, subtitles) are skipped. Not thread-safe: its clip
 // lets one thread at a time use it.
 
+#include "host/video/YCbCrToBgrx.h"
+
 #include <ogg/ogg.h>
 #include <theora/theoradec.h>
 
@@ -40,6 +42,11 @@ public:
     // Decodes the next frame into `out` (of this clip's size); false at the end of the
     // stream, or where the stream is damaged, which ends it just the same.
     bool Decode(TheoraVideoFrame& out);
+    // Decode in two steps, so that several threads can share the conversion: the picture is
+    // decoded and `out` numbered, then its rows are converted, each row once, by any threads,
+    // before the decoder is used again.
+    bool DecodePicture(TheoraVideoFrame& out);
+    void ConvertRows(TheoraVideoFrame& out, int firstRow, int rowCount) const;
 
 private:
     struct Page {
@@ -57,7 +64,6 @@ private:
     void BuildPageTable();
     bool ReadMore();
     bool NextPacket(NumberedPacket& out);
-    void Convert(TheoraVideoFrame& out);
 
     std::unique_ptr<TheoraFileDataSource> source_;
     ogg_sync_state sync_{};
@@ -68,6 +74,7 @@ private:
     th_comment comment_{};
     th_setup_info* setup_ = nullptr;
     th_dec_ctx* decoder_ = nullptr;
+    YCbCrPicture picture_;  // the planes of the picture decoded last
 
     std::vector<Page> pages_;
     int64_t frameCount_ = 0;

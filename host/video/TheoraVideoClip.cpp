@@ -29,6 +29,9 @@ constexpr int kMaxPrecached = 64;
 
 int PrecachedCount(int count) { return std::clamp(count, 1, kMaxPrecached); }
 
+// Pixels of a conversion band: small pictures are not worth sharing out.
+constexpr int kBandPixels = 65536;
+
 } // namespace
 
 TheoraVideoClip::TheoraVideoClip(std::unique_ptr<TheoraDecoder> decoder, int precachedFrames,
@@ -208,7 +211,9 @@ bool TheoraVideoClip::DecodeStep() {
     // The long part runs unlocked: the caller keeps taking frames meanwhile.
     if (reposition)
         decoder_->SeekTo(target);
-    const bool decoded = decoder_->Decode(*frame);
+    const bool decoded = decoder_->DecodePicture(*frame);
+    if (decoded)
+        Convert(*frame);
 
     std::lock_guard<std::mutex> lock(mutex_);
     decoding_ = false;
@@ -225,6 +230,45 @@ bool TheoraVideoClip::DecodeStep() {
         ended_ = true;
         RecycleLocked(std::move(frame));
     }
+    return true;
+}
+
+void TheoraVideoClip::Convert(TheoraVideoFrame& frame) {
+    // Whole rows of 4:2:0 chroma pairs per band, so that no chroma row is looked up twice.
+    const int rowsPerBand = std::max(2, kBandPixels / std::max(width_, 1) / 2 * 2);
+    const int bands = (height_ + rowsPerBand - 1) / rowsPerBand;
+    if (bands < 2 || signal_->workers.load() < 2) {
+        decoder_->ConvertRows(frame, 0, height_);
+        return;
+    }
+    {
+        std::lock_guard<std::mutex> lock(convertMutex_);
+        conversion_ = {&frame, rowsPerBand, bands, 0, 0};
+    }
+    signal_->Notify();
+    while (HelpConvert()) {
+    }
+    std::unique_lock<std::mutex> lock(convertMutex_);
+    converted_.wait(lock, [this] { return conversion_.done == conversion_.bands; });
+    conversion_ = {};
+}
+
+bool TheoraVideoClip::HelpConvert() {
+    TheoraVideoFrame* frame;
+    int firstRow, rows;
+    {
+        std::lock_guard<std::mutex> lock(convertMutex_);
+        if (!conversion_.frame || conversion_.taken == conversion_.bands)
+            return false;
+        frame = conversion_.frame;
+        rows = conversion_.rowsPerBand;
+        firstRow = conversion_.taken++ * rows;
+    }
+    // The decoder is left alone until every band is done, so its picture stays valid.
+    decoder_->ConvertRows(*frame, firstRow, rows);
+    std::lock_guard<std::mutex> lock(convertMutex_);
+    if (++conversion_.done == conversion_.bands)
+        converted_.notify_all();
     return true;
 }
 

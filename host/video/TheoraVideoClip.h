@@ -8,6 +8,7 @@
 // Time is the clip's own clock in seconds: Update moves it while playing, at the playback
 // speed, never past the duration. Frame n is due once the time reaches n / fps.
 
+#include <condition_variable>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -78,6 +79,11 @@ private:
     // Decodes one frame when the queue has room; false when there was nothing to do or
     // another thread is decoding this clip. Called by the manager's workers.
     bool DecodeStep();
+    // Converts a band of rows of the frame another worker has just decoded; false when no
+    // band is waiting. Called by the manager's workers.
+    bool HelpConvert();
+    // The decoded frame's rows, converted in bands by this thread and whichever workers help.
+    void Convert(TheoraVideoFrame& frame);
     void DecodeAheadWithoutWorkers();
     bool IsDueLocked(const TheoraVideoFrame& frame) const;
     void RecycleLocked(std::unique_ptr<TheoraVideoFrame> frame);
@@ -109,6 +115,18 @@ private:
     uint64_t seekRequest_ = 0;
     uint64_t seekApplied_ = 0;
     bool seekPending_ = true;  // the target frame is not yet queued
+
+    // The frame being converted, while DecodeStep shares out its bands.
+    struct Conversion {
+        TheoraVideoFrame* frame = nullptr;
+        int rowsPerBand = 0;
+        int bands = 0;
+        int taken = 0;
+        int done = 0;
+    };
+    std::mutex convertMutex_;
+    std::condition_variable converted_;
+    Conversion conversion_;
 };
 
 } // namespace host

@@ -119,7 +119,8 @@ void TheoraVideoManager::Run(const std::atomic<bool>& stop) {
         for (const auto& clip : pass) {
             if (stop.load())
                 break;
-            worked = clip->DecodeStep() || worked;
+            // Finishing a frame another worker has decoded comes before starting one.
+            worked = clip->HelpConvert() || clip->DecodeStep() || worked;
         }
         // A clip released by its owner meanwhile is freed here, after its frame.
         pass.clear();

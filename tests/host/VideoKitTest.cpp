@@ -616,6 +616,42 @@ TEST_F(VideoKitTest, WorkersDecodeAheadAndTheirCountCanChangeWhilePlaying) {
     EXPECT_TRUE(clip->IsDone());
 }
 
+TEST_F(VideoKitTest, FramesConvertedBySeveralWorkersEqualThoseOfOneThreadByteForByte) {
+    // Large enough to be shared out in bands, with colour changing along both axes and between
+    // frames, cropped at an odd row so that bands start between chroma rows.
+    ClipSpec spec;
+    spec.width = 600;
+    spec.height = 333;
+    spec.picY = 1;
+    spec.frames = 4;
+    spec.pixel = [](int n, int x, int y) {
+        return YCbCr{static_cast<uint8_t>(16 + (x + 3 * y + 20 * n) % 220), static_cast<uint8_t>(16 + (2 * x + n) % 224),
+                     static_cast<uint8_t>(16 + (5 * y + x / 3) % 224)};
+    };
+    const std::string path = Write("bands.ogv", spec);
+    const auto decodeAll = [&](int workers) {
+        manager.SetWorkerThreads(workers);
+        std::vector<std::vector<uint8_t>> frames;
+        auto clip = Open(path);
+        EXPECT_TRUE(clip);
+        while (clip && static_cast<int>(frames.size()) < spec.frames) {
+            TheoraVideoFrame* frame = WaitForFrame(*clip);
+            if (!frame)
+                break;
+            EXPECT_EQ(frame->FrameNumber(), static_cast<int64_t>(frames.size()));
+            frames.emplace_back(frame->Buffer(), frame->Buffer() + frame->Stride() * frame->Height());
+            clip->PopFrame();
+        }
+        manager.DestroyClip(clip);
+        return frames;
+    };
+    const auto alone = decodeAll(0);
+    ASSERT_EQ(alone.size(), 4u);
+    EXPECT_TRUE(alone[0] != alone[1]);
+    for (int workers : {2, 4})
+        EXPECT_TRUE(decodeAll(workers) == alone) << workers << " workers";
+}
+
 TEST_F(VideoKitTest, ClipsCanBeDestroyedWhileWorkersDecodeThem) {
     ClipSpec big = Quarters(640, 360);
     big.frames = 30;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstring>
 
 namespace PelorinEngine {
 namespace {
@@ -9,6 +10,23 @@ namespace {
 uint32_t Texel(const uint8_t* bgrx, uint32_t alpha) {
     return static_cast<uint32_t>(bgrx[0]) | static_cast<uint32_t>(bgrx[1]) << 8 |
            static_cast<uint32_t>(bgrx[2]) << 16 | alpha << 24;
+}
+
+// Whole words of four pixels with the alpha set, on the main thread for every video frame:
+// a plain per-byte loop costs several times a copy.
+typedef uint32_t FourWords __attribute__((vector_size(16)));
+static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "pixel words are read from B,G,R,X bytes");
+
+void WriteOpaque(const uint8_t* bgrx, int count, uint32_t* out) {
+    int x = 0;
+    for (; x + 4 <= count; x += 4) {
+        FourWords words;
+        std::memcpy(&words, bgrx + 4 * x, sizeof words);
+        words |= 0xFF000000u;
+        std::memcpy(out + x, &words, sizeof words);
+    }
+    for (; x < count; ++x)
+        out[x] = Texel(bgrx + 4 * x, 255);
 }
 
 // The grey level of an alpha pixel: the weights sum to 1, and the sum is truncated.
@@ -36,8 +54,7 @@ bool WriteVideoFrame(const VideoFrameView& frame, VideoAlpha alpha, const VideoM
         uint32_t* out = row + offset;
         switch (alpha) {
         case VideoAlpha::Opaque:
-            for (int x = 0; x < visible; ++x)
-                out[x] = Texel(in + 4 * x, 255);
+            WriteOpaque(in, visible, out);
             break;
         case VideoAlpha::SideBySide: {
             const uint8_t* grey = in + 4 * alphaColumn;

@@ -1,6 +1,6 @@
-// The video kit under ThreadSanitizer: clips decoded by 1 to 4 workers while the caller
-// plays, seeks, resizes the queue, changes the worker count and destroys clips and the
-// manager in the middle of decoding.
+// The video kit under ThreadSanitizer: clips decoded by 1 to 4 workers (which share out the
+// conversion of large frames) while the caller plays, seeks, resizes the queue, changes the
+// worker count and destroys clips and the manager in the middle of decoding.
 
 #include "host/video/TheoraFileDataSource.h"
 #include "host/video/TheoraVideoClip.h"
@@ -51,10 +51,12 @@ uint32_t Checksum(const TheoraVideoFrame& frame) {
 
 TEST(VideoKitStress, DecodeSeekUpdateAndDestroyFromManyThreads) {
     testsupport::TempDir dir;
-    const std::string paths[] = {dir / "small.ogv", dir / "medium.ogv", dir / "paged.ogv"};
+    const std::string paths[] = {dir / "small.ogv", dir / "medium.ogv", dir / "paged.ogv", dir / "banded.ogv"};
     ASSERT_TRUE(testvideo::WriteClip(paths[0], Moving(64, 48, 40, false)));
     ASSERT_TRUE(testvideo::WriteClip(paths[1], Moving(320, 176, 30, false)));
     ASSERT_TRUE(testvideo::WriteClip(paths[2], Moving(96, 64, 50, true)));
+    // Large enough for its frames' conversion to be shared out among the workers.
+    ASSERT_TRUE(testvideo::WriteClip(paths[3], Moving(400, 336, 20, false)));
 
     for (int workers = 1; workers <= 4; ++workers) {
         SCOPED_TRACE(workers);
