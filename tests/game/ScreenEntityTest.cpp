@@ -11,6 +11,7 @@
 #include "audio/AudioManager.h"
 #include "game/ScreenEntity.h"
 #include "host/sound/AudioDevice.h"
+#include "host/video/TheoraVideoManager.h"
 
 #include <initializer_list>
 #include <memory>
@@ -212,10 +213,13 @@ protected:
     void TearDown() override {
         manager.reset();
         audio_.reset();
+        videoKit_.reset();
         ScreenEntityTest::TearDown();
     }
 
     testsupport::TempDir dir_;
+    // Without workers, so that no thread outlives the test.
+    std::unique_ptr<host::TheoraVideoManager> videoKit_ = std::make_unique<host::TheoraVideoManager>(0);
     std::unique_ptr<PelorinEngine::AudioManager> audio_ =
         std::make_unique<PelorinEngine::AudioManager>(host::AudioDevice::OpenManual(kRate, 2));
 };
