@@ -212,14 +212,17 @@ TEST_F(ScreenExTest, AScriptScreenMadeCurrentTakesTheFocusAndGivesItBack) {
 
 // ---------------------------------------------------------------- the timer
 
+// Half a second ahead on the screen's timer: a function (1 to runs) and code (10 to runs).
+constexpr const char* kTimedScreen = R"(
+    runs = 0
+    function F() runs = runs + 1 end
+    scr = CreateScreen()
+    Timer('F', 0.5, scr:GetTimer())
+    TimerDoString('runs = runs + 10', 0.5, scr:GetTimer())
+)";
+
 TEST_F(ScreenExTest, ActionsPendingWhenTheScreenIsDeletedNeverRun) {
-    Lua(R"(
-        runs = 0
-        function F() runs = runs + 1 end
-        scr = CreateScreen()
-        Timer('F', 0.5, scr:GetTimer())
-        TimerDoString('runs = runs + 10', 0.5, scr:GetTimer())
-    )");
+    Lua(kTimedScreen);
     manager->Update(0.0f);
     Run(2);
     Lua("scr:Destroy()");
@@ -230,12 +233,8 @@ TEST_F(ScreenExTest, ActionsPendingWhenTheScreenIsDeletedNeverRun) {
 
 // Both forms run once, on the first tick after the delay: the fifth tick of 0.125 for 0.5.
 TEST_F(ScreenExTest, StoppedTimerWaitsWhileTheScreenStillFades) {
+    Lua(kTimedScreen);
     Lua(R"(
-        runs = 0
-        function F() runs = runs + 1 end
-        scr = CreateScreen()
-        Timer('F', 0.5, scr:GetTimer())
-        TimerDoString('runs = runs + 10', 0.5, scr:GetTimer())
         scr:SetOpacity(0)
         scr:SetFadeSpeedMultiplier(0.125)
         scr:ScreenShow()
