@@ -14,6 +14,7 @@ extern "C" {
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <initializer_list>
 #include <new>
 #include <utility>
 
@@ -159,6 +160,17 @@ int CallMethodBody(lua_State* L) {
 
 void PushText(lua_State* L, const std::string& text) { lua_pushlstring(L, text.data(), text.size()); }
 
+// The global function of that name with text arguments, results dropped, errors reported.
+void CallGlobal(lua_State* L, const std::string& name, std::initializer_list<const std::string*> texts) {
+    RunPendingScriptRegistrations();
+    StackGuard guard(L);
+    lua_pushcfunction(L, &CallGlobalBody);
+    PushText(L, name);
+    for (const std::string* text : texts)
+        PushText(L, *text);
+    ProtectedCall(L, 1 + static_cast<int>(texts.size()));
+}
+
 } // namespace
 
 CScriptManager& CScriptManager::GetInstance() {
@@ -201,24 +213,14 @@ void CScriptManager::DoString(const std::string& code) {
 
 void CScriptManager::DoFile(const std::string& path) { DoString("dofile(" + LuaQuoted(path) + ")"); }
 
-void CScriptManager::CallFunction(const std::string& name) {
-    RunPendingScriptRegistrations();
-    lua_State* L = state_;
-    StackGuard guard(L);
-    lua_pushcfunction(L, &CallGlobalBody);
-    PushText(L, name);
-    ProtectedCall(L, 1);
+void CScriptManager::CallFunction(const std::string& name) { CallGlobal(state_, name, {}); }
+
+void CScriptManager::CallFunction(const std::string& name, const std::string& text) {
+    CallGlobal(state_, name, {&text});
 }
 
 void CScriptManager::CallFunction(const std::string& name, const std::string& text1, const std::string& text2) {
-    RunPendingScriptRegistrations();
-    lua_State* L = state_;
-    StackGuard guard(L);
-    lua_pushcfunction(L, &CallGlobalBody);
-    PushText(L, name);
-    PushText(L, text1);
-    PushText(L, text2);
-    ProtectedCall(L, 3);
+    CallGlobal(state_, name, {&text1, &text2});
 }
 
 void CScriptManager::CallMethod(const luabind::object& object, const std::string& name) {

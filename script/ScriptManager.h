@@ -33,6 +33,7 @@ public:
 
     // Calls a global function; results are dropped, script errors reported.
     void CallFunction(const std::string& name);
+    void CallFunction(const std::string& name, const std::string& text);
     void CallFunction(const std::string& name, const std::string& text1, const std::string& text2);
     // Calls object:name(); a nil object or a missing method is a reported script error.
     void CallMethod(const luabind::object& object, const std::string& name);

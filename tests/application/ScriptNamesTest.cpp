@@ -30,7 +30,9 @@ TEST(ScriptNamesTest, StartedGameSeesEveryRegisteredName) {
           "CloneAnimation", "CompositionElement", "CreateCompositionElement", "CompositionSequence",
           "CreateCompositionSequence", "AnimationEffector", "AutoRegAnimationEffector", "CreateAnimationEffector",
           "CParticleSystemEntity", "CreateParticleSystemEntity", "RefCounter", "GUIControl", "CTextEntity",
-          "CreateTextEntity", "CreateTextEntityWOLocalization"})
+          "CreateTextEntity", "CreateTextEntityWOLocalization",
+          // Screens.
+          "ScreenEntity", "ButtonListener", "ListboxListener", "CScreenEx", "CreateScreen"})
         EXPECT_NE(luabind::type(luabind::globals(L)[name]), LUA_TNIL) << name;
     app.reset();
 }
@@ -59,11 +61,8 @@ TEST(ScriptNamesTest, TheGlobalModuleRegistersItsClassesAndFunctions) {
           "SetCurrentMusicTrackPosition", "GetString", "HasString", "ExplodeString", "IsFileExists", "ExtractFilePath",
           "ExtractFileName", "ExtractFileExtention", "ParseDirectory", "ParseToolsDirectory", "SetFontSettings",
           "PreCacheTexture", "PreCacheDirectory", "PreCacheFont", "CreateAnimation", "DeleteAnimation", "GetAnimation",
-          "ApplyAlphaMap", "MakePositionKeysBySpline"})
+          "ApplyAlphaMap", "MakePositionKeysBySpline", "Timer", "TimerDoString"})
         EXPECT_EQ(type(name), LUA_TFUNCTION) << name;
-    // Screen timers come with the screens.
-    for (const char* name : {"TimerDoString"})
-        EXPECT_EQ(type(name), LUA_TNIL) << name;
     app.reset();
 }
 
