@@ -324,7 +324,7 @@ TEST_F(GameObjectTest, DrawnAlphaIsTheColourAlphaTimesTheScreenOpacityTruncated)
     CGameObject* object = Make(Solid(20, 20, 0xFFFF0000), 400, 300);
     object->AttachTo(parent);
     // Alpha 127 (255 × 0.5 = 127.5) over white keeps 128 of green and blue; 128 would keep 127.
-    const Image image = Frame(0xFFFFFFFF, [&] { object->Render(); });
+    const Image image = DrawnFrame(0xFFFFFFFF, [&] { object->Render(); });
     EXPECT_EQ(image.At(400, 300), (Rgb{255, 128, 128}));
     EXPECT_EQ(image.At(420, 300), testsupport::kWhite);
     for (int corner = 0; corner < 4; ++corner)
@@ -350,7 +350,7 @@ TEST_F(GameObjectTest, NothingIsDrawnWithoutScreenOpacityOrHeight) {
         object->AttachTo(parent);
         if (c.opacity >= 0.0f)
             object->SetOpacity(c.opacity);
-        const Image image = Frame(0xFF000000, [&] { object->Render(); });
+        const Image image = DrawnFrame(0xFF000000, [&] { object->Render(); });
         EXPECT_EQ(image.At(400, 300), kBlack);
         EXPECT_EQ(image.At(400, 291), kBlack);
         EXPECT_EQ(object->GetAnimation().GetColor(0), c.color);
@@ -365,7 +365,7 @@ TEST_F(GameObjectTest, AngleAndScalesComposeWithTheParentsScreenValues) {
     parent->SetAngle(kHalfPi);
     CGameObject* object = Make(Solid(20, 10, 0xFFFF0000), 0, 0, 0.0f, 1.0f, 3.0f);
     object->AttachTo(parent);
-    const Image image = Frame(0xFF000000, [&] { object->Render(); });
+    const Image image = DrawnFrame(0xFF000000, [&] { object->Render(); });
     const struct Probe {
         int x, y;
         Rgb color;
@@ -379,7 +379,7 @@ TEST_F(GameObjectTest, ClippingLimitsTheObjectAndIsLiftedAfterItsDrawing) {
     CGameObject* clipped = Make(Solid(40, 40, 0xFFFF0000), 400, 300);
     clipped->SetClippingRect(390, 290, 30, 20);
     CGameObject* after = Make(Solid(40, 40, 0xFF0000FF), 100, 100);
-    const Image image = Frame(0xFF000000, [&] {
+    const Image image = DrawnFrame(0xFF000000, [&] {
         clipped->Render();
         after->Render();
     });

@@ -84,17 +84,6 @@ protected:
     // The entries `action` writes to the log ("Warning: …").
     std::vector<std::string> Logged(const std::function<void()>& action) const { return log_->NewEntries(action); }
 
-    // One scene over a cleared back buffer, read back.
-    testsupport::Image Frame(uint32_t background, const std::function<void()>& draw) {
-        testsupport::Image image;
-        EXPECT_TRUE(pge_->Gfx_BeginScene());
-        pge_->Gfx_Clear(background);
-        draw();
-        pge_->Gfx_EndScene();
-        EXPECT_TRUE(impl_->ReadBackBuffer(image.width, image.height, image.bgra));
-        return image;
-    }
-
     pgetest::TempDir dir_;
     std::unique_ptr<EntityManager> manager_;
 

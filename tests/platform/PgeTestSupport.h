@@ -4,6 +4,7 @@
 
 #include "support/FakeDisplay.h"
 #include "support/Files.h"
+#include "support/Pixels.h"
 #include "support/RecordingBackend.h"
 #include "support/RunProgram.h"
 #include "support/Text.h"
@@ -143,6 +144,17 @@ protected:
         ASSERT_TRUE(pge_->System_Initiate()) << pge_->System_GetErrorMessage();
         SDL_PumpEvents();
         SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+    }
+
+    // One frame on the screen: cleared to `background`, then `draw`; what it left behind.
+    testsupport::Image DrawnFrame(uint32_t background, const std::function<void()>& draw) {
+        testsupport::Image image;
+        EXPECT_TRUE(pge_->Gfx_BeginScene());
+        pge_->Gfx_Clear(background);
+        draw();
+        pge_->Gfx_EndScene();
+        EXPECT_TRUE(impl_->ReadBackBuffer(image.width, image.height, image.bgra));
+        return image;
     }
 
 public:

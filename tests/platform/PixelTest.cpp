@@ -65,17 +65,6 @@ protected:
         ASSERT_TRUE(pge_->System_Initiate()) << pge_->System_GetErrorMessage();
     }
 
-    // One frame on the screen: cleared to `background`, then `draw`; what it left behind.
-    Image Frame(uint32_t background, const std::function<void()>& draw) {
-        Image image;
-        EXPECT_TRUE(pge_->Gfx_BeginScene());
-        pge_->Gfx_Clear(background);
-        draw();
-        pge_->Gfx_EndScene();
-        EXPECT_TRUE(impl_->ReadBackBuffer(image.width, image.height, image.bgra));
-        return image;
-    }
-
     void Render(const pgeQuad& quad) { pge_->Gfx_RenderQuad(&quad); }
 
     // A texture holding `pixels` (0xAARRGGBB, rows top first).
@@ -97,7 +86,7 @@ TEST_F(PixelTest, TexelsAndQuadEdgesLandOnWholePixelsAtOneToOne) {
     const pgeTexture tex = MakeTexture(2, 2, {0xFFFF0000, 0xFF00FF00, 0xFF0000FF, 0xFFFFFFFF});
     {
         pgeSprite sprite(tex, 0, 0, 2, 2);
-        const Image image = Frame(0xFF000000, [&] { sprite.Render(10, 10); });
+        const Image image = DrawnFrame(0xFF000000, [&] { sprite.Render(10, 10); });
         EXPECT_TRUE(Matches(image, [](int x, int y) {
             if (x == 10 && y == 10) return kRed;
             if (x == 11 && y == 10) return kGreen;
@@ -106,7 +95,7 @@ TEST_F(PixelTest, TexelsAndQuadEdgesLandOnWholePixelsAtOneToOne) {
             return kBlack;
         }));
     }
-    const Image image = Frame(0xFF000000, [&] { Render(Quad(10, 10, 10, 10, 0xFFFFFFFF)); });
+    const Image image = DrawnFrame(0xFF000000, [&] { Render(Quad(10, 10, 10, 10, 0xFFFFFFFF)); });
     EXPECT_TRUE(FilledExactly(image, 10, 10, 20, 20, kWhite, kBlack));
 }
 
@@ -144,7 +133,7 @@ TEST_F(PixelTest, BlendWordsMixColoursAsTheyName) {
         for (const Case& c : cases) {
             SCOPED_TRACE(std::string(c.what) + (zwrite ? " (z write)" : ""));
             const Image image =
-                Frame(c.background, [&] { Render(Quad(100, 100, 50, 50, c.diffuse, c.tex, c.blend | zwrite)); });
+                DrawnFrame(c.background, [&] { Render(Quad(100, 100, 50, 50, c.diffuse, c.tex, c.blend | zwrite)); });
             EXPECT_TRUE(Near(image.At(100, 100), c.expected, 1));
             EXPECT_TRUE(Near(image.At(149, 149), c.expected, 1));
             EXPECT_EQ(image.At(99, 100), FromArgb(c.background));
@@ -166,7 +155,7 @@ TEST_F(PixelTest, ClippingBoundsDrawingUntilTheNextClear) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "clip " << c.x << "," << c.y << " " << c.w << "x" << c.h);
-        const Image clipped = Frame(0xFF000000, [&] {
+        const Image clipped = DrawnFrame(0xFF000000, [&] {
             pge_->Gfx_SetClipping(c.x, c.y, c.w, c.h);
             Render(Quad(0, 0, 1024, 768, 0xFFFFFFFF));
         });
@@ -174,13 +163,13 @@ TEST_F(PixelTest, ClippingBoundsDrawingUntilTheNextClear) {
     }
 
     // The last clip is still set when this frame starts; its clear lifts it.
-    const Image cleared = Frame(0xFF000000, [&] { Render(Quad(0, 0, 1024, 768, 0xFFFFFFFF)); });
+    const Image cleared = DrawnFrame(0xFF000000, [&] { Render(Quad(0, 0, 1024, 768, 0xFFFFFFFF)); });
     EXPECT_TRUE(FilledExactly(cleared, 0, 0, 1024, 768, kWhite, kBlack));
 }
 
 TEST_F(PixelTest, TallerScreenPutsBarsAboveAndBelow) {
     StartLetterboxed(1280, 1024);
-    const Image image = Frame(0xFF0000FF, [&] { Render(Quad(0, 0, 1024, 768, 0xFFFFFFFF)); });
+    const Image image = DrawnFrame(0xFF0000FF, [&] { Render(Quad(0, 0, 1024, 768, 0xFFFFFFFF)); });
     ASSERT_EQ(image.width, 1280);
     ASSERT_EQ(image.height, 1024);
     // Scale 1.25, top bar 32.
@@ -192,9 +181,9 @@ TEST_F(PixelTest, TallerScreenPutsBarsAboveAndBelow) {
     EXPECT_EQ(image.At(1279, 500), kWhite);
 
     // Drawing beyond the design area never reaches the bars, clipped or not.
-    const Image oversized = Frame(0xFF0000FF, [&] { Render(Quad(-100, -100, 1300, 1000, 0xFFFFFFFF)); });
+    const Image oversized = DrawnFrame(0xFF0000FF, [&] { Render(Quad(-100, -100, 1300, 1000, 0xFFFFFFFF)); });
     EXPECT_TRUE(FilledExactly(oversized, 0, 32, 1280, 992, kWhite, kBlue));
-    const Image clipped = Frame(0xFF0000FF, [&] {
+    const Image clipped = DrawnFrame(0xFF0000FF, [&] {
         pge_->Gfx_SetClipping(0, 700, 1024, 200);
         Render(Quad(-100, -100, 1300, 1000, 0xFFFFFFFF));
     });
@@ -204,7 +193,7 @@ TEST_F(PixelTest, TallerScreenPutsBarsAboveAndBelow) {
 TEST_F(PixelTest, WiderScreenShowsTheWideViewInTheSideBars) {
     StartLetterboxed(1920, 1080);
     // Scale 1.40625, left bar 240; game x -170 is inside the wide view's left margin.
-    const Image image = Frame(0xFF0000FF, [&] {
+    const Image image = DrawnFrame(0xFF0000FF, [&] {
         Render(Quad(-170, 100, 70, 100, 0xFFFFFFFF));
         Render(Quad(0, 300, 1024, 100, 0xFF00FF00));
     });
@@ -257,7 +246,7 @@ TEST_F(PixelTest, FlipsMirrorTexelsAndHotSpotsMoveTheSprite) {
         pgeSprite sprite(tex, 0, 0, 4, 2);
         sprite.SetHotSpot(c.hotX, c.hotY);
         sprite.SetFlip(c.flipX, c.flipY, c.hotSpotFlip);
-        const Image image = Frame(0xFF000000, [&] { sprite.Render(50, 50); });
+        const Image image = DrawnFrame(0xFF000000, [&] { sprite.Render(50, 50); });
         EXPECT_TRUE(Matches(image, [&](int x, int y) {
             const int i = x - c.left, j = y - c.top;
             if (i < 0 || i >= 4 || j < 0 || j >= 2)
@@ -279,7 +268,7 @@ TEST_F(PixelTest, RenderTargetSceneDrawsUprightThroughASprite) {
     const pgeTexture tex = pge_->Target_GetTexture(target);
     ASSERT_NE(tex, 0u);
     pgeSprite sprite(tex, 0, 0, 64, 64);
-    const Image image = Frame(0xFF000000, [&] { sprite.Render(100, 100); });
+    const Image image = DrawnFrame(0xFF000000, [&] { sprite.Render(100, 100); });
     // Red in the sprite's top-left 8×8, the target's clear colour over the rest.
     EXPECT_TRUE(Matches(image, [](int x, int y) {
         if (x < 100 || x >= 164 || y < 100 || y >= 164)
@@ -301,7 +290,7 @@ TEST_F(PixelTest, TransparentPixelsLeaveTheStencilUnmarked) {
     // Both colour operations: the alpha test holds for each.
     for (const int blend : {BLEND_COLORMUL | BLEND_ALPHABLEND, BLEND_COLORADD | BLEND_ALPHABLEND}) {
         SCOPED_TRACE(testing::Message() << "blend " << blend);
-        const Image image = Frame(0xFF000000, [&] {
+        const Image image = DrawnFrame(0xFF000000, [&] {
             pgeQuad hide = Quad(200, 200, 200, 100, 0xFFFFFFFF, halves, blend);
             hide.stencilMode = PGE_STENCIL_UNMARK;
             Render(hide);
