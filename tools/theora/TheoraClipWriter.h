@@ -60,11 +60,11 @@ public:
     TheoraClipWriter& operator=(const TheoraClipWriter&) = delete;
 
     bool Ok() const { return ok_; }
-    // The next of the spec's frames: width × height pixels, row by row. The chroma planes
+    // The next of the clip's frames: width × height pixels, row by row. The chroma planes
     // take the top-left pixel of each block they cover. False for a picture of another size,
-    // a frame past the spec's count, a clip without video, or once the writer has failed.
+    // a frame past the clip's frame count, a clip without video, or once the writer has failed.
     bool WriteFrame(const std::vector<YCbCr>& picture);
-    // Writes what is left and closes the file; true when every frame of the spec was written
+    // Writes what is left and closes the file; true when every frame the clip asked for was written
     // and every byte reached the file.
     bool Finish();
 
