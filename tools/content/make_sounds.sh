@@ -3,6 +3,9 @@
 #   Music/Theme.ogg     a calm waltz in A minor (pad, music box, harp, bell) that loops
 #                       seamlessly; 24 s, 44100 Hz stereo Ogg Vorbis
 #   Sounds/Click.wav    a short wooden UI click; 44100 Hz mono 16-bit PCM
+#   Sounds/Hint.wav     a rising shimmer of high bells, 0.5 s, for the hint; same format
+#   Sounds/Found.wav    a soft two-note chime for an object found; same format
+#   Sounds/Wrong.wav    a dull low tick for a click on nothing; same format
 #   Voices/Welcome.ogg  "Welcome to Grimhallow." spoken by espeak-ng in a small room;
 #                       44100 Hz mono Ogg Vorbis
 # Needs the Debian packages sox, espeak-ng and vorbis-tools.
@@ -194,7 +197,52 @@ make_welcome() {
     encode_ogg "$dir/welcome.wav" "$OUT/Voices/Welcome.ogg" 4103
 }
 
+make_hint() {
+    # Four high partials of an E major chord, each entering 50 ms after the last with a fast
+    # tremolo, over a breath of bright noise; a little room, 0.5 s in all.
+    local dir="$WORK/hint" len=$((RATE / 2)) n=0 note parts=()
+    mkdir -p "$dir"
+    for note in E6 G#6 B6 E7; do
+        sx -r "$RATE" -n "${FLOAT[@]}" -c 1 "$dir/p$n.wav" synth 0.4 sine "$(hz "$note")" \
+            synth 0.4 sine amod 18 60 fade l 0.01 0.4 0.38 pad "$((n * RATE / 20))s"
+        parts+=(-v 0.3 "$dir/p$n.wav")
+        n=$((n + 1))
+    done
+    sx -r "$RATE" -n "${FLOAT[@]}" -c 1 "$dir/air.wav" synth 0.45 whitenoise highpass 7000 highpass 7000 fade q 0.1 0.45 0.3
+    sx -m "${parts[@]}" -v 0.05 "$dir/air.wav" "${FLOAT[@]}" -c 1 "$dir/mix.wav" reverb 30 50 40 100 10 -6
+    sx "$dir/mix.wav" -r "$RATE" -c 1 -b 16 -e signed-integer "$OUT/Sounds/Hint.wav" \
+        trim 0 "${len}s" fade h 0 "${len}s" 0.12 gain -n -4
+}
+
+make_found() {
+    # A soft bell chime: A5 then E6 a tenth of a second later, each with a bell's inharmonic
+    # overtone, dying away over a second.
+    local dir="$WORK/found" len=$((RATE * 11 / 10))
+    mkdir -p "$dir"
+    sx -r "$RATE" -n "${FLOAT[@]}" -c 1 "$dir/a.wav" synth 1.0 sine "$(hz A5)" \
+        synth 1.0 sine mix "$(hz A5 2.76)" fade l 0.006 1.0 0.95
+    sx -r "$RATE" -n "${FLOAT[@]}" -c 1 "$dir/e.wav" synth 1.0 sine "$(hz E6)" \
+        synth 1.0 sine mix "$(hz E6 2.76)" fade l 0.006 1.0 0.95 pad 0.1
+    sx -m -v 0.5 "$dir/a.wav" -v 0.45 "$dir/e.wav" "${FLOAT[@]}" -c 1 "$dir/mix.wav" \
+        lowpass 5000 reverb 25 50 40 100 5 -8
+    sx "$dir/mix.wav" -r "$RATE" -c 1 -b 16 -e signed-integer "$OUT/Sounds/Found.wav" \
+        trim 0 "${len}s" fade h 0 "${len}s" 0.3 gain -n -4
+}
+
+make_wrong() {
+    # A dull knock: a low falling tone under a muffled burst of noise, 90 ms, ending on silence.
+    local dir="$WORK/wrong" len=$((RATE * 9 / 100))
+    mkdir -p "$dir"
+    sx -r "$RATE" -n "${FLOAT[@]}" -c 1 "$dir/tone.wav" synth "${len}s" sine 220-90 fade l 0.002 "${len}s" 0.08
+    sx -r "$RATE" -n "${FLOAT[@]}" -c 1 "$dir/thud.wav" synth 0.02 brownnoise lowpass 600 fade t 0.001 0.02 0.015
+    sx -m -v 0.9 "$dir/tone.wav" -v 0.6 "$dir/thud.wav" -r "$RATE" -c 1 -b 16 -e signed-integer \
+        "$OUT/Sounds/Wrong.wav" highpass 60 fade h 0 "${len}s" 0.02 gain -n -5
+}
+
 make_theme
 make_click
+make_hint
+make_found
+make_wrong
 make_welcome
-echo "wrote $OUT/Music/Theme.ogg, $OUT/Sounds/Click.wav, $OUT/Voices/Welcome.ogg"
+echo "wrote $OUT/Music/Theme.ogg, $OUT/Sounds/{Click,Hint,Found,Wrong}.wav, $OUT/Voices/Welcome.ogg"
