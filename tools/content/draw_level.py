@@ -17,8 +17,7 @@ import os
 import random
 import re
 
-from draw_cursors import (Canvas, coverage, sd_capsule, sd_circle, sd_polygon, sd_round_rect, sd_segment,
-                          write_png)
+from draw_cursors import Canvas, coverage, sd_capsule, sd_circle, sd_polygon, sd_round_rect, sd_segment
 
 OUT = os.path.join("sample", "Data", "Textures", "Levels", "Library")
 LAYOUT = os.path.join("sample", "Scripts", "Data", "Scripts", "Levels", "LibraryLayout.lua")
@@ -834,7 +833,9 @@ def hint_button():
         shade(c, lambda x, y: oval(x, y, 0), rim, box)
         shade(c, lambda x, y: oval(x, y, -5), (40, 24, 14), box)
         # A glowing crystal ball on a little stand.
-        shade(c, lambda x, y: sd_circle(x, y, cx, cy - 4, 20), lambda x, y: mix((255, 255, 255), gem, min(1.0, math.hypot(x - cx + 7, y - cy + 11) / 20)), box)
+        lit = lambda x, y, cx=cx, cy=cy, gem=gem: mix((255, 255, 255), gem,
+                                                      min(1.0, math.hypot(x - cx + 7, y - cy + 11) / 20))
+        shade(c, lambda x, y: sd_circle(x, y, cx, cy - 4, 20), lit, box)
         shade(c, lambda x, y: sd_round_rect(x, y, cx - 14, cy + 14, cx + 14, cy + 22, 3), rim, box)
         if shine:
             shade(c, lambda x, y: abs(sd_circle(x, y, cx, cy - 4, 24)) - 1.5, (255, 244, 200), box, alpha=shine)
@@ -870,7 +871,8 @@ def cutscene():
     door = lambda x, y, g=0.0: min(sd_round_rect(x, y, door_l - g, door_t + 110 - g, door_r + g, door_b + g, 0),
                                    max(sd_circle(x, y, (door_l + door_r) / 2, door_t + 110, 110 + g),
                                        y - door_t - 110))
-    shade(c, clipped(lambda x, y: door(x, y, 16)), lambda x, y: scale(STONE, 0.5 + 0.3 * hash01(int(x // 20), int(y // 14))))
+    shade(c, clipped(lambda x, y: door(x, y, 16)),
+          lambda x, y: scale(STONE, 0.5 + 0.3 * hash01(int(x // 20), int(y // 14))))
     shade(c, clipped(lambda x, y: door(x, y)),
           lambda x, y: mix((255, 200, 110), (60, 30, 20), min(1.0, math.hypot(x - 360, y - 190) / 230)))
     # Steps going down, each darker and narrower.
