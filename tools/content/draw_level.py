@@ -710,7 +710,7 @@ def crowbar(size, angle, bar_width):
 
 
 def tool():
-    return crowbar(110, -35, 4.2)
+    return crowbar(110, -45, 4.2)
 
 
 def tool_icon():

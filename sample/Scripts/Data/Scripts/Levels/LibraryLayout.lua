@@ -35,12 +35,12 @@ LibraryLayout = {
 			kind = 'decoy' },
 		{ name = 'Vase', file = DIR .. 'vase.png', x = 668, y = 234, w = 52, h = 92, z = 10,
 			kind = 'decoy' },
-		{ name = 'Teacup', file = DIR .. 'teacup.png', x = 430, y = 311, w = 72, h = 45, z = 10,
+		{ name = 'Teacup', file = DIR .. 'teacup.png', x = 430, y = 311, w = 70, h = 45, z = 10,
 			kind = 'decoy' },
 	},
 
 	-- The inventory's one tool: the scene's picture and the slot's icon.
-	tool = { name = 'Crowbar', file = DIR .. 'tool.png', x = 955, y = 598, w = 86, h = 80, z = 10,
+	tool = { name = 'Crowbar', file = DIR .. 'tool.png', x = 960, y = 596, w = 76, h = 90, z = 10,
 		icon = DIR .. 'tool_icon.png', iconW = 54, iconH = 63, usedOn = 'Drawer' },
 
 	-- The desk's centre drawer: shut and padlocked until the crowbar is used on it.
