@@ -5,7 +5,7 @@ Run from the repository root: python3 tools/content/draw_menu.py
 Buttons.png holds the three looks of a menu plank one above the other (up, over, down; each
 260 x 64, the plank inset so that the enlarged hover look still fits); Panel.png is the
 backdrop the menu stands on. SmallButtons.png holds the same three looks of a short plank
-(120 x 44 each) for the buttons that share a row. The options and players screens add a
+(124 x 44 each, the rivets nearer the ends) for the buttons that share a row. The options and players screens add a
 slider (track, gold fill, knob), a check box (its empty box and the mark it shows while on), a
 frame for the list of players with the bar that marks the chosen one, and a frame for the
 name being typed. Shapes are signed distance fields as in draw_cursors.py.
@@ -18,7 +18,7 @@ from draw_cursors import Canvas, sd_circle, sd_polygon, sd_round_rect, sd_segmen
 OUT = os.path.join("sample", "Data", "Textures", "Menu")
 
 BUTTON_W, BUTTON_H = 260, 64
-SMALL_W, SMALL_H = 120, 44
+SMALL_W, SMALL_H = 124, 44
 PANEL_W, PANEL_H = 300, 400
 TRACK_W, TRACK_H = 180, 20
 KNOB_W, KNOB_H = 20, 28
@@ -39,7 +39,7 @@ LOOKS = [
 ]
 
 
-def plank(c, top, look, width=BUTTON_W, height=BUTTON_H):
+def plank(c, top, look, width=BUTTON_W, height=BUTTON_H, rivet=16):
     wood, grain, rim, highlight, pressed = look
     frame = dict(left=0, top=top, w=width, h=height)
     l, t, r, b = 6, 6, width - 6, height - 6
@@ -58,7 +58,7 @@ def plank(c, top, look, width=BUTTON_W, height=BUTTON_H):
     c.paint(lambda x, y: max(box(3, 11)(x, y), y - (t + 16)), (255, 255, 255), alpha=highlight, **frame)
     if pressed:
         c.paint(lambda x, y: max(box(3, 11)(x, y), y - (t + 10)), SHADOW, alpha=pressed, **frame)
-    for cx in (l + 16, r - 16):
+    for cx in (l + rivet, r - rivet):
         c.paint(lambda x, y, cx=cx: sd_circle(x, y, cx, (t + b) / 2, 3.2), rim, **frame)
         c.paint(lambda x, y, cx=cx: sd_circle(x - 1, y - 1, cx, (t + b) / 2, 1.4), wood, alpha=0.6, **frame)
 
@@ -73,7 +73,7 @@ def buttons():
 def small_buttons():
     c = Canvas(SMALL_W, SMALL_H * len(LOOKS))
     for n, look in enumerate(LOOKS):
-        plank(c, n * SMALL_H, look, SMALL_W, SMALL_H)
+        plank(c, n * SMALL_H, look, SMALL_W, SMALL_H, rivet=9)
     c.save("SmallButtons.png", OUT)
 
 
