@@ -97,17 +97,8 @@ protected:
         ASSERT_TRUE(IsNilGlobal("IntroVideo")) << Log();
     }
 
-    // A click through the platform's own event handling: over, down, up, one frame each.
-    void Click(int x, int y) {
-        pointer.Move(x, y);
-        RunLoopFrame(*Pge());
-        pointer.Button(SDL_BUTTON_LEFT, true);
-        RunLoopFrame(*Pge());
-        pointer.Button(SDL_BUTTON_LEFT, false);
-        RunLoopFrame(*Pge());
-    }
-
-    // A press at (x0, y), a move to (x1, y) and the release there, one frame each.
+    // A press at (x0, y), a move to (x1, y) and the release there, one frame each, through
+    // the platform's own event handling.
     void Drag(int x0, int x1, int y) {
         pointer.Move(x0, y);
         RunLoopFrame(*Pge());
@@ -118,6 +109,8 @@ protected:
         pointer.Button(SDL_BUTTON_LEFT, false);
         RunLoopFrame(*Pge());
     }
+
+    void Click(int x, int y) { Drag(x, x, y); }
 
     // The frame as the game draws it now.
     testsupport::Image Frame() {

@@ -102,9 +102,6 @@ protected:
     PelorinEngine::CGameManager& Gm() { return PelorinEngine::GetGameManager(); }
 };
 
-// The brightest channel, enough to tell the wooden plank from the night glass.
-int Red(const testsupport::Rgb& c) { return c.r; }
-
 // Menu → Options → Back → menu: each change fades the old screen out and the new one in over
 // half a second; half-way both show.
 TEST_F(SampleScreensTest, TheOptionsFadeInOverTheMenuAndBackBringsTheMenuBack) {
@@ -123,8 +120,9 @@ TEST_F(SampleScreensTest, TheOptionsFadeInOverTheMenuAndBackBringsTheMenuBack) {
     Advance(0.25f);
     EXPECT_EQ(Eval("MenuRoot:IsHidden() and MenuRoot:IsPaused() and options:GetOpacity()"), "1");
     const testsupport::Rgb optionsShown = Frame().At(px, py);
-    EXPECT_GT(Red(menu), Red(halfway)) << menu << " " << halfway;
-    EXPECT_GT(Red(halfway), Red(optionsShown)) << halfway << " " << optionsShown;
+    // The red of the lit wood gives way to the night glass.
+    EXPECT_GT(menu.r, halfway.r) << menu << " " << halfway;
+    EXPECT_GT(halfway.r, optionsShown.r) << halfway << " " << optionsShown;
 
     // The Back button lights and turns the cursor into the hand like the menu's.
     pointer.Move(kButtonX, kBackY);
@@ -165,10 +163,14 @@ TEST_F(SampleScreensTest, EachSliderSetsItsVolumeAsItMoves) {
         float (PelorinEngine::CGameManager::*get)() const;
         float (PelorinEngine::AudioManager::*engine)() const;
         int clicks;
+        const char* logged;  // once, at the release
     } sliders[] = {
-        {"Sound", 440, 0.25f, &PelorinEngine::CGameManager::GetSoundVolume, &PelorinEngine::AudioManager::GetSoundVolume, 1},
-        {"Music", 484, 0.75f, &PelorinEngine::CGameManager::GetMusicVolume, &PelorinEngine::AudioManager::GetMusicVolume, 0},
-        {"Voice", 528, 0.0f, &PelorinEngine::CGameManager::GetVoiceVolume, &PelorinEngine::AudioManager::GetVoiceVolume, 0},
+        {"Sound", 440, 0.25f, &PelorinEngine::CGameManager::GetSoundVolume, &PelorinEngine::AudioManager::GetSoundVolume, 1,
+         "Info: Lua: Options: Sound 0.25."},
+        {"Music", 484, 0.75f, &PelorinEngine::CGameManager::GetMusicVolume, &PelorinEngine::AudioManager::GetMusicVolume, 0,
+         "Info: Lua: Options: Music 0.75."},
+        {"Voice", 528, 0.0f, &PelorinEngine::CGameManager::GetVoiceVolume, &PelorinEngine::AudioManager::GetVoiceVolume, 0,
+         "Info: Lua: Options: Voice 0.00."},
     };
     for (const auto& s : sliders) {
         SCOPED_TRACE(s.name);
@@ -192,10 +194,7 @@ TEST_F(SampleScreensTest, EachSliderSetsItsVolumeAsItMoves) {
         EXPECT_EQ((Gm().*s.get)(), s.value);
         EXPECT_EQ((audio->*s.engine)(), s.value);
         EXPECT_EQ(GlobalAs<int>("clicks"), s.clicks);
-        EXPECT_EQ(CountEntries(Log(), std::string("Info: Lua: Options: ") + s.name + " " +
-                                          (s.value == 0.25f ? "0.25" : s.value == 0.75f ? "0.75" : "0.00") + "."),
-                  1u)
-            << Log();
+        EXPECT_EQ(CountEntries(Log(), s.logged), 1u) << Log();
     }
     // The other sliders kept their values.
     EXPECT_EQ(Gm().GetSoundVolume(), 0.25f);
