@@ -5,6 +5,7 @@
 #include "game/GameObjectTestSupport.h"
 
 #include "Entity/ScriptTestSupport.h"
+#include "game/LuaErrorEntries.h"
 
 #include "EntityManager/EntityRef.h"
 #include "game/Task.h"
@@ -20,7 +21,11 @@ using gameobjecttest::CGameObject;
 using PelorinEngine::CScriptManager;
 using PelorinEngine::CTask;
 using PelorinEngine::GetScriptManager;
+using gametest::LuaErrors;
 using Strings = std::vector<std::string>;
+
+// A type scripts know nothing of.
+struct Unregistered {};
 
 class ScriptMethodCallTest : public gameobjecttest::GameObjectFixture {
 protected:
@@ -68,13 +73,6 @@ protected:
         return std::string("(") + lua_typename(result.interpreter(), luabind::type(result)) + ")";
     }
 
-    static Strings LuaErrors(const Strings& entries) {
-        Strings errors;
-        for (const std::string& e : entries)
-            if (e.rfind("Error: Lua error: ", 0) == 0)
-                errors.push_back(e);
-        return errors;
-    }
 
     std::unique_ptr<scripttest::ScriptRunner> scripts_;
 };
@@ -126,6 +124,8 @@ TEST_F(ScriptMethodCallTest, EachFailureIsReportedOnceAndGivesNil) {
         {"missing function", [&] { return s.CallFunctionForResult("NoSuchFunction", 1); },
          "attempt to call a nil value"},
         {"failing function", [&] { return s.CallFunctionForResult("Sum", 1, "x"); }, "arithmetic"},
+        {"argument scripts cannot take", [&] { return s.CallMethodForResult(Probe(), "Take", 1, Unregistered{}); },
+         "unregistered class"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -137,9 +137,15 @@ TEST_F(ScriptMethodCallTest, EachFailureIsReportedOnceAndGivesNil) {
         EXPECT_NE(errors[0].find(c.message), std::string::npos) << errors[0];
         EXPECT_EQ(lua_gettop(s.GetState()), 0) << "the stack is left as it was";
     }
-    // Without a result the same failures are reported the same way.
-    const Strings entries = Logged([&] { s.CallMethod(Probe(), "Fail", std::string("x")); });
-    EXPECT_EQ(LuaErrors(entries).size(), 1u) << testing::PrintToString(entries);
+    // Without a result the same failures are reported the same way, and the method never runs
+    // with arguments that could not all be passed.
+    scripts_->ExpectClean("probe.seen = nil");
+    for (const auto& call : {std::function<void()>([&] { s.CallMethod(Probe(), "Fail", std::string("x")); }),
+                             std::function<void()>([&] { s.CallMethod(Probe(), "Take", 1, Unregistered{}); })}) {
+        const Strings entries = Logged(call);
+        EXPECT_EQ(LuaErrors(entries).size(), 1u) << testing::PrintToString(entries);
+    }
+    EXPECT_TRUE(scripts_->Value<bool>("probe.seen == nil"));
 }
 
 } // namespace

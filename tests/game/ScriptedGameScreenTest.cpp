@@ -5,9 +5,11 @@
 #include "game/GameObjectTestSupport.h"
 
 #include "Entity/ScriptTestSupport.h"
+#include "game/LuaErrorEntries.h"
 #include "support/SdlEvents.h"
 
 #include "EntityManager/EntityRef.h"
+#include "EntityManager/ScreenController.h"
 #include "game/ScriptedGameScreen.h"
 #include "platform/PGE_Impl.h"
 
@@ -26,6 +28,7 @@ using gameobjecttest::CGameObject;
 using gameobjecttest::TexturePointer;
 using PelorinEngine::CScriptedGameScreen;
 using PelorinEngine::MakeEntityRef;
+using gametest::LuaErrors;
 using Strings = std::vector<std::string>;
 
 constexpr float kStep = 0.125f;
@@ -163,13 +166,6 @@ protected:
     // The log entries that the action wrote.
     Strings Entries(const std::function<void()>& action) const { return Logged(action); }
 
-    static Strings LuaErrors(const Strings& entries) {
-        Strings errors;
-        for (const std::string& e : entries)
-            if (e.rfind("Error: Lua error: ", 0) == 0)
-                errors.push_back(e);
-        return errors;
-    }
 
     std::unique_ptr<scripttest::ScriptRunner> scripts_;
     TexturePointer halfClear_;
@@ -245,6 +241,88 @@ TEST_F(ScriptedGameScreenTest, AScriptMadeScreenRunsItsFileAndKeepsTheObjectItsC
     scripts_->ExpectClean("scr = nil collectgarbage()");
     manager_->Update(0.0f);
     EXPECT_FALSE(life.expired());
+}
+
+// The screen's members as scripts use them on its object list.
+TEST_F(ScriptedGameScreenTest, ScriptsCreateFindRemoveAndDeleteObjectsByName) {
+    CScriptedGameScreen* screen = Screen();
+    CGameObject* a = screen->GetObject("a");
+    CGameObject* b = screen->GetObject("b");
+    scripts_->ExpectClean(R"(
+        c = scr:CreateObject('c', scr:GetObject('a'):GetAnimation(), 10, 20, 3, 180, 1, 2)
+        made = scr:HasObject('c') and scr:GetObject('c') == c and c:GetParent() == scr
+        unknown = scr:GetObject('none') == nil and not scr:HasObject('none')
+        scr:RemoveObject('none')
+        scr:DeleteObject('none')
+        scr:UnregisterGameObject(c)
+        unregistered = not scr:HasObject('c') and c:GetParent() == scr
+        scr:RegisterGameObject(c)
+        scr:RemoveObject('c')
+        removed = not scr:HasObject('c') and c:GetParent() == nil
+        scr:DeleteObject('b')
+    )");
+    for (const char* name : {"made", "unknown", "unregistered", "removed"})
+        EXPECT_TRUE(luabind::object_cast<bool>(scripts_->Global(name))) << name;
+    auto* c = luabind::object_cast<CGameObject*>(scripts_->Global("c"));
+    EXPECT_EQ(c->GetAngle(), 3.1415927f);
+    EXPECT_EQ(c->GetZ(), 3.0f);
+    EXPECT_EQ(c->GetScaleY(), 2.0f);
+    EXPECT_NE(&c->GetAnimation(), &a->GetAnimation()) << "the object draws a copy";
+    EXPECT_EQ(c->GetOwner(), nullptr);
+    EXPECT_TRUE(b->IsDestroyed());
+    EXPECT_EQ(screen->GetObjects(), std::vector<CGameObject*>{a});
+
+    EXPECT_TRUE(scripts_->Fails("scr:CreateObject('d', nil, 0, 0, 0, 0, 1, 1)"));
+    EXPECT_TRUE(scripts_->Fails("scr:RegisterGameObject(nil)"));
+    EXPECT_EQ(screen->GetObjects(), std::vector<CGameObject*>{a});
+}
+
+// Made current, the screen takes the focus and tells its object; the screen it replaced loses
+// the focus and tells its own.
+TEST_F(ScriptedGameScreenTest, FocusChangesReachTheScriptObject) {
+    PelorinEngine::CScreenController controller;
+    CScriptedGameScreen* first = Screen();
+    scripts_->Run("first = scr");
+    CScriptedGameScreen* second = Screen();
+    scripts_->ExpectClean(R"(
+        hooks.OnGainFocus = function(self) Note('by', self.screen == first and 'first' or 'second') end
+        hooks.OnLostFocus = hooks.OnGainFocus
+    )");
+    controller.SetCurrentScreen(first);
+    EXPECT_EQ(TakeCalls(), "OnGainFocus, by first");
+    controller.SetCurrentScreen(second);
+    EXPECT_EQ(TakeCalls(), "OnLostFocus, by first, OnGainFocus, by second");
+    EXPECT_TRUE(second->IsFocused());
+    EXPECT_FALSE(first->IsFocused());
+    controller.DetachScreens();
+    scripts_->Run("first = nil");
+}
+
+// Buttons and list boxes report to the script object with their arguments; the global handlers
+// of plain screens are not called.
+TEST_F(ScriptedGameScreenTest, ListenerEventsReachTheScriptObjectWithTheirArguments) {
+    CScriptedGameScreen* screen = Screen();
+    scripts_->ExpectClean(R"(
+        function ScreenButtonMouseEnter(name) Note('global enter', name) end
+        function ScreenButtonMouseLeave(name) Note('global leave', name) end
+    )");
+    const struct {
+        const char* name;
+        std::function<void()> act;
+        const char* heard;
+    } cases[] = {
+        {"press", [&] { screen->OnButtonPress("ok"); }, "OnButtonPress ok"},
+        {"ButtonPress", [&] { screen->ButtonPress("ok"); }, "OnButtonPress ok"},
+        {"ButtonPress from a script", [&] { scripts_->Run("scr:ButtonPress('go')"); }, "OnButtonPress go"},
+        {"depress", [&] { screen->OnButtonDepress("ok"); }, "OnButtonDepress ok"},
+        {"enter", [&] { screen->OnButtonMouseEnter("ok"); }, "OnButtonMouseEnter ok"},
+        {"leave", [&] { screen->OnButtonMouseLeave("ok"); }, "OnButtonMouseLeave ok"},
+        {"list box", [&] { screen->OnListboxClicked("list", "item"); }, "OnListboxClicked list item"},
+    };
+    for (const auto& c : cases) {
+        c.act();
+        EXPECT_EQ(TakeCalls(), c.heard) << c.name;
+    }
 }
 
 // ---------------------------------------------------------------- the mouse
