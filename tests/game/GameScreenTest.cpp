@@ -8,6 +8,7 @@
 #include "game/ObjectPicking.h"
 
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <set>
 #include <string>
@@ -43,6 +44,15 @@ protected:
     CGameObject* Square(CGameScreen& screen, const std::string& name, float x, float y, float z) {
         auto animation = std::make_unique<CAnimation>(halfClear_, 1, 0.0f, 0.0f, 0.0f, 20.0f, 20.0f);
         return screen.CreateObject(name, std::move(animation), x, y, z, 0.0f, 1.0f, 1.0f);
+    }
+
+    // Squares of those names at (0, 0), adopted by the manager.
+    Objects Squares(CGameScreen& screen, std::initializer_list<const char*> names) {
+        Objects made;
+        for (const char* name : names)
+            made.push_back(Square(screen, name, 0, 0, 0));
+        manager_->Update(0.0f);
+        return made;
     }
 
     TexturePointer halfClear_;
@@ -88,10 +98,8 @@ TEST_F(GameScreenTest, RegistrationListsAttachesAndOwnsUntilTheLastListingGoes) 
 
 TEST_F(GameScreenTest, NamesFindTheFirstObjectAndUnknownNamesChangeNothing) {
     CGameScreen* screen = Screen();
-    CGameObject* first = Square(*screen, "twin", 0, 0, 0);
-    CGameObject* second = Square(*screen, "twin", 0, 0, 0);
-    CGameObject* kept = Square(*screen, "kept", 0, 0, 0);
-    manager_->Update(0.0f);
+    const Objects made = Squares(*screen, {"twin", "twin", "kept"});
+    CGameObject *first = made[0], *second = made[1], *kept = made[2];
     EXPECT_EQ(screen->GetObject("twin"), first);
     EXPECT_TRUE(screen->HasObject("kept"));
     EXPECT_EQ(screen->GetObject("none"), nullptr);
@@ -120,10 +128,8 @@ TEST_F(GameScreenTest, NamesFindTheFirstObjectAndUnknownNamesChangeNothing) {
 // Deleted objects leave the list; a deleted screen leaves no owner behind.
 TEST_F(GameScreenTest, ObjectsAndScreensDeletedInEitherOrderLeaveNothingDangling) {
     CGameScreen* screen = Screen();
-    CGameObject* a = Square(*screen, "a", 0, 0, 0);
-    CGameObject* b = Square(*screen, "b", 0, 0, 0);
-    CGameObject* c = Square(*screen, "c", 0, 0, 0);
-    manager_->Update(0.0f);
+    const Objects made = Squares(*screen, {"a", "b", "c"});
+    CGameObject *a = made[0], *b = made[1], *c = made[2];
     b->Destroy();
     manager_->Update(0.0f);
     EXPECT_EQ(screen->GetObjects(), (Objects{a, c}));

@@ -54,19 +54,17 @@ protected:
         ResourceFiles::SetAppFolderForTests("");
     }
 
-    // Words: "on" and "off" move the pointer onto the lamp and away, "press" and "release"
-    // work the left button.
-    bool Word(const std::string& w) {
-        if (w == "on" || w == "off")
-            w == "on" ? pointer_.Move(202, 152) : pointer_.Move(600, 500);
-        else if (w == "press" || w == "release")
-            pointer_.Button(SDL_BUTTON_LEFT, w == "press");
-        else
-            return false;
-        return true;
-    }
+    // Frames of words: "on" and "off" move the pointer onto the lamp and away, "press" and
+    // "release" work the left button.
     void Frames(const std::string& script) {
-        PlayFrames(*Pge(), script, [this](const std::string& w) { return Word(w); });
+        PlayFrames(*Pge(), script, [this](const std::string& w) {
+            const bool button = w == "press" || w == "release";
+            if (button)
+                pointer_.Button(SDL_BUTTON_LEFT, w == "press");
+            else if (w == "on" || w == "off")
+                pointer_.Move(w == "on" ? 202 : 600, w == "on" ? 152 : 500);
+            return button || w == "on" || w == "off";
+        });
     }
 
     WindowPointer pointer_;
