@@ -97,15 +97,17 @@ TEST_F(FoundObjectFlightTest, TheDefaultFlightPulsesAndLandsOnTheCaption) {
     EXPECT_EQ(xs.back().value, 600.0f);
     EXPECT_EQ(ys.back().value, 700.0f);
 
-    // The tail comes at 1.0 s.
-    Steps(7);
+    // The tail comes once 1.0 s have passed: a timer runs an action in the tick after its
+    // delay is over.
+    Steps(8);
     EXPECT_FALSE(vase_->HasParticleSystem());
     Steps(1);
     EXPECT_TRUE(vase_->HasParticleSystem());
     Steps(6);
     EXPECT_EQ(Trace(), "");
     EXPECT_TRUE(level_->IsFlying(vase_));
-    // The arrival at 1.8 s: the object is back on the play field, exactly on the caption.
+    // The arrival once 1.8 s have passed: the object is back on the play field, exactly on
+    // the caption (the effector, adopted a tick after the start, has run its 1.8 s as well).
     Steps(1);
     EXPECT_FALSE(level_->IsFlying(vase_));
     EXPECT_EQ(vase_->GetParent(), field_);
@@ -119,7 +121,7 @@ TEST_F(FoundObjectFlightTest, TheDefaultFlightPulsesAndLandsOnTheCaption) {
     Steps(4);
     EXPECT_EQ(vase_->GetOpacity(), 0.0f);
     EXPECT_TRUE(vase_->IsAlive());
-    EXPECT_EQ(Count(Log(), "Lua error"), 0u) << Log();
+    EXPECT_EQ(ErrorsWith(Log(), ""), 0u) << Log();
 }
 
 TEST_F(FoundObjectFlightTest, TheLastFindsAndTheirArrivals) {
@@ -131,7 +133,7 @@ TEST_F(FoundObjectFlightTest, TheLastFindsAndTheirArrivals) {
                        "panel.GetTaskTextPos TASK_B, level.OnLastItemFound lamp");
     EXPECT_FALSE(level_->HasTaskObjects());
     // The vase arrives while the lamp is in the air: not all found yet.
-    Steps(11);
+    Steps(12);
     EXPECT_EQ(Trace(), "level.GetAdditionalLogic, panel.UpdateTaskCaption task TASK_A 0/0, "
                        "level.OnObjectReachPanel vase");
     Steps(3);
@@ -162,7 +164,7 @@ TEST_F(FoundObjectFlightTest, TheLevelScriptMayFlyTheObjectItself) {
         EXPECT_EQ(start.find("logic.CreateFlyAnim " + name) != std::string::npos, k.scripted) << start;
         EXPECT_EQ(start.find("panel.GetTaskTextPos") != std::string::npos, !k.scripted) << start;
         EXPECT_EQ(EffectorOf(*object) != nullptr, !k.scripted);
-        Steps(15);
+        Steps(16);
         const std::string arrival = Trace();
         if (k.scripted) {
             EXPECT_EQ(arrival, "logic.OnObjectReachPanel " + name + ", level.OnAllItemsFound");
@@ -171,17 +173,17 @@ TEST_F(FoundObjectFlightTest, TheLevelScriptMayFlyTheObjectItself) {
             EXPECT_NE(arrival.find("level.OnObjectReachPanel " + name), std::string::npos) << arrival;
         }
     }
-    EXPECT_EQ(Count(Log(), "Lua error"), 0u) << Log();
+    EXPECT_EQ(ErrorsWith(Log(), ""), 0u) << Log();
 }
 
 TEST_F(FoundObjectFlightTest, WithoutACaptionPositionTheFlightEndsAtTheOrigin) {
     RunLua("taskTextPos = nil");
     Found("vase");
-    EXPECT_EQ(Count(Log(), "no caption position for TASK_A"), 1u) << Log();
-    Steps(15);
+    EXPECT_EQ(ErrorsWith(Log(), "no caption position for TASK_A"), 1u) << Log();
+    Steps(16);
     EXPECT_EQ(vase_->GetScrX(), 0.0f);
     EXPECT_EQ(vase_->GetScrY(), 0.0f);
-    EXPECT_EQ(Count(Log(), "Lua error"), 1u) << Log();
+    EXPECT_EQ(ErrorsWith(Log(), ""), 1u) << Log();
 }
 
 TEST_F(FoundObjectFlightTest, LosingTheFocusHoldsTheFlightBack) {
@@ -197,6 +199,8 @@ TEST_F(FoundObjectFlightTest, LosingTheFocusHoldsTheFlightBack) {
     RunLua("GM:SetCurrentScreen(play_field:GetLevelScreen())");
     Trace();
     Steps(4);
+    EXPECT_FALSE(vase_->HasParticleSystem());
+    Steps(1);
     EXPECT_TRUE(vase_->HasParticleSystem());
     Steps(6);
     EXPECT_TRUE(level_->IsFlying(vase_));
@@ -213,7 +217,7 @@ TEST_F(FoundObjectFlightTest, ASecondFindOfAFlyingObjectStartsNoSecondFlight) {
     Found("vase");
     EXPECT_EQ(Trace(), "level.OnObjectMouseLeave vase, level.OnObjectFound vase");
     EXPECT_EQ(level_->GetTimer().GetActionCount(), actions);
-    Steps(13);
+    Steps(14);
     EXPECT_EQ(Count(Trace(), "level.OnObjectReachPanel vase"), 1u);
     Steps(15);
     EXPECT_EQ(Trace(), "");
@@ -238,7 +242,7 @@ TEST_F(FoundObjectFlightTest, WhatTheFlightNeedsAndDoesNotFind) {
                                   "its layer"),
               1u)
         << Log();
-    EXPECT_EQ(Count(Log(), "Lua error"), 0u) << Log();
+    EXPECT_EQ(ErrorsWith(Log(), ""), 0u) << Log();
 }
 
 TEST_F(FoundObjectFlightTest, ErrorsAtTheStartGoBackToTheScriptThatReportedTheFind) {
@@ -268,7 +272,7 @@ TEST_F(FoundObjectFlightTest, ErrorsAtTheStartGoBackToTheScriptThatReportedTheFi
         RunLua("ok, message = pcall(function() play_field:OnObjectFound(play_field:GetObject('vase')) end)");
         EXPECT_EQ(GlobalAs<bool>("ok"), false);
         EXPECT_NE(GlobalAs<std::string>("message").value_or("").find(k.message), std::string::npos);
-        EXPECT_EQ(Count(Log(), k.message), 0u) << Log();
+        EXPECT_EQ(ErrorsWith(Log(), k.message), 0u) << Log();
         EXPECT_EQ(level_->IsFlying(vase), k.flies);
         // Not caught: reported once, where the script was run.
         const std::string again = k.flies ? "lamp" : "vase";
@@ -277,7 +281,7 @@ TEST_F(FoundObjectFlightTest, ErrorsAtTheStartGoBackToTheScriptThatReportedTheFi
             level_->AddTask(Task("TASK_B", {"lamp"}));
         }
         RunLua("play_field:OnObjectFound(play_field:GetObject('" + again + "')) afterwards = true");
-        EXPECT_EQ(Count(Log(), k.message), 1u) << Log();
+        EXPECT_EQ(ErrorsWith(Log(), k.message), 1u) << Log();
         EXPECT_TRUE(IsNilGlobal("afterwards"));
         RunLua("function level:GetAdditionalLogic() return nil end function level:OnLastItemFound() end");
     }
@@ -294,7 +298,7 @@ TEST_F(FoundObjectFlightTest, EndingTheLevelDuringAFlight) {
     Steps(20);
     EXPECT_TRUE(vaseLife.expired());
     EXPECT_TRUE(levelLife.expired());
-    EXPECT_EQ(Count(Log(), "Lua error"), 0u) << Log();
+    EXPECT_EQ(ErrorsWith(Log(), ""), 0u) << Log();
 }
 
 TEST_F(FoundObjectFlightTest, AFlyingObjectDeletedByAScript) {
@@ -316,7 +320,7 @@ TEST_F(FoundObjectFlightTest, AFlyingObjectDeletedByAScript) {
         EXPECT_TRUE(level_->GetFlyingObjects().empty());
         EXPECT_EQ(Trace(), "");
     }
-    EXPECT_EQ(Count(Log(), "Lua error"), 0u) << Log();
+    EXPECT_EQ(ErrorsWith(Log(), ""), 0u) << Log();
 }
 
 TEST_F(FoundObjectFlightTest, EndingTheLevelDuringAHint) {

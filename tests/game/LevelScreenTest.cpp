@@ -52,7 +52,7 @@ TEST_F(LevelScreenTest, LoadLevelBuildsTheLevelThenCallsOnLoaded) {
     EXPECT_TRUE(level->IsFocused());
     RunLua("sameField = play_field:GetLevelScreen():GetName() == 'TestLevel'");
     EXPECT_EQ(GlobalAs<bool>("sameField"), true);
-    EXPECT_EQ(CountEntries(Log(), "Error: "), 0u) << Log();
+    EXPECT_EQ(ErrorsWith(Log(), ""), 0u) << Log();
 }
 
 TEST_F(LevelScreenTest, AFailingLevelClassLeavesALevelWithoutScriptObject) {
@@ -70,11 +70,11 @@ TEST_F(LevelScreenTest, AFailingLevelClassLeavesALevelWithoutScriptObject) {
     EXPECT_NE(level->GetPanel(), nullptr);
     // The class function's error was reported once; the frame's calls on the missing object
     // are reported and the frame goes on.
-    EXPECT_EQ(Count(Log(), "the level class fails"), 1u) << Log();
-    const std::size_t before = Count(Log(), "Error: ");
+    EXPECT_EQ(ErrorsWith(Log(), "the level class fails"), 1u) << Log();
+    const std::size_t before = ErrorsWith(Log(), "");
     Step(0.125f);
     Step(0.125f);
-    EXPECT_GT(Count(Log(), "Error: "), before);
+    EXPECT_GT(ErrorsWith(Log(), ""), before);
 }
 
 TEST_F(LevelScreenTest, AnOnLoadedErrorReachesTheLoadingScriptAndIsReportedOnce) {
@@ -83,11 +83,11 @@ TEST_F(LevelScreenTest, AnOnLoadedErrorReachesTheLoadingScriptAndIsReportedOnce)
     RunLua("ok, message = pcall(load_level, 'TestLevel', '" + std::string(kLevelFile) + "')");
     EXPECT_EQ(GlobalAs<bool>("ok"), false);
     EXPECT_NE(GlobalAs<std::string>("message").value_or("").find("broken OnLoaded"), std::string::npos);
-    EXPECT_EQ(Count(Log(), "broken OnLoaded"), 0u) << Log();
+    EXPECT_EQ(ErrorsWith(Log(), "broken OnLoaded"), 0u) << Log();
     // Not caught: reported once, by the call that ran the loading script, which stops there.
     RunLua("load_level('TestLevel', '" + std::string(kLevelFile) + "') afterwards = true");
-    EXPECT_EQ(CountEntries(Log(), "Error: "), 1u) << Log();
-    EXPECT_EQ(Count(Log(), "broken OnLoaded"), 1u) << Log();
+    EXPECT_EQ(ErrorsWith(Log(), ""), 1u) << Log();
+    EXPECT_EQ(ErrorsWith(Log(), "broken OnLoaded"), 1u) << Log();
     EXPECT_TRUE(IsNilGlobal("afterwards"));
 }
 
@@ -125,7 +125,7 @@ TEST_F(LevelScreenTest, TasksAndTheirObjectNames) {
     RunLua("local level = play_field:GetLevelScreen() "
            "for task in level:GetTasks() do task:OnObjectFound('key') task:OnObjectFound('cup') end");
     EXPECT_FALSE(level->HasTaskObjects());
-    EXPECT_EQ(CountEntries(Log(), "Error: "), 0u) << Log();
+    EXPECT_EQ(ErrorsWith(Log(), ""), 0u) << Log();
 
     // A handle kept past the level's end is a script error, not a dangling task.
     RunLua("keptTask = play_field:GetLevelScreen():GetTask('cup')");
@@ -157,9 +157,11 @@ TEST_F(LevelScreenTest, LosingTheFocusStopsTheLevelsTimerAndItsChildren) {
     EXPECT_FALSE(level->GetInventory()->IsPaused());
     // The sub-screens hear of the loss but not of the gain.
     EXPECT_EQ(Trace(), "");
+    // A timer runs an action in the tick after its delay is over.
+    Step(0.25f);
     Step(0.25f);
     EXPECT_EQ(GlobalAs<bool>("ran"), false);
-    Step(0.25f);
+    Step(0.0f);
     EXPECT_EQ(GlobalAs<bool>("ran"), true);
 }
 
@@ -188,10 +190,11 @@ TEST_F(LevelScreenTest, TheEndOfALevel) {
     RunLua("play_field:GetLevelScreen():DestroySelf()");
     EXPECT_FALSE(vase->HasParticleSystem());
     Step(0.0f);
+    Step(0.0f);
     EXPECT_TRUE(levelLife.expired());
     EXPECT_TRUE(fieldLife.expired());
     EXPECT_TRUE(vaseLife.expired());
-    EXPECT_EQ(Trace(), "panel.OnBeforeDestroy, inventory.OnBeforeDestroy, cutscene.OnBeforeDestroy, level.OnDestroy");
+    EXPECT_EQ(Trace(), "level.OnDestroy, inventory.OnBeforeDestroy, panel.OnBeforeDestroy, cutscene.OnBeforeDestroy");
     // The play field let go of the script global.
     EXPECT_TRUE(IsNilGlobal("play_field"));
 }

@@ -108,6 +108,22 @@ function TestLevel(name, extra)
 end
 )";
 
+// The log's Error entries whose first line holds the text (every one for an empty text).
+inline std::size_t ErrorsWith(const std::string& log, const std::string& text) {
+    std::size_t n = 0;
+    std::size_t start = 0;
+    while (start < log.size()) {
+        std::size_t end = log.find('\n', start);
+        if (end == std::string::npos)
+            end = log.size();
+        const std::string line = log.substr(start, end - start);
+        if (line.find("\tError: ") != std::string::npos && line.find(text) != std::string::npos)
+            ++n;
+        start = end + 1;
+    }
+    return n;
+}
+
 class LevelFixture : public RunningGame {
 protected:
     void Prepare() override {
@@ -121,6 +137,13 @@ protected:
             scripts.push_back({std::string("Data/Scripts/Screens/") + file + ".asc", screens});
         scripts.push_back({"Data/Scripts/Levels/Test.asc", std::string(kPrelude) + kLevel});
         sandbox.WriteScripts(scripts);
+    }
+
+    // The script state outlives the test: what an earlier test set up goes.
+    void SetUp() override {
+        RunningGame::SetUp();
+        RunLua("trace = {} levelFails = nil levelSetup = nil taskTextPos = nil toolObjects = nil "
+               "additionalHintObjects = nil recordFrames = nil logic = nil level = nil");
     }
 
     void TearDown() override {

@@ -144,7 +144,7 @@ TEST_F(PlayFieldTest, ObjectsByName) {
     EXPECT_EQ(field_->GetMaxObjectZ(), -1.0f);
     Frames("|");
     EXPECT_EQ(Trace(), "");
-    EXPECT_EQ(CountEntries(Log(), "Error: "), 0u) << Log();
+    EXPECT_EQ(ErrorsWith(Log(), ""), 0u) << Log();
 }
 
 TEST_F(PlayFieldTest, AnObjectDestroyedByAScriptLeavesTheListsWithoutALeaveCall) {
@@ -184,19 +184,25 @@ TEST_F(PlayFieldTest, ToolsAreSelectedThroughTheInventory) {
     EXPECT_EQ(Trace(), "inventory.GetToolObject rope, inventory.GetToolObject rope, level.OnSetTool rope");
     EXPECT_EQ(CountEntries(Log(), "Warning: SetTool: the inventory names no object for the tool rope"), 1u) << Log();
     RunLua("play_field:SetTool('')");
-    EXPECT_EQ(CountEntries(Log(), "Error: "), 0u) << Log();
+    EXPECT_EQ(ErrorsWith(Log(), ""), 0u) << Log();
 }
 
 TEST_F(PlayFieldTest, AToolFoundBeforeTheLevelHasItsScriptObjectArrivesAtTheNextUpdate) {
     // A second level whose class function reports a tool while it builds the level.
     RunLua("levelSetup = function() play_field:OnToolFound('key', 'keyObject', nil) end");
     RunLua("load_level('TestLevel', '" + std::string(kLevelFile) + "')");
+    // The first level loses the focus on the way.
     EXPECT_EQ(Trace(), "TestLevel TestLevel nil field " + std::string(kLevelFile) +
-                           ", inventory.AddTool key keyObject nil, panel.FillTaskList, level.OnLoaded");
+                           ", inventory.AddTool key keyObject nil, panel.FillTaskList, panel.OnLostFocus, "
+                           "inventory.OnLostFocus, cutscene.OnLostFocus, level.OnLoaded");
     RunLua("levelSetup = nil");
-    Step(0.0f);
+    // The first update adopts the new play field; its own first update delivers. (A tick
+    // that takes no time would run the one-tick action again.)
+    Step(0.125f);
+    EXPECT_EQ(Trace(), "");
+    Step(0.125f);
     EXPECT_EQ(Trace(), "level.OnToolFound keyObject");
-    Step(0.0f);
+    Step(0.125f);
     EXPECT_EQ(Trace(), "");
 
     // Once the level has its object the call is direct.
@@ -240,7 +246,7 @@ TEST_F(PlayFieldTest, TheHintAvoidsItsLastTargetWhenItCan) {
     EXPECT_FALSE(field_->ShowHintOnTaskObject());
     RunLua("hinted = play_field:Hint()");
     EXPECT_EQ(GlobalAs<bool>("hinted"), false);
-    EXPECT_EQ(CountEntries(Log(), "Error: "), 0u) << Log();
+    EXPECT_EQ(ErrorsWith(Log(), ""), 0u) << Log();
 }
 
 TEST_F(PlayFieldTest, ClickingTheHintedObjectEndsTheHint) {
