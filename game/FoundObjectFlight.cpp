@@ -79,6 +79,20 @@ CGameObject* StillFlying(const CLevelScreen& level, const EntityRef<CGameObject>
     return !object->IsDestroyed() && level.IsFlying(object) ? object : nullptr;
 }
 
+// A script deleted the object in the air. Its find still counts: the task forgets the flight,
+// and when it was the last thing to find the level hears that all items are found, as it
+// would have at the arrival.
+void OnFlyingObjectLost(CLevelScreen& level, const EntityRef<CGameObject>& ref, const std::string& name) {
+    if (level.IsDestroyed())
+        return;
+    if (!ref.Expired())
+        level.RemoveFlyingObject(ref.Get());
+    if (CTask* task = level.GetTask(name))
+        task->OnFindAnimationEnded(name);
+    if (!level.HasTaskObjects() && level.GetFlyingObjects().empty())
+        GetScriptManager().CallMethod(level.GetScriptObject(), "OnAllItemsFound");
+}
+
 } // namespace
 
 void StartFoundObjectFlight(CLevelScreen& level, CGameObject& object) {
@@ -144,9 +158,11 @@ void StartFoundObjectFlight(CLevelScreen& level, CGameObject& object) {
         if (CGameObject* flying = StillFlying(*levelPointer, ref))
             flying->AddParticleSystem(kTailFile, kTailSprite, true);
     });
-    level.GetTimer().AddAction(kArrivalDelay, false, 0.0f, Timer::kOneTickDuration, [levelPointer, ref] {
+    level.GetTimer().AddAction(kArrivalDelay, false, 0.0f, Timer::kOneTickDuration, [levelPointer, ref, name] {
         if (CGameObject* flying = StillFlying(*levelPointer, ref))
             OnObjectReachedPanel(*levelPointer, *flying);
+        else
+            OnFlyingObjectLost(*levelPointer, ref, name);
     });
     level.AddFlyingObject(&object);
     object.Detach();

@@ -323,6 +323,24 @@ TEST_F(FoundObjectFlightTest, AFlyingObjectDeletedByAScript) {
     EXPECT_EQ(ErrorsWith(Log(), ""), 0u) << Log();
 }
 
+TEST_F(FoundObjectFlightTest, TheLastObjectDeletedInTheAirStillEndsTheLevel) {
+    Found("lamp");
+    Steps(16);
+    Found("vase");
+    Steps(4);
+    Trace();
+    RunLua("play_field:DeleteObject('vase')");
+    Steps(11);
+    EXPECT_EQ(Trace(), "");
+    Steps(1);
+    EXPECT_EQ(Trace(), "level.OnAllItemsFound");
+    EXPECT_TRUE(level_->GetFlyingObjects().empty());
+    EXPECT_FALSE(level_->HasTaskObjects());
+    Steps(20);
+    EXPECT_EQ(Trace(), "");
+    EXPECT_EQ(ErrorsWith(Log(), ""), 0u) << Log();
+}
+
 TEST_F(FoundObjectFlightTest, EndingTheLevelDuringAHint) {
     ASSERT_TRUE(field_->ShowHintOnTaskObject());
     Steps(4);
