@@ -5,6 +5,7 @@
 #include "EntityManager/EntityRef.h"
 #include "game/GameObject.h"
 #include "game/GameScreen.h"
+#include "game/ScriptCreateObject.h"
 #include "script/ScriptManager.h"
 
 #include <luabind/luabind.hpp>
@@ -20,15 +21,6 @@ EntityRef<CGameObject> GetObject(const CGameScreen& screen, const std::string& n
     return MakeEntityRef(screen.GetObject(name));
 }
 
-// The object draws its own copy: the script's animation stays with whoever owns it.
-EntityRef<CGameObject> CreateObject(CGameScreen& screen, const std::string& name, const CAnimation* animation, float x,
-                                    float y, float z, float angle, float scaleX, float scaleY) {
-    if (!animation)
-        throw std::runtime_error("CreateObject: no animation given (nil)");
-    return MakeEntityRef(
-        screen.CreateObject(name, std::make_unique<CAnimation>(*animation), x, y, z, angle, scaleX, scaleY));
-}
-
 void RegisterGameObject(CGameScreen& screen, CGameObject* object) {
     if (!object)
         throw std::runtime_error("RegisterGameObject: no object given (nil)");
@@ -42,7 +34,7 @@ void RegisterGameScreenBindings() {
     luabind::module(GetScriptManager().GetState())[
         class_<CGameScreen, luabind::bases<CScreenEx>, EntityRef<CGameScreen>>("CGameScreen")
             .def("GetObject", &GetObject)
-            .def("CreateObject", &CreateObject)
+            .def("CreateObject", &ScriptCreateObject<CGameScreen>)
             .def("HasObject", &CGameScreen::HasObject)
             .def("DeleteObject", &CGameScreen::DeleteObject)
             .def("RemoveObject", &CGameScreen::RemoveObject)

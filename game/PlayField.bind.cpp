@@ -7,6 +7,7 @@
 #include "game/GameObject.h"
 #include "game/LevelScreen.h"
 #include "game/PlayField.h"
+#include "game/ScriptCreateObject.h"
 #include "game/Task.h"
 #include "platform/pgeVector.h"
 #include "script/ScriptManager.h"
@@ -21,15 +22,6 @@ namespace PelorinEngine {
 namespace {
 
 const std::string& GetName(const CPlayField& field) { return field.GetName(); }
-
-// The object draws its own copy: the script's animation stays with whoever owns it.
-EntityRef<CGameObject> CreateObject(CPlayField& field, const std::string& name, const CAnimation* animation, float x,
-                                    float y, float z, float angle, float scaleX, float scaleY) {
-    if (!animation)
-        throw std::runtime_error("CreateObject: no animation given (nil)");
-    return MakeEntityRef(
-        field.CreateObject(name, std::make_unique<CAnimation>(*animation), x, y, z, angle, scaleX, scaleY));
-}
 
 EntityRef<CGameObject> GetObject(const CPlayField& field, const std::string& name) {
     return MakeEntityRef(field.GetObject(name));
@@ -65,7 +57,7 @@ void RegisterPlayFieldBindings() {
         class_<CPlayField, luabind::bases<CEntity>, EntityRef<CPlayField>>("CPlayField")
             .def(luabind::constructor<CLevelScreen*>())
             .def("GetName", &GetName)
-            .def("CreateObject", &CreateObject)
+            .def("CreateObject", &ScriptCreateObject<CPlayField>)
             .def("HasObject", &CPlayField::HasObject)
             .def("GetObject", &GetObject)
             .def("DeleteObject", &CPlayField::DeleteObject)
