@@ -57,4 +57,33 @@ EntityRef<T> ToScriptArgument(T* entity) {
     return EntityRef<T>(entity);
 }
 
+// What scripts hold for a part of an entity (a level's task, a screen's timer): the part
+// goes with the entity, so every use checks the entity's life first.
+template <typename T>
+class EntityPartRef {
+public:
+    using element_type = T;
+
+    EntityPartRef(CEntity& owner, T* part) : part_(part), life_(owner.GetLifeToken()) {}
+
+    // The part, null for none, or an error that luabind turns into a script error.
+    T* Get() const {
+        if (!part_)
+            return nullptr;
+        if (life_.expired())
+            throw std::runtime_error("the entity this belongs to no longer exists");
+        return part_;
+    }
+
+private:
+    T* part_;
+    std::weak_ptr<void> life_;
+};
+
+// Found by luabind through argument-dependent lookup.
+template <typename T>
+T* get_pointer(const EntityPartRef<T>& ref) {
+    return ref.Get();
+}
+
 } // namespace PelorinEngine

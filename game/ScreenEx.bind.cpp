@@ -16,27 +16,6 @@
 namespace PelorinEngine {
 namespace {
 
-// A screen's timer as scripts hold it: it goes with the screen, so every use checks first.
-class ScreenTimerRef {
-public:
-    using element_type = Timer;
-
-    explicit ScreenTimerRef(CScreenEx& screen) : timer_(&screen.GetTimer()), life_(screen.GetLifeToken()) {}
-
-    Timer* Get() const {
-        if (life_.expired())
-            throw std::runtime_error("the timer's screen no longer exists");
-        return timer_;
-    }
-
-private:
-    Timer* timer_;
-    std::weak_ptr<void> life_;
-};
-
-// Found by luabind through argument-dependent lookup.
-Timer* get_pointer(const ScreenTimerRef& ref) { return ref.Get(); }
-
 EntityRef<CScreenEx> CreateScreen() { return MakeEntityRef(new CScreenEx("")); }
 
 // Every entity a script reaches belongs to the entity manager already; one that does not has
@@ -58,7 +37,7 @@ void RegisterScreenExBindings() {
         class_<CListboxListener>("ListboxListener"),
         class_<CScreenEx, luabind::bases<CScreenEntity, CButtonListener, CListboxListener>, EntityRef<CScreenEx>>(
             "CScreenEx")
-            .def("GetTimer", +[](CScreenEx& screen) { return ScreenTimerRef(screen); })
+            .def("GetTimer", +[](CScreenEx& screen) { return EntityPartRef<Timer>(screen, &screen.GetTimer()); })
             .def("Finish", &CScreenEx::Finish)
             .def("AttachElement", &AttachElement),
         luabind::def("CreateScreen", &CreateScreen)
