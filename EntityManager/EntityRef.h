@@ -7,6 +7,7 @@
 
 #include <memory>
 #include <stdexcept>
+#include <type_traits>
 
 namespace PelorinEngine {
 
@@ -46,6 +47,13 @@ T* get_pointer(const EntityRef<T>& ref) {
 // A live handle, or an empty one (nil in scripts) for a null entity.
 template <typename T>
 EntityRef<T> MakeEntityRef(T* entity) {
+    return EntityRef<T>(entity);
+}
+
+// Entities handed to scripts as call arguments travel as handles too (see ToScriptArgument in
+// ScriptManager.h): a script that keeps one never holds a dangling pointer.
+template <typename T, typename = std::enable_if_t<std::is_base_of_v<CEntity, T> && !std::is_const_v<T>>>
+EntityRef<T> ToScriptArgument(T* entity) {
     return EntityRef<T>(entity);
 }
 

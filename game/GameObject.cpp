@@ -3,6 +3,7 @@
 #include "EntityManager/Entity/Animation/Animation.h"
 #include "EntityManager/Entity/Particles/ParticleSystemEntity.h"
 #include "foundation/LogWriter.h"
+#include "game/GameScreen.h"
 #include "platform/PGEHost.h"
 #include "platform/pgeParticleSystem.h"
 
@@ -37,8 +38,14 @@ CGameObject::CGameObject(const std::string& name, std::unique_ptr<CAnimation> an
 
 CGameObject::~CGameObject() {
     ResetParticleSystem();
-    // The owner screen's list is unregistered by the game screen, once game screens exist.
+    if (CGameScreen* owner = GetOwner())
+        owner->ForgetGameObject(this);
 }
+
+// Kept in the entity's owner field; a screen clears it in its destructor, so it never dangles.
+CGameScreen* CGameObject::GetOwner() const { return dynamic_cast<CGameScreen*>(CAutoRegisterEntity::GetOwner()); }
+
+void CGameObject::SetOwner(CGameScreen* owner) { CAutoRegisterEntity::SetOwner(owner); }
 
 void CGameObject::SetAnimation(const CAnimation* animation) {
     if (!animation || animation == animation_.get())

@@ -13,6 +13,7 @@
 namespace PelorinEngine {
 
 class CAnimation;
+class CGameScreen;
 class CParticleSystemEntity;
 
 class CGameObject : public CAutoRegisterEntity, public CRenderClipper {
@@ -25,6 +26,11 @@ public:
 
     void Update(float dt) override;
     void Render() override;
+
+    // The game screen that lists this object, or null. The screen sets and clears it; the
+    // destructor takes the object off that screen's list.
+    CGameScreen* GetOwner() const;
+    void SetOwner(CGameScreen* owner);
 
     CAnimation& GetAnimation() const { return *animation_; }
     // The object alone owns its animation; script handles are built on this and expire with it.

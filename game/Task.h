@@ -34,6 +34,7 @@ public:
     bool IsActiveObjectTask() const { return activeObjectTask_; }
     void SetActiveObjectTask(bool flag) { activeObjectTask_ = flag; }
     unsigned GetNumberOfObjects() const;
+    const std::unordered_set<std::string>& GetObjectsToFind() const { return toFind_; }
     unsigned GetNumberOfObjectsWithFindAnimationPlaying() const;
 
 private:

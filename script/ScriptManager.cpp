@@ -125,17 +125,19 @@ std::string ErrorText(lua_State* L) {
 
 // Runs body with the arguments pushed above it, in protected mode with LuaErrorHandler as
 // message handler, so lookups through metamethods are protected as well as the call.
-void ProtectedCall(lua_State* L, int nargs) {
+// True when it succeeded; the body's one result is then on top of the stack when asked for.
+bool ProtectedCall(lua_State* L, int nargs, int nresults = 0) {
     const int body = lua_gettop(L) - nargs;
     lua_pushcfunction(L, &LuaErrorHandler);
     lua_insert(L, body);
-    const int status = lua_pcall(L, nargs, 0, body);
+    const int status = lua_pcall(L, nargs, nresults, body);
     // Lua calls no message handler for these; report them here instead.
     if (status == LUA_ERRMEM || status == LUA_ERRERR || status == LUA_ERRGCMM)
         ReportLuaError(L);
+    return status == LUA_OK;
 }
 
-// Arguments: the function name, then its arguments.
+// Arguments: the function name, then its arguments. Returns the function's first result.
 int CallGlobalBody(lua_State* L) {
     const int nargs = lua_gettop(L) - 1;
     lua_pushglobaltable(L);
@@ -143,19 +145,39 @@ int CallGlobalBody(lua_State* L) {
     lua_gettable(L, -2);
     lua_replace(L, 1);
     lua_pop(L, 1);
-    lua_call(L, nargs, 0);
-    return 0;
+    lua_call(L, nargs, 1);
+    return 1;
 }
 
-// Arguments: the object, the method name.
+// Arguments: the object, the method name, then the method's arguments. Returns the method's
+// first result.
 int CallMethodBody(lua_State* L) {
+    const int nargs = lua_gettop(L) - 2;
     lua_pushvalue(L, 2);
     lua_gettable(L, 1);
     if (lua_isnil(L, -1))
         return luaL_error(L, "attempt to call method '%s' (a nil value)", lua_tostring(L, 2));
+    // function, self, arguments: in the place of the name and the arguments.
+    lua_replace(L, 2);
     lua_pushvalue(L, 1);
-    lua_call(L, 1, 0);
-    return 0;
+    lua_insert(L, 3);
+    lua_remove(L, 1);
+    lua_call(L, nargs + 1, 1);
+    return 1;
+}
+
+void PushObject(lua_State* L, const luabind::object& object) {
+    if (object.is_valid())
+        object.push(L);
+    else
+        lua_pushnil(L);
+}
+
+// After a successful ProtectedCall asking for one result: that result; otherwise nil.
+luabind::object TakeResult(lua_State* L, bool succeeded) {
+    if (!succeeded)
+        lua_pushnil(L);
+    return luabind::object(luabind::from_stack(L, -1));
 }
 
 void PushText(lua_State* L, const std::string& text) { lua_pushlstring(L, text.data(), text.size()); }
@@ -223,17 +245,42 @@ void CScriptManager::CallFunction(const std::string& name, const std::string& te
     CallGlobal(state_, name, {&text1, &text2});
 }
 
-void CScriptManager::CallMethod(const luabind::object& object, const std::string& name) {
+luabind::object CScriptManager::CallMethodWith(const luabind::object& object, const std::string& name,
+                                               const std::vector<luabind::object>& args, bool wantResult) {
     RunPendingScriptRegistrations();
     lua_State* L = state_;
     StackGuard guard(L);
     lua_pushcfunction(L, &CallMethodBody);
-    if (object.is_valid())
-        object.push(L);
-    else
-        lua_pushnil(L);
+    PushObject(L, object);
     PushText(L, name);
-    ProtectedCall(L, 2);
+    for (const luabind::object& arg : args)
+        PushObject(L, arg);
+    const bool succeeded = ProtectedCall(L, 2 + static_cast<int>(args.size()), wantResult ? 1 : 0);
+    return wantResult ? TakeResult(L, succeeded) : luabind::object();
+}
+
+luabind::object CScriptManager::CallFunctionWith(const std::string& name, const std::vector<luabind::object>& args) {
+    RunPendingScriptRegistrations();
+    lua_State* L = state_;
+    StackGuard guard(L);
+    lua_pushcfunction(L, &CallGlobalBody);
+    PushText(L, name);
+    for (const luabind::object& arg : args)
+        PushObject(L, arg);
+    return TakeResult(L, ProtectedCall(L, 1 + static_cast<int>(args.size()), 1));
+}
+
+luabind::object CScriptManager::Nil() {
+    lua_State* L = state_;
+    StackGuard guard(L);
+    return TakeResult(L, false);
+}
+
+void CScriptManager::ReportError(const std::string& message) {
+    lua_State* L = state_;
+    StackGuard guard(L);
+    PushText(L, message);
+    PelorinEngine::ReportLuaError(L);
 }
 
 void CScriptManager::ReportLuaError() { PelorinEngine::ReportLuaError(state_); }
@@ -316,10 +363,7 @@ void SetScriptGlobal(const std::string& name, const luabind::object& value) {
     StackGuard guard(L);
     lua_pushglobaltable(L);
     PushText(L, name);
-    if (value.is_valid())
-        value.push(L);
-    else
-        lua_pushnil(L);
+    PushObject(L, value);
     lua_rawset(L, -3);
 }
 

@@ -8,11 +8,22 @@
 #include <luabind/object.hpp>
 
 #include <functional>
+#include <exception>
 #include <string>
+#include <vector>
 
 struct lua_State;
 
 namespace PelorinEngine {
+
+// The value a script receives for a C++ argument. Overloads found by argument-dependent lookup
+// turn engine pointers into checked handles (EntityRef.h does so for entities).
+template <typename T>
+const T& ToScriptArgument(const T& value) {
+    return value;
+}
+// String literals arrive as strings.
+inline const char* ToScriptArgument(const char* text) { return text; }
 
 class CScriptManager {
 public:
@@ -35,14 +46,59 @@ public:
     void CallFunction(const std::string& name);
     void CallFunction(const std::string& name, const std::string& text);
     void CallFunction(const std::string& name, const std::string& text1, const std::string& text2);
-    // Calls object:name(); a nil object or a missing method is a reported script error.
-    void CallMethod(const luabind::object& object, const std::string& name);
+    // Calls object:name(args...); results are dropped. A nil object, a missing method or an
+    // argument scripts cannot receive is a reported script error.
+    template <typename... Args>
+    void CallMethod(const luabind::object& object, const std::string& name, const Args&... args) {
+        std::vector<luabind::object> values;
+        if (ToScriptValues(values, args...))
+            CallMethodWith(object, name, values, false);
+    }
+    // As CallMethod, but returns the method's first result; nil after a reported error.
+    template <typename... Args>
+    luabind::object CallMethodForResult(const luabind::object& object, const std::string& name,
+                                        const Args&... args) {
+        std::vector<luabind::object> values;
+        if (!ToScriptValues(values, args...))
+            return Nil();
+        return CallMethodWith(object, name, values, true);
+    }
+    // Calls the global function name(args...) and returns its first result; nil after a
+    // reported error.
+    template <typename... Args>
+    luabind::object CallFunctionForResult(const std::string& name, const Args&... args) {
+        std::vector<luabind::object> values;
+        if (!ToScriptValues(values, args...))
+            return Nil();
+        return CallFunctionWith(name, values);
+    }
+
+    // A nil value of this state (a valid object, unlike a default-made one).
+    luabind::object Nil();
 
     // Reports the error value on top of the stack (log and console).
     void ReportLuaError();
 
 private:
     CScriptManager();
+
+    // The arguments as script values, after the pending registrations ran (they bring the
+    // classes); false, after a report, when one of them cannot be one.
+    template <typename... Args>
+    bool ToScriptValues(std::vector<luabind::object>& values, const Args&... args) {
+        [[maybe_unused]] lua_State* L = GetState();
+        try {
+            values = {luabind::object(L, ToScriptArgument(args))...};
+        } catch (const std::exception& e) {
+            ReportError(e.what());
+            return false;
+        }
+        return true;
+    }
+    void ReportError(const std::string& message);
+    luabind::object CallMethodWith(const luabind::object& object, const std::string& name,
+                                   const std::vector<luabind::object>& args, bool wantResult);
+    luabind::object CallFunctionWith(const std::string& name, const std::vector<luabind::object>& args);
 
     lua_State* state_;
 };

@@ -32,7 +32,9 @@ TEST(ScriptNamesTest, StartedGameSeesEveryRegisteredName) {
           "CParticleSystemEntity", "CreateParticleSystemEntity", "RefCounter", "GUIControl", "CTextEntity",
           "CreateTextEntity", "CreateTextEntityWOLocalization",
           // Screens.
-          "ScreenEntity", "ButtonListener", "ListboxListener", "CScreenEx", "CreateScreen"})
+          "ScreenEntity", "ButtonListener", "ListboxListener", "CScreenEx", "CreateScreen",
+          // Game screens, their objects and tasks.
+          "CGameScreen", "CScriptedGameScreen", "CreateScriptedScreen", "CGameObject", "IsIntersect", "CTask"})
         EXPECT_NE(luabind::type(luabind::globals(L)[name]), LUA_TNIL) << name;
     app.reset();
 }

@@ -1,0 +1,131 @@
+#pragma once
+// The hidden-object level: a game screen with three scripted sub-screens (inventory, task
+// panel, cut-scene layer) and the play field as children, the level's tasks, the objects
+// flying to the panel and the level's script object, whose methods the play field and the
+// flight call. Scripts start one with "load_level".
+
+#include "EntityManager/EntityRef.h"
+#include "game/GameScreen.h"
+#include "game/Task.h"
+
+#include <luabind/object.hpp>
+
+#include <initializer_list>
+#include <list>
+#include <map>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace PelorinEngine {
+
+class CGameObject;
+class CPlayField;
+class CScriptedGameScreen;
+
+class CLevelScreen : public CGameScreen {
+public:
+    // Builds the sub-screens and the play field, runs the level's script file, asks the global
+    // function named levelName for the level's script object, lets the panel fill its task
+    // list and saves the players. Queued with the entity manager, which owns it.
+    CLevelScreen(const std::string& levelName, const std::string& levelScriptFile);
+    // "OnDestroy" on the level's script object.
+    ~CLevelScreen() override;
+
+    void Update(float dt) override;
+    void Render() override;
+    // The play field, the sub-screens and the flying objects stop and go with the level's
+    // focus, and the level's timer with them.
+    void OnGainFocus() override;
+    void OnLostFocus() override;
+    void ButtonPress(const std::string& name) override;
+    void OnButtonPress(const std::string& name) override;
+    void OnButtonDepress(const std::string& name) override;
+    void OnButtonMouseEnter(const std::string& name) override;
+    void OnButtonMouseLeave(const std::string& name) override;
+    void OnListboxClicked(const std::string& listboxName, const std::string& value) override;
+    // Destroys the level with everything below it and the objects in flight, which are not.
+    virtual void DestroySelf();
+
+    // A copy of the task joins the list; its object names now map to it, replacing the
+    // mapping of an earlier task that named them.
+    void AddTask(const CTask& task);
+    bool IsTaskObject(const std::string& name) const;
+    // The task the object name belongs to, or null.
+    CTask* GetTask(const std::string& name);
+    bool HasTask(const std::string& singularKey) const;
+    // Whether some task still has an object to find.
+    bool HasTaskObjects() const;
+    int GetNTasks() const { return static_cast<int>(tasks_.size()); }
+    // Entries never move: the name map points into the list.
+    std::list<CTask>& GetTasks() { return tasks_; }
+
+    // Null once the sub-screen or play field is gone.
+    CScriptedGameScreen* GetPanel() const;
+    CScriptedGameScreen* GetInventory() const;
+    CScriptedGameScreen* GetCutscene() const;
+    CPlayField* GetPlayField() const;
+    // Nil until the constructor has built it, or when building it failed.
+    const luabind::object& GetScriptObject() const { return scriptObject_; }
+
+    // The objects between the start of their flight and their arrival, still alive.
+    std::vector<CGameObject*> GetFlyingObjects() const;
+    bool IsFlying(const CGameObject* object) const;
+    void AddFlyingObject(CGameObject* object);
+    void RemoveFlyingObject(const CGameObject* object);
+
+private:
+    static CScriptedGameScreen* Live(const EntityRef<CScriptedGameScreen>& ref);
+    void DropDeletedFlyingObjects() const;
+
+    EntityRef<CPlayField> playField_;
+    EntityRef<CScriptedGameScreen> panel_;
+    EntityRef<CScriptedGameScreen> inventory_;
+    EntityRef<CScriptedGameScreen> cutscene_;
+    std::list<CTask> tasks_;
+    std::map<std::string, CTask*> taskObjects_;
+    mutable std::vector<EntityRef<CGameObject>> flyingObjects_;
+    luabind::object scriptObject_;
+};
+
+// What scripts hold for a part of an entity (a level's task, a play field's timer): the part
+// goes with the entity, so every use checks the entity's life first.
+template <typename T>
+class EntityPartRef {
+public:
+    using element_type = T;
+
+    EntityPartRef(CEntity& owner, T* part) : part_(part), life_(owner.GetLifeToken()) {}
+
+    // The part, null for none, or an error that luabind turns into a script error.
+    T* Get() const {
+        if (!part_)
+            return nullptr;
+        if (life_.expired())
+            throw std::runtime_error("the entity this belongs to no longer exists");
+        return part_;
+    }
+
+private:
+    T* part_;
+    std::weak_ptr<void> life_;
+};
+
+// Found by luabind through argument-dependent lookup.
+template <typename T>
+T* get_pointer(const EntityPartRef<T>& ref) {
+    return ref.Get();
+}
+
+// Calls object:name(args...) and returns its first result; a script error is thrown as
+// std::runtime_error carrying the script's message, unreported, so that a bound function can
+// hand it on to the script that called it.
+luabind::object CallMethodOrThrow(const luabind::object& object, const std::string& name,
+                                  std::initializer_list<luabind::object> args);
+
+// The global "load_level": a new level made the game's current screen, then its "OnLoaded".
+// An error of "OnLoaded" is thrown as CallMethodOrThrow throws it.
+CLevelScreen* LoadLevel(const std::string& levelName, const std::string& levelScriptFile);
+
+} // namespace PelorinEngine

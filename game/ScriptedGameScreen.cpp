@@ -1,0 +1,128 @@
+#include "game/ScriptedGameScreen.h"
+
+#include "game/GameObject.h"
+#include "game/ObjectPicking.h"
+#include "platform/PGEHost.h"
+#include "script/ScriptManager.h"
+
+namespace PelorinEngine {
+
+namespace {
+
+constexpr int kLeftButton = 1;
+
+pgeVector CursorPosition() {
+    pgeVector position(0.0f, 0.0f);
+    if (PGE* pge = pgeInstance())
+        pge->Input_GetMousePos(&position.x, &position.y);
+    return position;
+}
+
+bool LeftButton(bool down) {
+    PGE* pge = pgeInstance();
+    return pge && (down ? pge->Input_KeyDown(kLeftButton) : pge->Input_KeyUp(kLeftButton));
+}
+
+CGameObject* Live(const EntityRef<CGameObject>& ref) { return ref.Expired() ? nullptr : ref.Get(); }
+
+} // namespace
+
+template <typename... Args>
+void CScriptedGameScreen::CallScript(const std::string& method, const Args&... args) {
+    // A copy: the method may replace or drop the screen's own reference.
+    const luabind::object object = scriptObject_;
+    GetScriptManager().CallMethod(object, method, args...);
+}
+
+CScriptedGameScreen::CScriptedGameScreen(const std::string& scriptFileName, const std::string& screenClassName)
+    : CGameScreen(screenClassName),
+      scriptFileName_(scriptFileName),
+      screenClassName_(screenClassName),
+      scriptObject_(GetScriptManager().Nil()) {
+    CScriptManager& scripts = GetScriptManager();
+    scripts.DoFile(scriptFileName_);
+    scriptObject_ = scripts.CallFunctionForResult(screenClassName_, screenClassName_, this);
+}
+
+CScriptedGameScreen::~CScriptedGameScreen() {
+    CScriptManager& scripts = GetScriptManager();
+    CallScript("OnBeforeDestroy");
+    scriptObject_ = scripts.Nil();
+    scripts.CallFunction("collectgarbage", "collect");
+    scripts.CallFunction("collectgarbage", "collect");
+}
+
+void CScriptedGameScreen::Update(float dt) {
+    // Any script call below may delete this screen; nothing of it is touched after that.
+    const std::weak_ptr<void> life = GetLifeToken();
+    CGameScreen::Update(dt);
+    if (life.expired())
+        return;
+    CallScript("OnUpdate", dt);
+    if (life.expired())
+        return;
+
+    const pgeVector cursor = CursorPosition();
+    CallScript("OnMouseMove", lastMouse_, cursor);
+    if (life.expired())
+        return;
+
+    CGameObject* const found = FindObjectUnderCursor(GetObjects(), ignoredNames_, cursor.x, cursor.y);
+    CGameObject* const old = Live(objectUnderMouse_);
+    objectUnderMouse_ = MakeEntityRef(found);
+    if (found != old) {
+        if (old) {
+            CallScript("OnObjectMouseLeave", old);
+            if (life.expired())
+                return;
+        }
+        // The leave handler may have deleted the new object.
+        if (CGameObject* entered = Live(objectUnderMouse_)) {
+            CallScript("OnObjectMouseEnter", entered);
+            if (life.expired())
+                return;
+        }
+    }
+    lastMouse_ = cursor;
+
+    if (CGameObject* under = Live(objectUnderMouse_)) {
+        if (LeftButton(true))
+            CallScript("OnObjectMouseDown", under);
+        else if (LeftButton(false))
+            CallScript("OnObjectMouseUp", under);
+    }
+}
+
+void CScriptedGameScreen::Render() {}
+
+void CScriptedGameScreen::OnGainFocus() {
+    CGameScreen::OnGainFocus();
+    CallScript("OnGainFocus");
+}
+
+void CScriptedGameScreen::OnLostFocus() {
+    CGameScreen::OnLostFocus();
+    CallScript("OnLostFocus");
+}
+
+void CScriptedGameScreen::ButtonPress(const std::string& buttonName) { CallScript("OnButtonPress", buttonName); }
+
+void CScriptedGameScreen::OnButtonPress(const std::string& name) { ButtonPress(name); }
+
+void CScriptedGameScreen::OnButtonDepress(const std::string& name) { CallScript("OnButtonDepress", name); }
+
+void CScriptedGameScreen::OnButtonMouseEnter(const std::string& name) { CallScript("OnButtonMouseEnter", name); }
+
+void CScriptedGameScreen::OnButtonMouseLeave(const std::string& name) { CallScript("OnButtonMouseLeave", name); }
+
+void CScriptedGameScreen::OnListboxClicked(const std::string& listboxName, const std::string& value) {
+    CallScript("OnListboxClicked", listboxName, value);
+}
+
+CGameObject* CScriptedGameScreen::GetObjectUnderMouse() const { return Live(objectUnderMouse_); }
+
+void CScriptedGameScreen::IgnoreOnTestPoint(const std::string& name) { ignoredNames_.insert(name); }
+
+void CScriptedGameScreen::DoNotIgnoreOnTestPoint(const std::string& name) { ignoredNames_.erase(name); }
+
+} // namespace PelorinEngine
