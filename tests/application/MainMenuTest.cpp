@@ -3,14 +3,8 @@
 // to the main menu once it has built itself up, the mist drifts behind the menu's buttons, and
 // the buttons answer real clicks.
 
-#include "RunningGame.h"
-#include "support/Pixels.h"
-#include "support/SdlEvents.h"
+#include "SampleGame.h"
 
-#include "EntityManager/EntityManager.h"
-#include "host/video/TheoraVideoManager.h"
-#include "platform/PGEHost.h"
-#include "platform/ResourceFiles.h"
 #include "platform/pgeFont.h"
 #include "platform/pgeResourceManager.h"
 #include "resources/ResourceManager.h"
@@ -25,7 +19,6 @@
 #include <ostream>
 #include <string>
 #include <utility>
-#include <vector>
 
 using namespace apptest;
 
@@ -49,61 +42,9 @@ constexpr const char* kCountTitles = R"(
     ShowTitle = function() titles = titles + 1 show() end
 )";
 
-// Every entry below the sample's script folder, named as the game's dofile asks for it.
-std::vector<testsupport::ScriptEntry> SampleScripts() {
-    const fs::path root = fs::path(PELORIN_SAMPLE_DIR) / "Scripts";
-    std::vector<testsupport::ScriptEntry> entries;
-    for (const auto& file : fs::recursive_directory_iterator(root)) {
-        if (!file.is_regular_file())
-            continue;
-        fs::path name = fs::relative(file.path(), root);
-        name.replace_extension(".asc");
-        entries.push_back({name.generic_string(), ReadFile(file.path())});
-    }
-    return entries;
-}
-
-// The sample game started by its own scripts in a window of the design size, for a returning
-// player, "tester".
-class MainMenuTest : public ::testing::Test {
+// The sample game for a returning player, "tester", with the menu's own checks.
+class MainMenuTest : public SampleGame {
 protected:
-    void SetUp() override {
-        sandbox.display.SetModes({{1024, 768}});
-        sandbox.WriteWorkingCfg("[SYSTEM]\nWindowed=1\nWidescreen=0\n");
-        sandbox.WritePlayer();
-        for (const char* folder : {"Data", "Sounds"})
-            fs::copy(fs::path(PELORIN_SAMPLE_DIR) / folder, sandbox.WorkDir() / folder, fs::copy_options::recursive);
-        ResourceFiles::SetAppFolderForTests(sandbox.WorkDir().string());
-        Prepare();
-        sandbox.WriteScripts(SampleScripts());
-        app = std::make_unique<GameApplication>();
-        ResetGameScripts();
-        // The first script runs once a process; an earlier test may have run another one.
-        RunLua(ReadFile(fs::path(PELORIN_SAMPLE_DIR) / "Scripts" / "Data" / "Scripts" / "InitGame.lua"));
-        ASSERT_TRUE(app->Init());
-    }
-
-    void TearDown() override {
-        app.reset();
-        ResourceFiles::SetAppFolderForTests("");
-    }
-
-    // Runs once the working directory holds the game's data, before the game starts.
-    virtual void Prepare() {}
-
-    PGE* Pge() const { return app->GetPge(); }
-    std::string Log() const { return sandbox.Log(); }
-
-    // Game time for the entities and the game timer, in steps exact in binary. While a clip
-    // plays, steps of at most 0.125 s: decoding on this thread keeps up with the clock only
-    // while a step (or two, while the video catches up) spans no more than its 8 frames ahead.
-    void Advance(float seconds, float step = 0.25f) {
-        for (float t = 0; t < seconds; t += step) {
-            app->GetEntityManager()->Update(step);
-            Tick(*app, step);
-        }
-    }
-
     // Steps of 0.125 s until the intro is over (10 s at most); the game time they took.
     float PlayIntroToItsEnd() {
         float t = 0;
@@ -112,12 +53,6 @@ protected:
             t += 0.125f;
         }
         return t;
-    }
-
-    // A click away from everything the menu will show.
-    void SkipIntro() {
-        Click(100, 100);
-        ASSERT_TRUE(IsNilGlobal("IntroVideo")) << Log();
     }
 
     // The menu is absent 3.25 s after the title began and present 0.75 s later.
@@ -143,23 +78,6 @@ protected:
         RunLua(kDescribeMenu);
         return GlobalAs<std::string>("menu").value_or("(no menu)");
     }
-
-    // A click through the platform's own event handling: over, down, up, one frame each.
-    void Click(int x, int y) {
-        const std::uint32_t window = pgeHost()->GetWindow().Id();
-        testsupport::PushMotion(window, x, y);
-        RunLoopFrame(*Pge());
-        testsupport::PushButton(window, SDL_BUTTON_LEFT, true, x, y);
-        RunLoopFrame(*Pge());
-        testsupport::PushButton(window, SDL_BUTTON_LEFT, false, x, y);
-        RunLoopFrame(*Pge());
-    }
-
-    AppSandbox sandbox;
-    // Decodes on the game's own thread, so that the clips keep to game time, not to the
-    // machine's speed. The game's videos find it as the running manager.
-    host::TheoraVideoManager videoKit{0};
-    std::unique_ptr<GameApplication> app;
 };
 
 TEST_F(MainMenuTest, BothFontsHoldEveryPrintableCharacterOnTheirPage) {
@@ -241,7 +159,7 @@ TEST_F(MainMenuTest, TheIntroPlaysFullScreenThenItsEndStartsTheTitleOnce) {
 
     // The title takes 3.5 seconds from the frame that adopts it.
     ExpectMenuAfterTheTitle();
-    EXPECT_EQ(Menu(), "Play=Play@848,470 Options=Options@848,555 Quit=Quit@848,640|tester");
+    EXPECT_EQ(Menu(), "Play=Play@848,455 Players=Players@848,525 Options=Options@848,595 Quit=Quit@848,665|tester");
 
     // The captions and the texts are drawn in the menu's fonts, which every size finds.
     RunLua(R"(
@@ -250,8 +168,8 @@ TEST_F(MainMenuTest, TheIntroPlaysFullScreenThenItsEndStartsTheTitleOnce) {
         heights[#heights + 1] = MenuPlayerName:GetHeight()
         heights = table.concat(heights, ' ')
     )");
-    EXPECT_EQ(GlobalAs<std::string>("heights"), "32 32 32 32");
-    // The menu fades in in eight short steps of the game timer.
+    EXPECT_EQ(GlobalAs<std::string>("heights"), "32 32 32 32 32");
+    // The menu's screen has faded in.
     Advance(4.0f);
     RunLua("opacity = MenuRoot:GetOpacity()");
     EXPECT_EQ(GlobalAs<float>("opacity"), 1.0f);
@@ -271,33 +189,28 @@ TEST_F(MainMenuTest, ClicksOnTheButtonsRunTheirActionsAndQuitEndsTheGame) {
     RunLua(R"(
         local x, y = MenuMist:GetScrX(), MenuMist:GetScrY()
         local function under(px, py) return math.abs(px - x) < 160 and math.abs(py - y) < 120 end
-        mistOver = under(748, 575) and under(848, 640) and not MenuMist:IsHidden()
+        mistOver = under(748, 615) and under(848, 665) and not MenuMist:IsHidden()
     )");
     EXPECT_EQ(GlobalAs<bool>("mistOver"), true);
 
-    const struct {
-        int y;
-        const char* line;
-    } clicks[] = {
-        {470, "Info: Lua: Menu: Play."},
-        {555, "Info: Lua: Menu: Options."},
-    };
-    for (const auto& c : clicks) {
-        SCOPED_TRACE(c.line);
-        Click(848 - 100, c.y + 20);
-        EXPECT_EQ(CountEntries(Log(), c.line), 1u) << Log();
-        EXPECT_FALSE(app->IsQuitting());
-    }
+    // Play stays in the menu: there is no level yet. (Players and Options lead to their own
+    // screens; their suites follow those roads.)
+    Click(848 - 100, 455 + 20);
+    EXPECT_EQ(CountEntries(Log(), "Info: Lua: Menu: Play."), 1u) << Log();
+    EXPECT_EQ(CountEntries(Log(), "Info: Lua: There is no level to play yet."), 1u) << Log();
+    EXPECT_FALSE(app->IsQuitting());
     // Hovering lights the caption and turns the cursor into the hand.
-    RunLua("hovered = MenuButtons[2]:IsMouseOver() and MenuUnderMouse()");
+    RunLua("hovered = MenuButtons[1]:IsMouseOver() and MenuUnderMouse()");
     EXPECT_EQ(GlobalAs<bool>("hovered"), true);
 
     // A click between the planks does nothing.
-    Click(848, 512);
-    EXPECT_EQ(Count(Log(), "Info: Lua: Menu: "), 2u) << Log();
-    Click(848, 640);
+    Click(848, 490);
+    EXPECT_EQ(Count(Log(), "Info: Lua: Menu: "), 1u) << Log();
+    RunLua("hovered = MenuUnderMouse()");
+    EXPECT_EQ(GlobalAs<bool>("hovered"), false);
+    Click(848, 665);
     EXPECT_TRUE(app->IsQuitting());
-    EXPECT_EQ(FirstOutOfOrder(Log(), {"Info: Lua: Menu: Play.", "Info: Lua: Menu: Options.", "Info: Lua: Menu: Quit.",
+    EXPECT_EQ(FirstOutOfOrder(Log(), {"Info: Lua: Menu: Play.", "Info: Lua: Menu: Quit.",
                                       "Info: Lua: Wyldmere: Grimhallow is closing."}),
               "");
     EXPECT_EQ(CountEntries(Log(), "Info: Lua: Menu: Quit."), 1u);
@@ -397,7 +310,7 @@ TEST_F(MissingClipsTest, TheTitleFollowsAtOnceAndTheMenuShowsWithoutItsMist) {
     EXPECT_TRUE(IsNilGlobal("IntroVideo"));
     EXPECT_FALSE(IsNilGlobal("TitleRoot"));
     ExpectMenuAfterTheTitle();
-    EXPECT_EQ(Menu(), "Play=Play@848,470 Options=Options@848,555 Quit=Quit@848,640|tester");
+    EXPECT_EQ(Menu(), "Play=Play@848,455 Players=Players@848,525 Options=Options@848,595 Quit=Quit@848,665|tester");
     RunLua("mistDone = MenuMist:IsDone() and not MenuMist:IsPlaying()");
     EXPECT_EQ(GlobalAs<bool>("mistDone"), true);
 

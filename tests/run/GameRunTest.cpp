@@ -1,5 +1,8 @@
 // Whole-program runs of the assembled sample game.
+#include "foundation/XMLDocument.h"
 #include "host/zip/ZipReader.h"
+#include "profiles/ProfileChecksum.h"
+#include "profiles/ProfileNames.h"
 #include "support/Files.h"
 #include "support/Text.h"
 
@@ -119,6 +122,27 @@ protected:
         return started ? status : -1;
     }
 
+    // A player the game finds as the current one, with a profile that holds nothing yet: a
+    // first run asks for a name on the players screen, which these runs cannot answer.
+    void SeedPlayer(const std::string& name) const {
+        using namespace PelorinEngine;
+        const fs::path saves = UserData() / "Saves";
+        XMLDocument list("ProfilesMain");
+        auto entries = std::make_shared<XMLElement>("ProfilesList");
+        for (const char* kind : {"CurrentProfile", "Profile"}) {
+            auto entry = std::make_shared<XMLElement>(kind);
+            entry->AddAttribute("Key", name);
+            entries->AddChild(entry);
+        }
+        auto crc = std::make_shared<XMLElement>("CRC");
+        crc->text = ChecksumText(ProfileChecksum(entries.get()));
+        list.GetRoot()->AddChild(entries);
+        list.GetRoot()->AddChild(crc);
+        ASSERT_TRUE(list.Save((saves / "Players.xml").string()));
+        XMLDocument profile("PlayerProfile");
+        ASSERT_TRUE(profile.Save((saves / (EscapedFileStem(name) + "_profile.xml")).string()));
+    }
+
     testsupport::TempDir temp_;
     const fs::path home_ = temp_.Path();
 };
@@ -235,13 +259,21 @@ TEST_F(GameRunTest, RepeatedRunsKeepSevenLogHeaders) {
 // The text of the newest run in the log.
 std::string NewestRun(const std::string& log) { return log.substr(log.rfind("Log entry:\n")); }
 
-// The player made on the first run is found on the next with what the game kept; a players
-// file damaged in between is set aside as it was, and the game still starts.
+// A first run makes no player of its own: the players screen asks for one. A player found
+// on one run is found on the next with what the game kept; a players file damaged in between
+// is set aside as it was, and the game still starts.
 TEST_F(GameRunTest, PlayersAreKeptBetweenRunsAndADamagedListIsSetAside) {
     const fs::path saves = UserData() / "Saves";
-    ExpectExitedCleanly(RunOnce());
+    ExpectExitedCleanly(RunOnce("The players are shown.", 90s));
     std::string run = NewestRun(Log());
-    EXPECT_NE(run.find("\tInfo: Lua: New player: Player."), std::string::npos) << run;
+    EXPECT_NE(run.find("\tInfo: Lua: No player yet."), std::string::npos) << run;
+    EXPECT_EQ(Count(run, "New player: "), 0u) << run;
+    EXPECT_EQ(Count(run, "Visit "), 0u) << run;
+
+    SeedPlayer("Player");
+    ExpectExitedCleanly(RunOnce());
+    run = NewestRun(Log());
+    EXPECT_NE(run.find("\tInfo: Lua: Welcome back, Player."), std::string::npos) << run;
     EXPECT_NE(run.find("\tInfo: Lua: Visit 1 to the manor."), std::string::npos) << run;
     ASSERT_TRUE(fs::exists(saves / "Players.xml"));
     ASSERT_TRUE(fs::exists(saves / "%50layer_profile.xml"));
@@ -305,7 +337,7 @@ TEST_F(GameRunTest, PlayersAreKeptBetweenRunsAndADamagedListIsSetAside) {
 
 // The videos ship beside the packs, not in data.pak, and the game started in its own folder
 // finds them there: the intro plays to its end, the title follows and the menu comes with
-// its mist.
+// its mist, for a returning player.
 TEST_F(GameRunTest, TheGameFindsItsLooseVideosAndPlaysTheIntroIntoTheMenu) {
     const std::unique_ptr<host::ZipReader> pack = host::ZipReader::Open((kGameDir / "data.pak").string());
     ASSERT_NE(pack, nullptr);
@@ -321,6 +353,7 @@ TEST_F(GameRunTest, TheGameFindsItsLooseVideosAndPlaysTheIntroIntoTheMenu) {
             << clip;
 
     // Five seconds of intro and three and a half of title, in real time.
+    SeedPlayer("Player");
     ExpectExitedCleanly(RunOnce("The main menu is shown.", 90s));
     const std::string run = NewestRun(Log());
     EXPECT_EQ(Count(run, "\tError: "), 0u) << run;

@@ -4,4 +4,7 @@
 dofile('Data/Scripts/General/Game.lua')
 dofile('Data/Scripts/General/Intro.lua')
 dofile('Data/Scripts/General/Title.lua')
+dofile('Data/Scripts/General/Screens.lua')
 dofile('Data/Scripts/General/Menu.lua')
+dofile('Data/Scripts/General/Options.lua')
+dofile('Data/Scripts/General/Players.lua')

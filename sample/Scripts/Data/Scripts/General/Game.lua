@@ -28,7 +28,7 @@ function StartApplication()
 	Log(GAME_TITLE .. ' started.')
 end
 
--- The places worth a closer look, the manor and the moon, and the menu's buttons: over them
+-- The places worth a closer look, the manor and the moon, and the screens' buttons: over them
 -- the cursor becomes the hand. The places are the title's; the intro has none.
 HOT_SPOTS = { Rect(312, 425, 712, 685), Rect(760, 60, 920, 220) }
 
@@ -44,27 +44,30 @@ function WatchCursor()
 	GTimerDoString('WatchCursor()', 0.05)
 end
 
--- The player of this run: the one chosen last time, or else a new one. There is no name
--- dialog yet, so a first run makes a player of its own. Everything is saved at exit.
+-- The player of this run: the one chosen last time, or else the first. A first run has no
+-- player yet: the players screen comes after the title and asks for one.
 function GreetPlayer()
 	local players = PlayerProfilesManager
 	local player = players:GetCurrPlayer()
-	if player == nil and players:GetProfilesCount() == 0 then
-		players:AddPlayer('Player')
-		players:SetCurrPlayer('Player')
+	if player == nil and players:GetProfilesCount() > 0 then
+		players:SetCurrPlayer(players:GetPlayers():get(0).name)
 		player = players:GetCurrPlayer()
-		Log('New player: ' .. player.name .. '.')
-	else
-		if player == nil then
-			players:SetCurrPlayer(players:GetPlayers():get(0).name)
-			player = players:GetCurrPlayer()
-		end
-		Log('Welcome back, ' .. player.name .. '.')
 	end
-	local state = player.gameState
-	local visits = state:HasState('visits') and tonumber(state:GetState('visits'):Get(0)) or 0
-	state:SetState('visits', tostring(visits + 1))
-	Log(string.format('Visit %d to the manor.', visits + 1))
+	if player == nil then
+		Log('No player yet.')
+		return
+	end
+	Log('Welcome back, ' .. player.name .. '.')
+	CountVisit(player)
+end
+
+-- After the title: the menu, or on a first run the players screen.
+function ShowFirstScreen()
+	if PlayerProfilesManager:GetCurrPlayer() == nil then
+		ShowPlayers()
+	else
+		ShowMenu()
+	end
 end
 
 function PerformExit()
@@ -77,7 +80,9 @@ end
 function AppFocusGain()
 end
 
+-- The options screen shows the change once the settings have taken it in.
 function FullScreenChange()
+	GTimerDoString('RefreshOptionChecks()', 0)
 end
 
 function WideScreenChange()

@@ -1,7 +1,7 @@
 -- The title scene: a manor at dusk that builds itself up in three seconds. The pictures
 -- slide, fade and scale in on one composition sequence; a bat flaps across the sky; the
 -- fireflies drift over the hills, and the player can carry them about with the mouse. When the
--- scene stands, the main menu comes in over it.
+-- scene stands, the main menu (on a first run the players screen) comes in over it.
 
 TITLE_TEXTURES = 'Data/Textures/Title/'
 
@@ -54,7 +54,7 @@ function ShowTitle()
 	Keys(plaque, SCALE, { 2, 0, 2.7, 1.1, 3, 1 })
 	Keys(plaque, ANGLE, { 2, -0.3, 2.7, 0.05, 3, 0 })
 
-	sequence:SetEndAction('ShowMenu')
+	sequence:SetEndAction('ShowFirstScreen')
 	sequence:AttachTo(TitleRoot)
 	sequence:Play()
 	TitleSequence = sequence
@@ -85,13 +85,13 @@ function ShowTitle()
 end
 
 -- Holding the left button carries the fireflies on the mouse holder; letting go leaves them
--- where they are. A press on a menu button is the button's alone.
+-- where they are. A press on a screen's panel is the screen's alone.
 function WatchFireflies()
 	if TitleRoot == nil then
 		return
 	end
 	local held = Input_GetKeyState(1)
-	if held and not FirefliesCarried and MouseHolder ~= nil and not MenuUnderMouse() then
+	if held and not FirefliesCarried and MouseHolder ~= nil and not PanelUnderMouse() then
 		Fireflies:AttachTo(MouseHolder)
 		Fireflies:SetXY(0, 0)
 		FirefliesCarried = true

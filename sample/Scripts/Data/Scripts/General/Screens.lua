@@ -1,0 +1,136 @@
+-- What the game's screens share: each is a scripted screen of its own that fades in when it is
+-- shown and out when it is left, with its pictures, texts and controls attached to it, on the
+-- panel at the right of the dusk scene, clear of the manor and the moon.
+
+MENU_FONT = 'Data/Fonts/Main.fnt'
+MENU_SMALL_FONT = 'Data/Fonts/Small.fnt'
+MENU_TEXTURES = 'Data/Textures/Menu/'
+
+-- Opacity per second: a screen comes or goes in half a second.
+SCREEN_FADE_SPEED = 2
+
+-- The panel's middle; everything on a screen is placed from here.
+PANEL_X, PANEL_Y = 848, 510
+local PANEL_W, PANEL_H = 300, 400
+
+TEXT_COLOUR = 'FFF0C45A'
+HOVER_COLOUR = 'FFFFF4D0'
+NAME_COLOUR = 'FFFFF0D8'
+
+-- The short planks: three looks of 124 x 44, one above the other.
+local SMALL_W, SMALL_H = 124, 44
+
+-- The buttons under the pointer, by name, as the screens report them.
+HoveredButtons = {}
+
+function ScreenButtonMouseEnter(name)
+	HoveredButtons[name] = true
+end
+
+function ScreenButtonMouseLeave(name)
+	HoveredButtons[name] = nil
+end
+
+-- Whether the pointer is over a button of a shown screen.
+function MenuUnderMouse()
+	return next(HoveredButtons) ~= nil
+end
+
+-- Whether the pointer is on the panel while a screen stands on it: a press there is the
+-- screen's, not the fireflies'.
+function PanelUnderMouse()
+	local current = GM:GetCurrentScreen()
+	if current == nil or current:IsHidden() then
+		return false
+	end
+	local mouse = GetMousePos()
+	return math.abs(mouse.x - PANEL_X) <= PANEL_W / 2 and math.abs(mouse.y - PANEL_Y) <= PANEL_H / 2
+end
+
+-- A screen that is not shown yet: it stands transparent until EnterScreen fades it in.
+function NewScreen()
+	local screen = CreateScreen()
+	screen:SetZ(2)
+	screen:SetOpacity(0)
+	screen:SetFadeSpeedMultiplier(SCREEN_FADE_SPEED)
+	return screen
+end
+
+-- The screen becomes the current one and fades in.
+function EnterScreen(screen)
+	GM:SetCurrentScreen(screen)
+	screen:ScreenShow()
+end
+
+-- A picture of the menu folder, w × h, centred on (x, y), over the panel and behind the
+-- screen's texts and controls.
+function AddPicture(screen, picture, x, y, w, h)
+	local sequence = CreateCompositionSequence()
+	sequence:SetConsiderParentOpacity(true)
+	local element = CreateCompositionElement(MENU_TEXTURES .. picture)
+	element:SetHotSpot(w / 2, h / 2)
+	element:SetXY(x, y)
+	sequence:AddElement(element)
+	-- Compositions are shared by their holders rather than handed to the entity manager, so
+	-- the screen takes them as children, not as elements of its own.
+	sequence:AttachTo(screen)
+	sequence:SetZ(0.25)
+	sequence:Play()
+	return sequence
+end
+
+function AddPanel(screen)
+	local panel = AddPicture(screen, 'Panel.png', PANEL_X, PANEL_Y, PANEL_W, PANEL_H)
+	panel:SetZ(0)
+	return panel
+end
+
+-- Any entity placed on the screen at (x, y), over its pictures.
+function AddElement(screen, element, x, y)
+	screen:AttachElement(element)
+	element:SetXY(x, y)
+	element:SetZ(1)
+	return element
+end
+
+function AddText(screen, text, x, y, colour)
+	AddElement(screen, text, x, y)
+	text:SetColor(colour)
+	return text
+end
+
+-- The three looks of the short plank, cut from their sheet.
+local function SmallLooks()
+	local looks = {}
+	for n = 0, 2 do
+		local look = CreateAnimationByTextureName(MENU_TEXTURES .. 'SmallButtons.png')
+		look:SetTextureRect(0, n * SMALL_H, SMALL_W, SMALL_H)
+		look:SetHotSpot(SMALL_W / 2, SMALL_H / 2)
+		looks[#looks + 1] = look
+	end
+	return looks
+end
+
+-- A plank button (a short one when `small`) titled by the string key, reporting to its screen
+-- and running the global function `action` when clicked.
+function AddButton(screen, name, key, action, x, y, small)
+	local button
+	if small then
+		local looks = SmallLooks()
+		button = CreateButton(looks[1], looks[2], looks[3], name, screen)
+	else
+		button = CreateButton('MenuButtonUp', 'MenuButtonOver', 'MenuButtonDown', name, screen)
+	end
+	AddElement(screen, button, x, y)
+	button:SetMouseOverScale(1.05)
+	button:SetAction(action)
+	button:SetActionSound('Click')
+	button:SetTitle(GetString(key))
+	local caption = button:GetCaption()
+	caption:SetFont(small and MENU_SMALL_FONT or MENU_FONT)
+	caption:SetColor(TEXT_COLOUR)
+	caption:SetHighlightColor(HOVER_COLOUR)
+	-- The letters' middle sits above the line's middle, where descenders have their room.
+	caption:SetXY(0, small and 2 or 3)
+	return button
+end

@@ -1,0 +1,356 @@
+// The sample game's screens, each a scripted screen of its own, driven with the mouse and the
+// keyboard in the running game: the menu gives way to the options and the players screens and
+// comes back, each change fading; the options reach the game manager and outlast a restart;
+// players are created, chosen and deleted; a first run asks for a player after the title.
+
+#include "SampleGame.h"
+
+#include "application/GameManager.h"
+#include "audio/AudioManager.h"
+
+#include <SDL.h>
+
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <filesystem>
+#include <functional>
+#include <string>
+
+using namespace apptest;
+
+namespace {
+
+// Where the screens' controls stand (the panel's middle is 848, 510). Buttons are clicked
+// left of their captions.
+constexpr int kButtonX = 748;
+constexpr int kMenuPlayersY = 525 + 15, kMenuOptionsY = 595 + 15;
+constexpr int kBackY = 666 + 10, kOkY = 674 + 10;
+// The sliders' tracks run from x 798 to 978 with a knob of 20: a value v puts the knob's
+// middle at 808 + 160 v.
+constexpr int kSliderLeft = 808, kSliderSpan = 160;
+constexpr int kBoxX = 730;
+// The players' list: rows of 26 from y 420; the name field; the short buttons.
+constexpr int kListRow0 = 433, kRowStep = 26;
+constexpr int kFieldY = 578, kCreateX = 784, kDeleteX = 912, kShortButtonY = 626;
+
+class SampleScreensTest : public SampleGame {
+protected:
+    // From the start to the menu standing whole: the intro skipped, the title built, the
+    // menu's fade done.
+    void OpenMenu() {
+        SkipIntro();
+        Advance(5.0f);
+        ASSERT_EQ(Eval("MenuRoot ~= nil and MenuRoot:GetOpacity()"), "1") << Log();
+        RunLoopFrame(*Pge());
+    }
+
+    // A click on a button whose action changes screens, then the fade's half second.
+    void ClickAndFade(int x, int y) {
+        Click(x, y);
+        Advance(0.5f);
+        RunLoopFrame(*Pge());
+    }
+
+    void OpenOptions() {
+        OpenMenu();
+        ClickAndFade(kButtonX, kMenuOptionsY);
+        ASSERT_EQ(Eval("OptionsRoot ~= nil and OptionsRoot:GetOpacity()"), "1") << Log();
+    }
+
+    void OpenPlayers() {
+        OpenMenu();
+        ClickAndFade(kButtonX, kMenuPlayersY);
+        ASSERT_EQ(Eval("PlayersRoot ~= nil and PlayersRoot:GetOpacity()"), "1") << Log();
+    }
+
+    // Each word of `frames` (frames separated by '|') is a key typed into the game: a letter,
+    // or "ENTER".
+    void Type(const std::string& frames) {
+        PlayFrames(*Pge(), frames, [](const std::string& word) {
+            const std::uint32_t window = WindowPointer::Window();
+            if (word == "ENTER") {
+                testsupport::PushKey(window, SDL_SCANCODE_RETURN, true);
+                testsupport::PushKey(window, SDL_SCANCODE_RETURN, false);
+                return true;
+            }
+            if (word.size() != 1 || !std::isalpha(static_cast<unsigned char>(word[0])))
+                return false;
+            const auto code = static_cast<SDL_Scancode>(SDL_SCANCODE_A + (std::tolower(word[0]) - 'a'));
+            testsupport::PushKey(window, code, true, std::isupper(word[0]) ? KMOD_LSHIFT : KMOD_NONE);
+            testsupport::PushText(window, word.c_str());
+            testsupport::PushKey(window, code, false);
+            return true;
+        });
+    }
+
+    // The players in the list, "|" between them, the marked one in brackets.
+    std::string ListedPlayers() {
+        RunLua(R"(
+            local parts = {}
+            local players = PlayerProfilesManager:GetPlayers()
+            local marked = PlayersList:GetSelectedName()
+            for i = 0, players:size() - 1 do
+                local name = players:get(i).name
+                parts[#parts + 1] = name == marked and '[' .. name .. ']' or name
+            end
+            listed = table.concat(parts, '|')
+        )");
+        return GlobalAs<std::string>("listed").value_or("(no list)");
+    }
+
+    PelorinEngine::CGameManager& Gm() { return PelorinEngine::GetGameManager(); }
+};
+
+// Menu → Options → Back → menu: each change fades the old screen out and the new one in over
+// half a second; half-way both show.
+TEST_F(SampleScreensTest, TheOptionsFadeInOverTheMenuAndBackBringsTheMenuBack) {
+    OpenMenu();
+    // On the Play plank, right of its caption; on the options screen the glass between the
+    // sound and music sliders.
+    const int px = 928, py = 470;
+    const testsupport::Rgb menu = Frame().At(px, py);
+
+    Click(kButtonX, kMenuOptionsY);
+    EXPECT_EQ(CountEntries(Log(), "Info: Lua: Menu: Options."), 1u) << Log();
+    RunLua("options = OptionsRoot");
+    Advance(0.25f);
+    EXPECT_EQ(Eval("MenuRoot:GetOpacity() .. ' ' .. options:GetOpacity()"), "0.5 0.5");
+    const testsupport::Rgb halfway = Frame().At(px, py);
+    Advance(0.25f);
+    EXPECT_EQ(Eval("MenuRoot:IsHidden() and MenuRoot:IsPaused() and options:GetOpacity()"), "1");
+    const testsupport::Rgb optionsShown = Frame().At(px, py);
+    // The red of the lit wood gives way to the night glass.
+    EXPECT_GT(menu.r, halfway.r) << menu << " " << halfway;
+    EXPECT_GT(halfway.r, optionsShown.r) << halfway << " " << optionsShown;
+
+    // The Back button lights and turns the cursor into the hand like the menu's.
+    pointer.Move(kButtonX, kBackY);
+    RunLoopFrame(*Pge());
+    EXPECT_EQ(Eval("MenuUnderMouse()"), "true");
+    Click(kButtonX, kBackY);
+    Advance(0.25f);
+    EXPECT_EQ(Eval("MenuRoot:GetOpacity() .. ' ' .. options:GetOpacity()"), "0.5 0.5");
+    const testsupport::Rgb back = Frame().At(px, py);
+    EXPECT_NE(back, menu);
+    EXPECT_NE(back, optionsShown);
+    Advance(0.5f);
+    EXPECT_EQ(Eval("OptionsRoot == nil and not MenuRoot:IsHidden() and MenuRoot:GetOpacity()"), "1");
+    EXPECT_EQ(Frame().At(px, py), menu);
+    RunLua("options = nil");
+
+    // The menu answers again.
+    Click(kButtonX, kMenuOptionsY);
+    EXPECT_EQ(CountEntries(Log(), "Info: Lua: Menu: Options."), 2u) << Log();
+    EXPECT_EQ(FirstOutOfOrder(Log(), {"Info: Lua: The main menu is shown.", "Info: Lua: Menu: Options.",
+                                      "Info: Lua: The options are shown.", "Info: Lua: Options: Back.",
+                                      "Info: Lua: The main menu is shown.", "Info: Lua: Menu: Options."}),
+              "");
+    ExpectCleanLog();
+}
+
+// Each slider hands its value to the game manager while it moves; the value is the knob's
+// place on the track. Letting go of the sound slider plays the click once.
+TEST_F(SampleScreensTest, EachSliderSetsItsVolumeAsItMoves) {
+    OpenOptions();
+    RunLua("clicks = 0 local play = PlaySound PlaySound = function(name) clicks = clicks + 1 play(name) end");
+    PelorinEngine::AudioManager* audio = app->GetAudioManager();
+    ASSERT_NE(audio, nullptr);
+    const struct {
+        const char* name;
+        int y;
+        float value;
+        float (PelorinEngine::CGameManager::*get)() const;
+        float (PelorinEngine::AudioManager::*engine)() const;
+        int clicks;
+        const char* logged;  // once, at the release
+    } sliders[] = {
+        {"Sound", 440, 0.25f, &PelorinEngine::CGameManager::GetSoundVolume, &PelorinEngine::AudioManager::GetSoundVolume, 1,
+         "Info: Lua: Options: Sound 0.25."},
+        {"Music", 484, 0.75f, &PelorinEngine::CGameManager::GetMusicVolume, &PelorinEngine::AudioManager::GetMusicVolume, 0,
+         "Info: Lua: Options: Music 0.75."},
+        {"Voice", 528, 0.0f, &PelorinEngine::CGameManager::GetVoiceVolume, &PelorinEngine::AudioManager::GetVoiceVolume, 0,
+         "Info: Lua: Options: Voice 0.00."},
+    };
+    for (const auto& s : sliders) {
+        SCOPED_TRACE(s.name);
+        RunLua("clicks = 0");
+        const float before = (Gm().*s.get)();
+        EXPECT_EQ(before, 0.5f) << "the player's stored volume";
+        // While the knob is held half-way to its goal, the volume has followed already.
+        const int goal = kSliderLeft + static_cast<int>(kSliderSpan * s.value);
+        pointer.Move(kSliderLeft + kSliderSpan / 2, s.y);
+        RunLoopFrame(*Pge());
+        pointer.Button(SDL_BUTTON_LEFT, true);
+        RunLoopFrame(*Pge());
+        pointer.Move((kSliderLeft + kSliderSpan / 2 + goal) / 2, s.y);
+        RunLoopFrame(*Pge());
+        EXPECT_EQ((Gm().*s.get)(), (0.5f + s.value) / 2);
+        EXPECT_EQ(GlobalAs<int>("clicks"), 0) << "no click while the knob is held";
+        pointer.Move(goal, s.y);
+        RunLoopFrame(*Pge());
+        pointer.Button(SDL_BUTTON_LEFT, false);
+        RunLoopFrame(*Pge());
+        EXPECT_EQ((Gm().*s.get)(), s.value);
+        EXPECT_EQ((audio->*s.engine)(), s.value);
+        EXPECT_EQ(GlobalAs<int>("clicks"), s.clicks);
+        EXPECT_EQ(CountEntries(Log(), s.logged), 1u) << Log();
+    }
+    // The other sliders kept their values.
+    EXPECT_EQ(Gm().GetSoundVolume(), 0.25f);
+    EXPECT_EQ(Gm().GetMusicVolume(), 0.75f);
+    ExpectCleanLog();
+}
+
+// A click on a check box switches its setting through the game manager, and a second click
+// switches it back.
+TEST_F(SampleScreensTest, TheCheckBoxesSwitchFullScreenAndTheDrawnCursor) {
+    OpenOptions();
+    // The pushed pointer never gives the window the mouse's focus, and outside the window the
+    // game hides its cursor whatever the mode: the mode shows only without that tracking.
+    app->SetTrackMouseNotOverWindow(false);
+    const struct {
+        const char* name;
+        int y;
+        bool before;
+        bool (PelorinEngine::CGameManager::*get)() const;
+        std::function<bool()> engine;
+    } boxes[] = {
+        {"FullScreen", 574, false, &PelorinEngine::CGameManager::GetFullScreen,
+         [this] { return !Pge()->System_GetStateBool(PGE_WINDOWED); }},
+        {"CustomCursor", 612, true, &PelorinEngine::CGameManager::GetShowCustomCursor,
+         [this] { return app->GetCursorMode() == PelorinEngine::DrawnCursor; }},
+    };
+    for (const auto& b : boxes) {
+        SCOPED_TRACE(b.name);
+        const std::string box = std::string("OptionsChecks.") + b.name + ":GetState()";
+        EXPECT_EQ(Eval(box), b.before ? "1" : "0");
+        EXPECT_EQ((Gm().*b.get)(), b.before);
+        for (const bool now : {!b.before, b.before}) {
+            Click(kBoxX, b.y);
+            EXPECT_EQ(Eval(box), now ? "1" : "0");
+            EXPECT_EQ((Gm().*b.get)(), now);
+            EXPECT_EQ(b.engine(), now);
+            EXPECT_EQ(CountEntries(Log(), std::string("Info: Lua: Options: ") + b.name + (now ? " on." : " off.")), 1u)
+                << Log();
+        }
+    }
+    ExpectCleanLog();
+}
+
+// The options chosen on one run are shown on the next: they live in the player's profile.
+TEST_F(SampleScreensTest, TheOptionsAreThereAfterARestart) {
+    OpenOptions();
+    Drag(kSliderLeft + 80, kSliderLeft + 40, 440);   // sound 0.25
+    Drag(kSliderLeft + 80, kSliderLeft + 120, 484);  // music 0.75
+    Drag(kSliderLeft + 80, kSliderLeft + 160, 528);  // voice 1
+    Click(kBoxX, 574);                               // full screen on
+    Click(kBoxX, 612);                               // the drawn cursor off
+    const std::string chosen = "0.25 0.75 1 1 0";
+    const char* const kShown = R"(
+        local s, c = OptionsSliders, OptionsChecks
+        shown = table.concat({ s.Sound:GetValue(), s.Music:GetValue(), s.Voice:GetValue(),
+            c.FullScreen:GetState(), c.CustomCursor:GetState() }, ' ')
+    )";
+    RunLua(kShown);
+    ASSERT_EQ(GlobalAs<std::string>("shown"), chosen);
+    ClickAndFade(kButtonX, kBackY);
+    Click(kButtonX, 665);  // Quit
+    ASSERT_TRUE(app->IsQuitting());
+
+    Restart();
+    EXPECT_EQ(Gm().GetSoundVolume(), 0.25f);
+    EXPECT_EQ(app->GetAudioManager()->GetMusicVolume(), 0.75f);
+    EXPECT_FALSE(Pge()->System_GetStateBool(PGE_WINDOWED));
+    EXPECT_EQ(app->GetCursorMode(), PelorinEngine::HardwareCursor);
+    OpenOptions();
+    RunLua(kShown);
+    EXPECT_EQ(GlobalAs<std::string>("shown"), chosen);
+    ExpectCleanLog();
+}
+
+// Type a name, create, another by Enter, mark one, delete it, mark another, OK: the menu
+// greets the chosen player, and the players' files follow.
+TEST_F(SampleScreensTest, PlayersAreCreatedChosenAndDeletedAndTheMenuGreetsTheChosenOne) {
+    OpenPlayers();
+    EXPECT_EQ(ListedPlayers(), "[tester]");
+    EXPECT_EQ(Eval("PlayersButtons.Delete:IsEnabled()"), "false") << "the last player stays";
+
+    pointer.Move(100, 100);
+    Type("A|n|n");
+    EXPECT_EQ(Eval("PlayersName:GetText()"), "Ann");
+    Click(kCreateX, kShortButtonY);
+    EXPECT_EQ(ListedPlayers(), "tester|[Ann]");
+    EXPECT_EQ(Eval("PlayersName:GetText()"), "");
+    Type("B|o|b|ENTER");
+    EXPECT_EQ(ListedPlayers(), "tester|Ann|[Bob]");
+    // A name taken already, in any letter case, makes no second player.
+    Type("a|N|N|ENTER");
+    EXPECT_EQ(ListedPlayers(), "tester|Ann|[Bob]");
+
+    Click(kButtonX + 100, kListRow0 + kRowStep);
+    EXPECT_EQ(ListedPlayers(), "tester|[Ann]|Bob");
+    Click(kDeleteX, kShortButtonY);
+    EXPECT_EQ(ListedPlayers(), "[tester]|Bob") << "the current player is marked again";
+    Click(kButtonX + 100, kListRow0 + kRowStep);
+    EXPECT_EQ(ListedPlayers(), "tester|[Bob]");
+    Click(kButtonX, kOkY);
+    Advance(0.5f);
+    EXPECT_EQ(Eval("PlayerProfilesManager:GetCurrPlayer().name"), "Bob");
+    EXPECT_EQ(Eval("PlayersRoot == nil and MenuPlayerName:GetText()"), "Bob");
+    EXPECT_EQ(Eval("MenuRoot:GetOpacity()"), "1");
+
+    // The list is written at OK: the deleted player is gone from it and from the folder.
+    const std::string list = ReadFile(sandbox.UserData() + "Saves/Players.xml");
+    EXPECT_NE(list.find("<CurrentProfile Key=\"Bob\""), std::string::npos) << list;
+    EXPECT_EQ(list.find("Ann"), std::string::npos) << list;
+    int profiles = 0;
+    for (const auto& file : std::filesystem::directory_iterator(sandbox.UserData() + "Saves"))
+        profiles += file.path().filename().string().find("_profile.xml") != std::string::npos;
+    EXPECT_EQ(profiles, 2);
+    EXPECT_EQ(FirstOutOfOrder(Log(), {"Info: Lua: New player: Ann.", "Info: Lua: New player: Bob.",
+                                      "Info: Lua: Players: aNN is there already.", "Info: Lua: Player deleted: Ann.",
+                                      "Info: Lua: Player chosen: Bob.", "Info: Lua: Visit 1 to the manor.",
+                                      "Info: Lua: The main menu is shown."}),
+              "");
+    ExpectCleanLog();
+}
+
+// A first run has no player: the players screen follows the title, with nothing to choose
+// until a name is given; the new player is greeted by the menu.
+class FirstRunTest : public SampleScreensTest {
+protected:
+    void Prepare() override { std::filesystem::remove_all(sandbox.UserData() + "Saves"); }
+};
+
+TEST_F(FirstRunTest, ThePlayersScreenFollowsTheTitleAndTheNewPlayerIsGreeted) {
+    SkipIntro();
+    Advance(3.25f);
+    EXPECT_EQ(Eval("PlayersRoot"), "nil") << "the title is still building itself up";
+    Advance(1.75f);
+    ASSERT_EQ(Eval("PlayersRoot ~= nil and PlayersRoot:GetOpacity()"), "1") << Log();
+    EXPECT_EQ(Eval("MenuRoot"), "nil");
+    EXPECT_EQ(ListedPlayers(), "");
+    EXPECT_EQ(Eval("PlayersButtons.OK:IsEnabled() or PlayersButtons.Delete:IsEnabled()"), "false");
+    // OK with no player does nothing; neither does Create without a name.
+    Click(kButtonX, kOkY);
+    Click(kCreateX, kShortButtonY);
+    EXPECT_EQ(Eval("PlayersRoot ~= nil and PlayersRoot:GetOpacity()"), "1");
+
+    pointer.Move(100, 100);
+    Type("W|r|e|n|ENTER");
+    EXPECT_EQ(ListedPlayers(), "[Wren]");
+    Click(kButtonX, kOkY);
+    Advance(0.5f);
+    EXPECT_EQ(Eval("MenuRoot ~= nil and MenuPlayerName:GetText()"), "Wren");
+    const std::string log = Log();
+    EXPECT_EQ(FirstOutOfOrder(log, {"Info: Lua: No player yet.", "Info: Lua: The players are shown.",
+                                    "Info: Lua: Players: a new player needs a name.", "Info: Lua: New player: Wren.",
+                                    "Info: Lua: Player chosen: Wren.", "Info: Lua: Visit 1 to the manor.",
+                                    "Info: Lua: The main menu is shown."}),
+              "");
+    EXPECT_EQ(Count(log, "New player: Player"), 0u) << log;
+    ExpectCleanLog();
+}
+
+} // namespace
