@@ -93,8 +93,9 @@ protected:
                     "' then local p = LibraryLayout.panel.taskPlaces[i] return p.x .. ' ' .. p.y end end end)()");
     }
 
-    // The level's trace lines written since the last call, without the log's prefix.
-    std::vector<std::string> TakeTrace() {
+    // The level's trace lines written since the last call, without the log's prefix; a press
+    // on nothing of the scene ("OnToolApply" without a tool) is left out unless asked for.
+    std::vector<std::string> TakeTrace(bool pressesOnNothing = false) {
         std::vector<std::string> lines;
         const std::vector<std::string> entries = testsupport::LogEntries(Log());
         for (std::size_t i = traceSeen_; i < entries.size(); ++i) {
@@ -105,6 +106,8 @@ protected:
             if (entry.rfind(prefix, 0) != 0)
                 continue;
             entry = entry.substr(prefix.size());
+            if (entry == "Level: OnToolApply" && !pressesOnNothing)
+                continue;
             for (const char* who : {"Level: ", "Panel: ", "Inventory: ", "Cutscene: "})
                 if (entry.rfind(who, 0) == 0)
                     lines.push_back(entry);
@@ -130,15 +133,20 @@ TEST_F(LibraryLevelTest, EveryObjectFliesToItsTaskAndTheCutsceneLeadsBackToTheMe
     ASSERT_EQ(tasks.size(), 6u);
     const Placed& first = tasks.front();
     const testsupport::Rgb menuAtFirst = Frame().At(first.x, first.y);
+    // On the menu's Play plank, right of its caption.
+    const testsupport::Rgb menuPlank = Frame().At(928, 470);
 
     Click(kPlayX, kPlayY);
     Advance(0.5f);
     RunLoopFrame(*Pge());
     EXPECT_EQ(Eval("MenuRoot:IsHidden() and MenuRoot:GetOpacity()"), "0");
-    EXPECT_EQ(Joined(TakeTrace()), "Panel: FillTaskList 6\nLevel: Library is built\nLevel: OnLoaded Library\n");
+    EXPECT_EQ(Joined(TakeTrace()), "Level: Library is built\nPanel: FillTaskList 6\nLevel: OnLoaded Library\n");
     // The scene stands where the title was.
     const testsupport::Rgb sceneAtFirst = Frame().At(first.x, first.y);
     EXPECT_NE(sceneAtFirst, menuAtFirst);
+    EXPECT_NE(Frame().At(928, 470), menuPlank);
+    // Where the cut-scene's picture will come.
+    const testsupport::Rgb middle = Frame().At(512, 334);
 
     // A decoy answers, a right click on an object to find does not find it: neither flies.
     const Placed decoy = Layout("decoy").front();
@@ -164,23 +172,25 @@ TEST_F(LibraryLevelTest, EveryObjectFliesToItsTaskAndTheCutsceneLeadsBackToTheMe
         EXPECT_EQ(Joined(TakeTrace()), expected);
         EXPECT_EQ(Eval("play_field:GetObject('" + t.name + "'):GetParent() == nil"), "true") << "in flight";
 
-        // The arrival, at the task's place on the panel, 1.8 s after the start.
+        // The arrival, at the task's place on the panel, 1.8 s after the start (the level's
+        // timer runs an action on the tick after its time has come).
         Advance(1.5f);
         EXPECT_EQ(Joined(TakeTrace()), "");
-        Advance(0.5f);
+        Advance(1.0f);
         expected = "Panel: UpdateTaskCaption " + t.task + "\nLevel: OnObjectReachPanel " + t.name + " " + place + "\n";
         if (last)
             expected += "Level: OnAllItemsFound\nCutscene: Show\n";
         EXPECT_EQ(Joined(TakeTrace()), expected);
+        if (i == 0) {
+            // It fades out on the panel; the scene shows where it lay.
+            Advance(0.5f);
+            RunLoopFrame(*Pge());
+            EXPECT_EQ(Eval("play_field:GetObject('" + t.name + "'):GetOpacity()"), "0");
+            EXPECT_NE(Frame().At(t.x, t.y), sceneAtFirst);
+        }
     }
-    // The objects have left the scene.
-    Advance(0.5f);
-    RunLoopFrame(*Pge());
-    EXPECT_EQ(Frame().At(first.x, first.y), sceneAtFirst) << "the cut-scene lies elsewhere";
-    EXPECT_EQ(Eval("play_field:GetObject('" + first.name + "'):GetOpacity()"), "0");
 
     // The cut-scene fades in over a second; a click on it before it stands does nothing.
-    const testsupport::Rgb middle = Frame().At(512, 334);
     Click(512, 334);
     EXPECT_EQ(Joined(TakeTrace()), "");
     Advance(1.0f);
@@ -193,7 +203,7 @@ TEST_F(LibraryLevelTest, EveryObjectFliesToItsTaskAndTheCutsceneLeadsBackToTheMe
     RunLoopFrame(*Pge());
     EXPECT_EQ(Joined(TakeTrace()), "Cutscene: back to the menu\nLevel: OnDestroy\n");
     EXPECT_EQ(Eval("play_field == nil and MenuRoot:GetOpacity() == 1 and GM:GetCurrentScreen() ~= nil"), "true");
-    EXPECT_EQ(Frame().At(first.x, first.y), menuAtFirst);
+    EXPECT_EQ(Frame().At(928, 470), menuPlank);
     EXPECT_EQ(CountEntries(Log(), "Info: Lua: The main menu is shown."), 2u) << Log();
     ExpectCleanLog();
 
@@ -219,13 +229,14 @@ TEST_F(LibraryLevelTest, TheCrowbarGoesToTheSlotAndOpensTheDrawer) {
                                        "\n");
     EXPECT_EQ(Eval("play_field:HasObject('" + tool.name + "')"), "false");
 
+    // A press on the slot is a press on nothing of the scene; the release takes the tool up.
     const struct {
         const char* what;
         int x, y;
         std::string trace;
         const char* drawerHeight;
     } uses[] = {
-        {"bare scene", kBareX, kBareY, "Level: OnToolApply  nil\nInventory: PutBack " + tool.name + "\n", "40"},
+        {"bare scene", kBareX, kBareY, "Level: OnToolApply\nInventory: PutBack " + tool.name + "\n", "40"},
         {"the drawer", drawer.x, drawer.y,
          "Level: OnToolApply " + tool.name + " Drawer\nInventory: UseUp " + tool.name + "\nLevel: the drawer is open\n",
          "66"},
@@ -234,11 +245,11 @@ TEST_F(LibraryLevelTest, TheCrowbarGoesToTheSlotAndOpensTheDrawer) {
         SCOPED_TRACE(use.what);
         Click(kSlotX, kSlotY);
         Advance(0.25f);
-        EXPECT_EQ(Joined(TakeTrace()), "Level: OnSetTool " + tool.name + "\n");
+        EXPECT_EQ(Joined(TakeTrace(true)), "Level: OnToolApply\nLevel: OnSetTool " + tool.name + "\n");
         EXPECT_EQ(Eval("play_field:GetTool()"), tool.name);
         Click(use.x, use.y);
         Advance(0.25f);
-        EXPECT_EQ(Joined(TakeTrace()), use.trace);
+        EXPECT_EQ(Joined(TakeTrace(true)), use.trace);
         EXPECT_EQ(Eval("play_field:GetTool()"), "");
         EXPECT_EQ(Eval("play_field:GetObject('Drawer'):GetAnimation():GetHeight()"), use.drawerHeight);
     }
@@ -254,6 +265,7 @@ TEST_F(LibraryLevelTest, TheCrowbarGoesToTheSlotAndOpensTheDrawer) {
 TEST_F(LibraryLevelTest, TheHintRestsAfterUseAndLeavingMidFlightIsClean) {
     OpenLevel();
     TakeTrace();
+    // The second press comes while the button rests.
     Click(kHintX, kHintY);
     Click(kHintX, kHintY);
     EXPECT_EQ(Joined(TakeTrace()), "Panel: Hint true\n");

@@ -75,7 +75,7 @@ function Library(levelName)
 	-- The held tool works on what it is used on; used on anything else, or on nothing, it goes
 	-- back to the slot.
 	function level:OnToolApply(tool, object)
-		Log('Level: OnToolApply ' .. (tool or '') .. ' ' .. Name(object))
+		Log(tool and 'Level: OnToolApply ' .. tool .. ' ' .. Name(object) or 'Level: OnToolApply')
 		local held = play_field:GetTool()
 		if held == '' then
 			return
