@@ -274,4 +274,43 @@ TEST_F(PlayFieldTest, TrackingPrintsEveryChangeOfTheObjectUnderTheMouse) {
         << Log();
 }
 
+TEST_F(PlayFieldTest, WhatScriptsReach) {
+    level_->AddTask(Task("TASK_A", {"vase"}));
+    Square(*field_, "vase", 100, 100, 2);
+    RunLua(R"(
+        local task = play_field:GetLevelScreen():GetTask('vase')
+        found = play_field:FindObjectByPos(Vector(120, 120)):GetName()
+        play_field:IgnoreTaskObjectsOnTestPoint(task)
+        ignored = play_field:IsIgnoredOnTestPoint('vase') and play_field:FindObjectByPos(Vector(120, 120)) == nil
+        play_field:DoNotIgnoreTaskObjectsOnTestPoint(task)
+        again = not play_field:IsIgnoredOnTestPoint('vase')
+        maxZ = play_field:GetMaxObjectZ()
+        play_field:PlayAdditionalHint(300, 200, 5, 9)
+        play_field:PlayHint(play_field:GetObject('vase'))
+        timer = play_field:GetTimer()
+    )");
+    EXPECT_EQ(GlobalAs<std::string>("found"), "vase");
+    EXPECT_EQ(GlobalAs<bool>("ignored"), true);
+    EXPECT_EQ(GlobalAs<bool>("again"), true);
+    EXPECT_EQ(GlobalAs<double>("maxZ"), 2.0);
+    PelorinEngine::Hint* additional = field_->GetAdditionalHint();
+    EXPECT_EQ(additional->GetScrX(), 300.0f);
+    EXPECT_EQ(additional->GetScrY(), 200.0f);
+    EXPECT_EQ(additional->GetLayer(), 9.0f);
+    EXPECT_EQ(additional->GetSparkles().size(), 5u);
+    PelorinEngine::Hint* hint = field_->GetHint();
+    EXPECT_EQ(hint->GetScrX(), 100.0f);
+    EXPECT_EQ(hint->GetScrZ(), 52.0f);
+    // A play field only picks the hint target through Hint.
+    EXPECT_EQ(field_->GetHintTarget(), nullptr);
+    EXPECT_EQ(ErrorsWith(Log(), ""), 0u) << Log();
+
+    // The timer goes with the play field.
+    level_->DestroySelf();
+    Step(0.125f);
+    Step(0.125f);
+    RunLua("timerOk = pcall(function() timer:Clear() end)");
+    EXPECT_EQ(GlobalAs<bool>("timerOk"), false);
+}
+
 } // namespace
