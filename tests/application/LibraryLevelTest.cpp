@@ -38,13 +38,6 @@ struct Placed {
 
 class LibraryLevelTest : public SampleGame {
 protected:
-    void OpenMenu() {
-        SkipIntro();
-        Advance(5.0f);
-        ASSERT_EQ(Eval("MenuRoot ~= nil and MenuRoot:GetOpacity()"), "1") << Log();
-        RunLoopFrame(*Pge());
-    }
-
     // Play, then the menu's half second of fading while the level stands.
     void OpenLevel() {
         OpenMenu();
@@ -52,15 +45,6 @@ protected:
         Advance(0.5f);
         RunLoopFrame(*Pge());
         ASSERT_EQ(CountEntries(Log(), "Info: Lua: Level: OnLoaded Library"), 1u) << Log();
-    }
-
-    void RightClick(int x, int y) {
-        pointer.Move(x, y);
-        RunLoopFrame(*Pge());
-        pointer.Button(SDL_BUTTON_RIGHT, true);
-        RunLoopFrame(*Pge());
-        pointer.Button(SDL_BUTTON_RIGHT, false);
-        RunLoopFrame(*Pge());
     }
 
     // The layout's objects of the kind ('task', 'decoy'), or the tool or the drawer.
@@ -151,7 +135,7 @@ TEST_F(LibraryLevelTest, EveryObjectFliesToItsTaskAndTheCutsceneLeadsBackToTheMe
     // A decoy answers, a right click on an object to find does not find it: neither flies.
     const Placed decoy = Layout("decoy").front();
     Click(decoy.x, decoy.y);
-    RightClick(first.x, first.y);
+    Click(first.x, first.y, SDL_BUTTON_RIGHT);
     Advance(2.0f);
     EXPECT_EQ(Joined(TakeTrace()), "Level: OnObjectMouseDown " + decoy.name + " 1\nLevel: OnObjectMouseDown " +
                                        first.name + " 2\n");
@@ -260,9 +244,9 @@ TEST_F(LibraryLevelTest, TheCrowbarGoesToTheSlotAndOpensTheDrawer) {
     ExpectCleanLog();
 }
 
-// The hint button shows a hint and then rests; leaving the level while an object flies and a
-// hint sparkles leaves nothing behind that fails.
-TEST_F(LibraryLevelTest, TheHintRestsAfterUseAndLeavingMidFlightIsClean) {
+// The hint button shows a hint and then rests. The six found in quick succession while the
+// hint sparkles: the last find and the end come once each, the end only at the last arrival.
+TEST_F(LibraryLevelTest, TheHintRestsAfterUseAndTheLevelEndsOnceDuringAHint) {
     OpenLevel();
     TakeTrace();
     // The second press comes while the button rests.
@@ -273,15 +257,43 @@ TEST_F(LibraryLevelTest, TheHintRestsAfterUseAndLeavingMidFlightIsClean) {
     Click(kHintX, kHintY);
     EXPECT_EQ(Joined(TakeTrace()), "Panel: Hint true\n");
 
+    const std::vector<Placed> tasks = Layout("task");
+    for (const Placed& t : tasks)
+        Click(t.x, t.y);
+    EXPECT_EQ(Count(Joined(TakeTrace()), "Level: flight starts "), tasks.size());
+    Advance(1.5f);
+    EXPECT_EQ(Joined(TakeTrace()), "");
+    Advance(1.0f);
+    const std::string arrivals = Joined(TakeTrace());
+    EXPECT_EQ(Count(arrivals, "Level: OnObjectReachPanel "), tasks.size()) << arrivals;
+    EXPECT_EQ(Count(arrivals, "Level: OnAllItemsFound\n"), 1u) << arrivals;
+    EXPECT_EQ(arrivals.substr(arrivals.find("Level: OnObjectReachPanel " + tasks.back().name)),
+              "Level: OnObjectReachPanel " + tasks.back().name + " " + TaskPlace(tasks.back().task) +
+                  "\nLevel: OnAllItemsFound\nCutscene: Show\n");
+    EXPECT_EQ(CountEntries(Log(), "Info: Lua: Level: OnLastItemFound " + tasks.back().name), 1u);
+
+    Advance(1.0f);
+    Click(512, 334);
+    Advance(0.5f);
+    RunLoopFrame(*Pge());
+    EXPECT_EQ(Joined(TakeTrace()), "Cutscene: back to the menu\nLevel: OnDestroy\n");
+    ExpectCleanLog();
+}
+
+// Leaving the level while an object flies: the object goes with the level, no arrival comes,
+// and the menu stands again.
+TEST_F(LibraryLevelTest, LeavingDuringAFlightEndsItCleanly) {
+    OpenLevel();
+    TakeTrace();
     const Placed first = Layout("task").front();
     Click(first.x, first.y);
     Advance(0.5f);
     RunLua("LeaveLevel()");
     Advance(3.0f);
     RunLoopFrame(*Pge());
-    const std::vector<std::string> trace = TakeTrace();
-    EXPECT_EQ(Count(Joined(trace), "OnObjectReachPanel"), 0u) << Joined(trace);
-    EXPECT_EQ(Count(Joined(trace), "Level: OnDestroy"), 1u) << Joined(trace);
+    const std::string trace = Joined(TakeTrace());
+    EXPECT_EQ(Count(trace, "OnObjectReachPanel"), 0u) << trace;
+    EXPECT_EQ(Count(trace, "Level: OnDestroy"), 1u) << trace;
     EXPECT_EQ(Eval("play_field == nil and MenuRoot:GetOpacity()"), "1");
     ExpectCleanLog();
 }
