@@ -193,12 +193,16 @@ TEST_F(MainMenuTest, ClicksOnTheButtonsRunTheirActionsAndQuitEndsTheGame) {
     )");
     EXPECT_EQ(GlobalAs<bool>("mistOver"), true);
 
-    // Play stays in the menu: there is no level yet. (Players and Options lead to their own
-    // screens; their suites follow those roads.)
+    // Play starts the first level over the fading menu; leaving it brings the menu back.
+    // (Players and Options lead to their own screens; their suites follow those roads, as the
+    // level's suite follows the level.)
     Click(848 - 100, 455 + 20);
     EXPECT_EQ(CountEntries(Log(), "Info: Lua: Menu: Play."), 1u) << Log();
-    EXPECT_EQ(CountEntries(Log(), "Info: Lua: There is no level to play yet."), 1u) << Log();
+    EXPECT_EQ(CountEntries(Log(), "Info: Lua: Level: OnLoaded Library"), 1u) << Log();
     EXPECT_FALSE(app->IsQuitting());
+    RunLua("LeaveLevel()");
+    Advance(0.5f);
+    RunLoopFrame(*Pge());
     // Hovering lights the caption and turns the cursor into the hand.
     RunLua("hovered = MenuButtons[1]:IsMouseOver() and MenuUnderMouse()");
     EXPECT_EQ(GlobalAs<bool>("hovered"), true);

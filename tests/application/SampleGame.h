@@ -97,20 +97,29 @@ protected:
         ASSERT_TRUE(IsNilGlobal("IntroVideo")) << Log();
     }
 
-    // A press at (x0, y), a move to (x1, y) and the release there, one frame each, through
-    // the platform's own event handling.
-    void Drag(int x0, int x1, int y) {
-        pointer.Move(x0, y);
-        RunLoopFrame(*Pge());
-        pointer.Button(SDL_BUTTON_LEFT, true);
-        RunLoopFrame(*Pge());
-        pointer.Move(x1, y);
-        RunLoopFrame(*Pge());
-        pointer.Button(SDL_BUTTON_LEFT, false);
+    // From the start to the menu standing whole: the intro skipped, the title built, the
+    // menu's fade done.
+    void OpenMenu() {
+        SkipIntro();
+        Advance(5.0f);
+        ASSERT_EQ(Eval("MenuRoot ~= nil and MenuRoot:GetOpacity()"), "1") << Log();
         RunLoopFrame(*Pge());
     }
 
-    void Click(int x, int y) { Drag(x, x, y); }
+    // A press of the button (the left one unless another is named) at (x0, y), a move to
+    // (x1, y) and the release there, one frame each, through the platform's own event handling.
+    void Drag(int x0, int x1, int y, std::uint8_t button = SDL_BUTTON_LEFT) {
+        pointer.Move(x0, y);
+        RunLoopFrame(*Pge());
+        pointer.Button(button, true);
+        RunLoopFrame(*Pge());
+        pointer.Move(x1, y);
+        RunLoopFrame(*Pge());
+        pointer.Button(button, false);
+        RunLoopFrame(*Pge());
+    }
+
+    void Click(int x, int y, std::uint8_t button = SDL_BUTTON_LEFT) { Drag(x, x, y, button); }
 
     // The frame as the game draws it now.
     testsupport::Image Frame() {

@@ -36,15 +36,6 @@ constexpr int kFieldY = 578, kCreateX = 784, kDeleteX = 912, kShortButtonY = 626
 
 class SampleScreensTest : public SampleGame {
 protected:
-    // From the start to the menu standing whole: the intro skipped, the title built, the
-    // menu's fade done.
-    void OpenMenu() {
-        SkipIntro();
-        Advance(5.0f);
-        ASSERT_EQ(Eval("MenuRoot ~= nil and MenuRoot:GetOpacity()"), "1") << Log();
-        RunLoopFrame(*Pge());
-    }
-
     // A click on a button whose action changes screens, then the fade's half second.
     void ClickAndFade(int x, int y) {
         Click(x, y);

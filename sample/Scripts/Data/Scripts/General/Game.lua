@@ -8,6 +8,10 @@ end
 function InitResources()
 	LoadMusic('Theme', 'Sounds\\Music\\Theme.ogg')
 	LoadSound('Click', 'Sounds\\Sounds\\Click.wav')
+	-- The level's: the hint's sparkle, a find, a wrong click.
+	LoadSound('Hint', LibraryLayout.sounds.hint)
+	LoadSound('Found', LibraryLayout.sounds.found)
+	LoadSound('Wrong', LibraryLayout.sounds.wrong)
 	LoadVoice('Welcome', 'Sounds\\Voices\\Welcome.ogg')
 	Log('Resources are initialised.')
 end

@@ -76,10 +76,10 @@ function MenuPlay()
 	StartLevel()
 end
 
--- The first level's script replaces this function; until there is a level, Play leaves a line
--- in the log and the menu stays.
+-- The menu fades out while the library is built over it.
 function StartLevel()
-	Log('There is no level to play yet.')
+	MenuRoot:ScreenHide()
+	PlayLevel('Library', LibraryLayout)
 end
 
 function MenuPlayers()

@@ -1,0 +1,301 @@
+// The sample game's library level played from the menu: Play builds it over the fading menu;
+// clicks on the six objects send each to its task's place on the panel, in the order of the
+// level's callbacks; decoys, right clicks and second clicks send nothing; the crowbar opens
+// the drawer; the last arrival shows the cut-scene, whose click leads back to the menu with
+// the finished level kept in the player's game state. The level's scripts write a line for
+// every callback, which the tests read from the log.
+
+#include "SampleGame.h"
+
+#include "support/Text.h"
+
+#include <SDL.h>
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+using namespace apptest;
+
+namespace {
+
+// The menu's Play plank, left of its caption.
+constexpr int kPlayX = 748, kPlayY = 475;
+// The inventory's slot and the hint button on the panel.
+constexpr int kSlotX = 56, kSlotY = 718;
+constexpr int kHintX = 940, kHintY = 718;
+// A spot of bare scene: the background takes no clicks.
+constexpr int kBareX = 330, kBareY = 200;
+
+// A placed thing of the layout: its name, centre and, for the six to find, its task's key.
+struct Placed {
+    std::string name;
+    int x = 0, y = 0;
+    std::string task;
+};
+
+class LibraryLevelTest : public SampleGame {
+protected:
+    // Play, then the menu's half second of fading while the level stands.
+    void OpenLevel() {
+        OpenMenu();
+        Click(kPlayX, kPlayY);
+        Advance(0.5f);
+        RunLoopFrame(*Pge());
+        ASSERT_EQ(CountEntries(Log(), "Info: Lua: Level: OnLoaded Library"), 1u) << Log();
+    }
+
+    // The layout's objects of the kind ('task', 'decoy'), or the tool or the drawer.
+    std::vector<Placed> Layout(const std::string& kind) {
+        RunLua(R"(
+            local rows = {}
+            local function add(kind, o) rows[#rows + 1] = string.format('%s %s %d %d %s', kind, o.name, o.x, o.y, o.task or '-') end
+            for _, o in ipairs(LibraryLayout.objects) do add(o.kind, o) end
+            add('tool', LibraryLayout.tool)
+            local drawer = LibraryLayout.drawer
+            add('drawer', { name = drawer.name, x = drawer.closed.x, y = drawer.closed.y })
+            placed = table.concat(rows, '\n')
+        )");
+        std::vector<Placed> result;
+        std::istringstream lines(GlobalAs<std::string>("placed").value_or(""));
+        for (std::string line; std::getline(lines, line);) {
+            std::istringstream fields(line);
+            std::string k;
+            Placed p;
+            fields >> k >> p.name >> p.x >> p.y >> p.task;
+            if (k == kind)
+                result.push_back(p);
+        }
+        return result;
+    }
+
+    // The task's place on the panel, as "x y".
+    std::string TaskPlace(const std::string& key) {
+        return Eval("(function() for i, o in ipairs(LibraryLayout.objects) do if o.task == '" + key +
+                    "' then local p = LibraryLayout.panel.taskPlaces[i] return p.x .. ' ' .. p.y end end end)()");
+    }
+
+    // The level's trace lines written since the last call, without the log's prefix; a press
+    // on nothing of the scene ("OnToolApply" without a tool) is left out unless asked for.
+    std::vector<std::string> TakeTrace(bool pressesOnNothing = false) {
+        std::vector<std::string> lines;
+        const std::vector<std::string> entries = testsupport::LogEntries(Log());
+        for (std::size_t i = traceSeen_; i < entries.size(); ++i) {
+            std::string entry = entries[i];
+            while (!entry.empty() && (entry.back() == '\n' || entry.back() == '\r'))
+                entry.pop_back();
+            const std::string prefix = "Info: Lua: ";
+            if (entry.rfind(prefix, 0) != 0)
+                continue;
+            entry = entry.substr(prefix.size());
+            if (entry == "Level: OnToolApply" && !pressesOnNothing)
+                continue;
+            for (const char* who : {"Level: ", "Panel: ", "Inventory: ", "Cutscene: "})
+                if (entry.rfind(who, 0) == 0)
+                    lines.push_back(entry);
+        }
+        traceSeen_ = entries.size();
+        return lines;
+    }
+
+    std::size_t traceSeen_ = 0;
+};
+
+std::string Joined(const std::vector<std::string>& lines) {
+    std::string text;
+    for (const std::string& line : lines)
+        text += line + "\n";
+    return text;
+}
+
+// The whole road: menu, level, every object found in turn, the cut-scene, back to the menu.
+TEST_F(LibraryLevelTest, EveryObjectFliesToItsTaskAndTheCutsceneLeadsBackToTheMenu) {
+    OpenMenu();
+    const std::vector<Placed> tasks = Layout("task");
+    ASSERT_EQ(tasks.size(), 6u);
+    const Placed& first = tasks.front();
+    const testsupport::Rgb menuAtFirst = Frame().At(first.x, first.y);
+    // On the menu's Play plank, right of its caption.
+    const testsupport::Rgb menuPlank = Frame().At(928, 470);
+
+    Click(kPlayX, kPlayY);
+    Advance(0.5f);
+    RunLoopFrame(*Pge());
+    EXPECT_EQ(Eval("MenuRoot:IsHidden() and MenuRoot:GetOpacity()"), "0");
+    EXPECT_EQ(Joined(TakeTrace()), "Level: Library is built\nPanel: FillTaskList 6\nLevel: OnLoaded Library\n");
+    // The scene stands where the title was.
+    const testsupport::Rgb sceneAtFirst = Frame().At(first.x, first.y);
+    EXPECT_NE(sceneAtFirst, menuAtFirst);
+    EXPECT_NE(Frame().At(928, 470), menuPlank);
+    // Where the cut-scene's picture will come.
+    const testsupport::Rgb middle = Frame().At(512, 334);
+
+    // A decoy answers, a right click on an object to find does not find it: neither flies.
+    const Placed decoy = Layout("decoy").front();
+    Click(decoy.x, decoy.y);
+    Click(first.x, first.y, SDL_BUTTON_RIGHT);
+    Advance(2.0f);
+    EXPECT_EQ(Joined(TakeTrace()), "Level: OnObjectMouseDown " + decoy.name + " 1\nLevel: OnObjectMouseDown " +
+                                       first.name + " 2\n");
+
+    for (std::size_t i = 0; i < tasks.size(); ++i) {
+        const Placed& t = tasks[i];
+        SCOPED_TRACE(t.name);
+        const bool last = i + 1 == tasks.size();
+        const std::string place = TaskPlace(t.task);
+        Click(t.x, t.y);
+        // While it pulses in its place, a second click finds it no more.
+        Click(t.x, t.y);
+        std::string expected = "Level: OnObjectMouseDown " + t.name + " 1\nLevel: OnObjectFound " + t.name +
+                               "\nPanel: GetTaskTextPos " + t.task + " " + place + "\n";
+        if (last)
+            expected += "Level: OnLastItemFound " + t.name + "\n";
+        expected += "Level: flight starts " + t.name + "\nLevel: OnObjectMouseDown " + t.name + " 1\n";
+        EXPECT_EQ(Joined(TakeTrace()), expected);
+        EXPECT_EQ(Eval("play_field:GetObject('" + t.name + "'):GetParent() == nil"), "true") << "in flight";
+
+        // The arrival, at the task's place on the panel, 1.8 s after the start (the level's
+        // timer runs an action on the tick after its time has come).
+        Advance(1.5f);
+        EXPECT_EQ(Joined(TakeTrace()), "");
+        Advance(1.0f);
+        expected = "Panel: UpdateTaskCaption " + t.task + "\nLevel: OnObjectReachPanel " + t.name + " " + place + "\n";
+        if (last)
+            expected += "Level: OnAllItemsFound\nCutscene: Show\n";
+        EXPECT_EQ(Joined(TakeTrace()), expected);
+        if (i == 0) {
+            // It fades out on the panel; the scene shows where it lay.
+            Advance(0.5f);
+            RunLoopFrame(*Pge());
+            EXPECT_EQ(Eval("play_field:GetObject('" + t.name + "'):GetOpacity()"), "0");
+            EXPECT_NE(Frame().At(t.x, t.y), sceneAtFirst);
+        }
+    }
+
+    // The cut-scene fades in over a second; a click on it before it stands does nothing.
+    Click(512, 334);
+    EXPECT_EQ(Joined(TakeTrace()), "");
+    Advance(1.0f);
+    RunLoopFrame(*Pge());
+    EXPECT_NE(Frame().At(512, 334), middle);
+    EXPECT_EQ(Eval("PlayerProfilesManager:GetCurrPlayer().gameState:HasState('finished_Library')"), "true");
+
+    Click(512, 334);
+    Advance(0.5f);
+    RunLoopFrame(*Pge());
+    EXPECT_EQ(Joined(TakeTrace()), "Cutscene: back to the menu\nLevel: OnDestroy\n");
+    EXPECT_EQ(Eval("play_field == nil and MenuRoot:GetOpacity() == 1 and GM:GetCurrentScreen() ~= nil"), "true");
+    EXPECT_EQ(Frame().At(928, 470), menuPlank);
+    EXPECT_EQ(CountEntries(Log(), "Info: Lua: The main menu is shown."), 2u) << Log();
+    ExpectCleanLog();
+
+    // The finished level was saved with the player.
+    Restart();
+    EXPECT_EQ(Eval("PlayerProfilesManager:GetCurrPlayer().gameState:HasState('finished_Library')"), "true");
+}
+
+// The crowbar: picked up into the slot, taken up with a click on the slot, put back by a click
+// on bare scene, and used on the drawer, which opens.
+TEST_F(LibraryLevelTest, TheCrowbarGoesToTheSlotAndOpensTheDrawer) {
+    OpenLevel();
+    TakeTrace();
+    const Placed tool = Layout("tool").front();
+    const Placed drawer = Layout("drawer").front();
+
+    // Without the crowbar the drawer is only the wrong thing.
+    Click(drawer.x, drawer.y);
+    Click(tool.x, tool.y);
+    Advance(0.25f);
+    EXPECT_EQ(Joined(TakeTrace()), "Level: OnObjectMouseDown Drawer 1\nLevel: OnObjectMouseDown " + tool.name +
+                                       " 1\nInventory: AddTool " + tool.name + "\nLevel: OnToolFound " + tool.name +
+                                       "\n");
+    EXPECT_EQ(Eval("play_field:HasObject('" + tool.name + "')"), "false");
+
+    // A press on the slot is a press on nothing of the scene; the release takes the tool up.
+    const struct {
+        const char* what;
+        int x, y;
+        std::string trace;
+        const char* drawerHeight;
+    } uses[] = {
+        {"bare scene", kBareX, kBareY, "Level: OnToolApply\nInventory: PutBack " + tool.name + "\n", "40"},
+        {"the drawer", drawer.x, drawer.y,
+         "Level: OnToolApply " + tool.name + " Drawer\nInventory: UseUp " + tool.name + "\nLevel: the drawer is open\n",
+         "66"},
+    };
+    for (const auto& use : uses) {
+        SCOPED_TRACE(use.what);
+        Click(kSlotX, kSlotY);
+        Advance(0.25f);
+        EXPECT_EQ(Joined(TakeTrace(true)), "Level: OnToolApply\nLevel: OnSetTool " + tool.name + "\n");
+        EXPECT_EQ(Eval("play_field:GetTool()"), tool.name);
+        Click(use.x, use.y);
+        Advance(0.25f);
+        EXPECT_EQ(Joined(TakeTrace(true)), use.trace);
+        EXPECT_EQ(Eval("play_field:GetTool()"), "");
+        EXPECT_EQ(Eval("play_field:GetObject('Drawer'):GetAnimation():GetHeight()"), use.drawerHeight);
+    }
+    // The slot is empty now.
+    Click(kSlotX, kSlotY);
+    Advance(0.25f);
+    EXPECT_EQ(Eval("play_field:GetTool()"), "");
+    ExpectCleanLog();
+}
+
+// The hint button shows a hint and then rests. The six found in quick succession while the
+// hint sparkles: the last find and the end come once each, the end only at the last arrival.
+TEST_F(LibraryLevelTest, TheHintRestsAfterUseAndTheLevelEndsOnceDuringAHint) {
+    OpenLevel();
+    TakeTrace();
+    // The second press comes while the button rests.
+    Click(kHintX, kHintY);
+    Click(kHintX, kHintY);
+    EXPECT_EQ(Joined(TakeTrace()), "Panel: Hint true\n");
+    Advance(5.0f);
+    Click(kHintX, kHintY);
+    EXPECT_EQ(Joined(TakeTrace()), "Panel: Hint true\n");
+
+    const std::vector<Placed> tasks = Layout("task");
+    for (const Placed& t : tasks)
+        Click(t.x, t.y);
+    EXPECT_EQ(Count(Joined(TakeTrace()), "Level: flight starts "), tasks.size());
+    Advance(1.5f);
+    EXPECT_EQ(Joined(TakeTrace()), "");
+    Advance(1.0f);
+    const std::string arrivals = Joined(TakeTrace());
+    EXPECT_EQ(Count(arrivals, "Level: OnObjectReachPanel "), tasks.size()) << arrivals;
+    EXPECT_EQ(Count(arrivals, "Level: OnAllItemsFound\n"), 1u) << arrivals;
+    EXPECT_EQ(arrivals.substr(arrivals.find("Level: OnObjectReachPanel " + tasks.back().name)),
+              "Level: OnObjectReachPanel " + tasks.back().name + " " + TaskPlace(tasks.back().task) +
+                  "\nLevel: OnAllItemsFound\nCutscene: Show\n");
+    EXPECT_EQ(CountEntries(Log(), "Info: Lua: Level: OnLastItemFound " + tasks.back().name), 1u);
+
+    Advance(1.0f);
+    Click(512, 334);
+    Advance(0.5f);
+    RunLoopFrame(*Pge());
+    EXPECT_EQ(Joined(TakeTrace()), "Cutscene: back to the menu\nLevel: OnDestroy\n");
+    ExpectCleanLog();
+}
+
+// Leaving the level while an object flies: the object goes with the level, no arrival comes,
+// and the menu stands again.
+TEST_F(LibraryLevelTest, LeavingDuringAFlightEndsItCleanly) {
+    OpenLevel();
+    TakeTrace();
+    const Placed first = Layout("task").front();
+    Click(first.x, first.y);
+    Advance(0.5f);
+    RunLua("LeaveLevel()");
+    Advance(3.0f);
+    RunLoopFrame(*Pge());
+    const std::string trace = Joined(TakeTrace());
+    EXPECT_EQ(Count(trace, "OnObjectReachPanel"), 0u) << trace;
+    EXPECT_EQ(Count(trace, "Level: OnDestroy"), 1u) << trace;
+    EXPECT_EQ(Eval("play_field == nil and MenuRoot:GetOpacity()"), "1");
+    ExpectCleanLog();
+}
+
+} // namespace
