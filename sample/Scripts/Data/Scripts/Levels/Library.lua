@@ -110,8 +110,10 @@ function Library(levelName)
 		return nil
 	end
 
+	-- The tail ends where the object lands; it would go on puffing at the panel otherwise.
 	function level:OnObjectReachPanel(object)
 		Log(string.format('Level: OnObjectReachPanel %s %g %g', object:GetName(), object:GetScrX(), object:GetScrY()))
+		object:ResetParticleSystem()
 	end
 
 	function level:OnLastItemFound(name)
