@@ -144,12 +144,17 @@ void CPlayField::DropDeletedObjects() const {
 }
 
 std::vector<CGameObject*> CPlayField::GetObjects() const {
-    DropDeletedObjects();
     std::vector<CGameObject*> live;
+    CollectObjects(live);
+    return live;
+}
+
+void CPlayField::CollectObjects(std::vector<CGameObject*>& live) const {
+    DropDeletedObjects();
+    live.clear();
     live.reserve(objects_.size());
     for (const ObjectEntry& entry : objects_)
         live.push_back(entry.object.Get());
-    return live;
 }
 
 CLevelScreen* CPlayField::GetLevelScreen() const { return owner_.Expired() ? nullptr : owner_.Get(); }
@@ -422,8 +427,10 @@ void CPlayField::UpdateObjectUnderMouse() {
         blocked = true;
     else if (IsBusy(inventory))
         blocked = tool_.empty() || inventory->GetObjectUnderMouse()->GetName() == tool_;
-    if (!blocked)
-        now = FindObjectUnderCursor(GetObjects(), ignoredNames_, cursor.x, cursor.y);
+    if (!blocked) {
+        CollectObjects(pickList_);
+        now = FindObjectUnderCursor(pickList_, ignoredNames_, cursor.x, cursor.y);
+    }
     objectUnderMouse_ = EntityRef<CGameObject>(now);
 
     if (old != now) {

@@ -59,6 +59,8 @@ public:
     void DeleteObject(const std::string& name);
     // The live objects, in order of creation.
     std::vector<CGameObject*> GetObjects() const;
+    // The same into a list the caller keeps, so that picking every frame allocates nothing.
+    void CollectObjects(std::vector<CGameObject*>& live) const;
 
     CGameObject* FindObjectByPos(const pgeVector& point) const;
     // The greatest screen z among the objects; -1 without objects.
@@ -125,6 +127,8 @@ private:
     void StartHint(Hint* hint, float x, float y, float z, float layer);
 
     mutable std::vector<ObjectEntry> objects_;
+    // The objects picking looks at this frame; kept for its capacity.
+    std::vector<CGameObject*> pickList_;
     mutable std::map<std::string, EntityRef<CGameObject>> objectsByName_;
     EntityRef<CLevelScreen> owner_;
     EntityRef<CGameObject> objectUnderMouse_;
