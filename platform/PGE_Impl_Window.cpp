@@ -37,6 +37,8 @@ bool PGE_Impl::System_Initiate() {
     closed_ = false;
     if (parent_)
         windowed_ = true;
+    // The window's own buffers are the back buffer when they match it.
+    host::GlBackend::RequestWindowBuffers(zbuffer_);
     const bool created =
         parent_ ? window_.CreateInside(titleUtf8_, reinterpret_cast<uintptr_t>(parent_), screenWidth_, screenHeight_)
                 : window_.Create(titleUtf8_, screenWidth_, screenHeight_, false);

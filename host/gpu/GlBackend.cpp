@@ -16,8 +16,8 @@ constexpr size_t kRingVertices = 32768;  // 1 MiB of streamed vertices between o
 constexpr size_t kRingBytes = kRingVertices * sizeof(GpuVertex);
 
 // Pixel centres: Direct3D's lie on integers, OpenGL's on halves, hence the half-pixel
-// nudge. The image is kept top row first, hence the negated y, and Direct3D's clip z
-// runs 0..1.
+// nudge. Row 0 is the top: surfaces stored top row first take the negated y as it is,
+// the window gets it through an upper-left clip origin. Direct3D's clip z runs 0..1.
 const char* const kVertexShader = R"(#version 330 core
 layout(location = 0) in vec3 position;
 layout(location = 1) in vec4 color;
@@ -168,6 +168,17 @@ void SingleLevel() {
 
 } // namespace
 
+void GlBackend::RequestWindowBuffers(bool depthStencil) {
+    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, 0);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, depthStencil ? 24 : 0);
+    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, depthStencil ? 8 : 0);
+    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, 0);
+    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, 0);
+}
+
 GlBackend::~GlBackend() { Destroy(); }
 
 bool GlBackend::Create(Window& window, bool vsync) {
@@ -181,8 +192,6 @@ bool GlBackend::Create(Window& window, bool vsync) {
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
-    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
     SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, 0);
     SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, 0);
     SDL_GL_SetAttribute(SDL_GL_FRAMEBUFFER_SRGB_CAPABLE, 0);
@@ -287,9 +296,13 @@ bool GlBackend::CreateObjects() {
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
     glPixelStorei(GL_PACK_ALIGNMENT, 4);
 
+    canFlipOrigin_ = epoxy_gl_version() >= 45 || epoxy_has_gl_extension("GL_ARB_clip_control");
+    ReadWindowFormat();
     glGenFramebuffers(1, &backFramebuffer_);
     glBindFramebuffer(GL_FRAMEBUFFER, backFramebuffer_);
-    boundFramebuffer_ = backFramebuffer_;
+    direct_ = false;
+    boundTarget_ = 0;
+    upperLeft_ = false;
     applied_ = Applied();
     applied_.texture[0] = white_;
     return true;
@@ -327,7 +340,8 @@ void GlBackend::Destroy() {
     window_ = nullptr;
     vertexArray_ = vertexBuffer_ = indexBuffer_ = white_ = stage1Sampler_ = 0;
     std::memset(samplers_, 0, sizeof samplers_);
-    backFramebuffer_ = boundFramebuffer_ = 0;
+    backFramebuffer_ = boundTarget_ = 0;
+    direct_ = upperLeft_ = shownSinceDrawn_ = false;
     maxTextureSize_ = 0;
     applied_ = Applied();
 }
@@ -351,27 +365,80 @@ bool GlBackend::ResizeBackBuffer(int width, int height, bool depthStencil) {
     glGetIntegerv(GL_MAX_RENDERBUFFER_SIZE, &maxSize);
     if (width <= 0 || height <= 0 || width > maxSize || height > maxSize)
         return false;
+    return BuildBackBuffer(width, height, depthStencil);
+}
+
+// The window's pixel format is fixed when it is made; read it once.
+void GlBackend::ReadWindowFormat() {
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    GLboolean doubleBuffered = GL_FALSE;
+    glGetBooleanv(GL_DOUBLEBUFFER, &doubleBuffered);
+    windowDoubleBuffered_ = doubleBuffered == GL_TRUE;
+    const auto bits = [](GLenum attachment, GLenum size) {
+        GLint type = GL_NONE;
+        glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, attachment, GL_FRAMEBUFFER_ATTACHMENT_OBJECT_TYPE, &type);
+        if (type == GL_NONE)
+            return 0;
+        GLint value = 0;
+        glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, attachment, size, &value);
+        return static_cast<int>(value);
+    };
+    const GLenum color = windowDoubleBuffered_ ? GL_BACK_LEFT : GL_FRONT_LEFT;
+    // The offscreen buffer's exact formats: anything else would blend or quantise differently.
+    windowRgb8_ = bits(color, GL_FRAMEBUFFER_ATTACHMENT_RED_SIZE) == 8 &&
+                  bits(color, GL_FRAMEBUFFER_ATTACHMENT_GREEN_SIZE) == 8 &&
+                  bits(color, GL_FRAMEBUFFER_ATTACHMENT_BLUE_SIZE) == 8 &&
+                  bits(color, GL_FRAMEBUFFER_ATTACHMENT_ALPHA_SIZE) == 0;
+    windowDepthBits_ = bits(GL_DEPTH, GL_FRAMEBUFFER_ATTACHMENT_DEPTH_SIZE);
+    windowStencilBits_ = bits(GL_STENCIL, GL_FRAMEBUFFER_ATTACHMENT_STENCIL_SIZE);
+}
+
+bool GlBackend::WindowFits(int width, int height, bool depthStencil) const {
+    if (!canFlipOrigin_ || !window_ || !windowRgb8_)
+        return false;
+    // Without depth the depth test never runs, but a stencil buffer would make the stencil
+    // test bite where the offscreen buffer has none.
+    if (depthStencil ? windowDepthBits_ != 24 || windowStencilBits_ != 8 : windowStencilBits_ != 0)
+        return false;
+    int drawableWidth = 0, drawableHeight = 0;
+    SDL_GL_GetDrawableSize(window_->Native(), &drawableWidth, &drawableHeight);
+    return drawableWidth == width && drawableHeight == height;
+}
+
+bool GlBackend::BuildBackBuffer(int width, int height, bool depthStencil) {
     DeleteBackBuffer();
-    glGenRenderbuffers(1, &backColor_);
-    glBindRenderbuffer(GL_RENDERBUFFER, backColor_);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGB8, width, height);
-    if (depthStencil) {
-        glGenRenderbuffers(1, &backDepthStencil_);
-        glBindRenderbuffer(GL_RENDERBUFFER, backDepthStencil_);
-        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, width, height);
-    }
-    glBindFramebuffer(GL_FRAMEBUFFER, backFramebuffer_);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, backColor_);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, backDepthStencil_);
-    const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
-    if (complete) {
+    backDepthStencilWanted_ = depthStencil;
+    bool complete = true;
+    direct_ = WindowFits(width, height, depthStencil);
+    if (direct_) {
         backSize_ = {width, height};
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
         ClearWhole(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+        shownSinceDrawn_ = false;
     } else {
-        error_ = "back buffer framebuffer is incomplete";
-        DeleteBackBuffer();
+        glGenRenderbuffers(1, &backColor_);
+        glBindRenderbuffer(GL_RENDERBUFFER, backColor_);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_RGB8, width, height);
+        if (depthStencil) {
+            glGenRenderbuffers(1, &backDepthStencil_);
+            glBindRenderbuffer(GL_RENDERBUFFER, backDepthStencil_);
+            glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, width, height);
+        }
+        glBindFramebuffer(GL_FRAMEBUFFER, backFramebuffer_);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, backColor_);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, backDepthStencil_);
+        complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+        if (complete) {
+            backSize_ = {width, height};
+            ClearWhole(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+        } else {
+            error_ = "back buffer framebuffer is incomplete";
+            DeleteBackBuffer();
+        }
     }
-    glBindFramebuffer(GL_FRAMEBUFFER, boundFramebuffer_);
+    glBindFramebuffer(GL_FRAMEBUFFER, BoundName());
+    // The back buffer's rows may have turned, and its height changed.
+    SetOrigin();
     return complete;
 }
 
@@ -396,11 +463,36 @@ void GlBackend::BindTexture(int unit, uint32_t name) {
     applied_.texture[unit] = name;
 }
 
-void GlBackend::BindFramebuffer(uint32_t framebuffer) {
-    if (boundFramebuffer_ != framebuffer) {
-        glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
-        boundFramebuffer_ = framebuffer;
+void GlBackend::BindSurface(uint32_t target) {
+    if (boundTarget_ == target)
+        return;
+    boundTarget_ = target;
+    glBindFramebuffer(GL_FRAMEBUFFER, BoundName());
+    SetOrigin();
+}
+
+// The window keeps its bottom row first; an upper-left origin turns the image as the
+// offscreen buffers store it, and unlike a flip in the matrix it keeps the rasteriser's
+// rule for pixel centres on a horizontal edge.
+void GlBackend::SetOrigin() {
+    const bool upperLeft = WindowBound();
+    if (upperLeft != upperLeft_) {
+        glClipControl(upperLeft ? GL_UPPER_LEFT : GL_LOWER_LEFT, GL_NEGATIVE_ONE_TO_ONE);
+        upperLeft_ = upperLeft;
     }
+    // Viewport and scissor are sent in the bound surface's own rows.
+    applied_.viewportKnown = false;
+}
+
+GpuRect GlBackend::ToGl(const GpuRect& rect) const {
+    if (!WindowBound())
+        return rect;
+    return {rect.x, backSize_.height - rect.y - rect.height, rect.width, rect.height};
+}
+
+void GlBackend::SetScissor(const GpuRect& rect) {
+    const GpuRect r = ToGl(rect);
+    glScissor(r.x, r.y, r.width, r.height);
 }
 
 uint32_t GlBackend::CreateTexture(int width, int height, const uint8_t* bgra) {
@@ -481,7 +573,7 @@ uint32_t GlBackend::CreateTarget(int width, int height, bool depth) {
     const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
     if (complete)
         ClearWhole(depth ? GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT : GL_COLOR_BUFFER_BIT);
-    glBindFramebuffer(GL_FRAMEBUFFER, boundFramebuffer_);
+    glBindFramebuffer(GL_FRAMEBUFFER, BoundName());
     if (!complete) {
         glDeleteFramebuffers(1, &target.framebuffer);
         glDeleteTextures(1, &target.texture);
@@ -502,8 +594,8 @@ void GlBackend::DeleteTarget(uint32_t target) {
     auto it = targets_.find(target);
     if (it == targets_.end())
         return;
-    if (boundFramebuffer_ == target)
-        BindFramebuffer(backFramebuffer_);
+    if (boundTarget_ == target)
+        BindSurface(0);
     const Target& doomed = it->second;
     glDeleteFramebuffers(1, &doomed.framebuffer);
     glDeleteTextures(1, &doomed.texture);
@@ -517,13 +609,9 @@ void GlBackend::DeleteTarget(uint32_t target) {
 bool GlBackend::BindTarget(uint32_t target) {
     if (!context_)
         return false;
-    if (target == 0) {
-        BindFramebuffer(backFramebuffer_);
-        return true;
-    }
-    if (!targets_.count(target))
+    if (target != 0 && !targets_.count(target))
         return false;
-    BindFramebuffer(target);
+    BindSurface(target);
     return true;
 }
 
@@ -550,12 +638,14 @@ void GlBackend::Clear(const GpuRect& rect, uint32_t argb, float z, uint32_t sten
     const bool reopenDepth = (mask & GL_DEPTH_BUFFER_BIT) && !(applied_.known && applied_.depthWrite);
     if (reopenDepth)
         glDepthMask(GL_TRUE);
-    glScissor(rect.x, rect.y, rect.width, rect.height);
+    SetScissor(rect);
     glClear(mask);
     if (reopenDepth)
         glDepthMask(applied_.depthWrite ? GL_TRUE : GL_FALSE);
-    if (applied_.known)
-        glScissor(applied_.viewport.x, applied_.viewport.y, applied_.viewport.width, applied_.viewport.height);
+    if (applied_.known && applied_.viewportKnown)
+        SetScissor(applied_.viewport);
+    if (WindowBound())
+        shownSinceDrawn_ = false;
 }
 
 void GlBackend::Apply(const DrawState& state) {
@@ -613,10 +703,12 @@ void GlBackend::Apply(const DrawState& state) {
     }
 
     const GpuRect& v = state.viewport;
-    if (all || std::memcmp(&a.viewport, &v, sizeof v) != 0) {
-        glViewport(v.x, v.y, v.width, v.height);
-        glScissor(v.x, v.y, v.width, v.height);
+    if (all || !a.viewportKnown || std::memcmp(&a.viewport, &v, sizeof v) != 0) {
+        const GpuRect r = ToGl(v);
+        glViewport(r.x, r.y, r.width, r.height);
+        glScissor(r.x, r.y, r.width, r.height);
         a.viewport = v;
+        a.viewportKnown = true;
     }
 
     const int which = (state.colorAdd || state.texture1) ? 1 : 0;
@@ -681,6 +773,8 @@ void GlBackend::Draw(Primitive primitive, const GpuVertex* vertices, size_t coun
     if (!context_ || !vertices || count == 0 || state.viewport.width <= 0 || state.viewport.height <= 0)
         return;
     Apply(state);
+    if (WindowBound())
+        shownSinceDrawn_ = false;
     const size_t perPrimitive = primitive == Primitive::Lines ? 2 : primitive == Primitive::Triangles ? 3 : 4;
     const size_t chunk = primitive == Primitive::Quads ? kMaxQuadsPerDraw : kRingVertices / perPrimitive;
     while (count > 0) {
@@ -703,9 +797,9 @@ void GlBackend::Draw(Primitive primitive, const GpuVertex* vertices, size_t coun
 void GlBackend::Present() {
     if (!context_ || !window_)
         return;
-    if (backColor_) {
-        int width = 0, height = 0;
-        SDL_GL_GetDrawableSize(window_->Native(), &width, &height);
+    int width = 0, height = 0;
+    SDL_GL_GetDrawableSize(window_->Native(), &width, &height);
+    if (!direct_ && backColor_) {
         const bool scaled = width != backSize_.width || height != backSize_.height;
         glBindFramebuffer(GL_READ_FRAMEBUFFER, backFramebuffer_);
         glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
@@ -714,20 +808,48 @@ void GlBackend::Present() {
         glBlitFramebuffer(0, 0, backSize_.width, backSize_.height, 0, height, width, 0, GL_COLOR_BUFFER_BIT,
                           scaled ? GL_LINEAR : GL_NEAREST);
         glEnable(GL_SCISSOR_TEST);
-        glBindFramebuffer(GL_FRAMEBUFFER, boundFramebuffer_);
+        glBindFramebuffer(GL_FRAMEBUFFER, BoundName());
     }
     SDL_GL_SwapWindow(window_->Native());
+    shownSinceDrawn_ = direct_;
+    // The window's size settles after a mode change, or changes with the desktop's scale:
+    // the next frame goes where it fits.
+    if (backSize_.width > 0 && direct_ != WindowFits(backSize_.width, backSize_.height, backDepthStencilWanted_))
+        BuildBackBuffer(backSize_.width, backSize_.height, backDepthStencilWanted_);
 }
 
 bool GlBackend::ReadBackBuffer(int& width, int& height, uint8_t* bgra, size_t capacity) {
     width = backSize_.width;
     height = backSize_.height;
-    if (!context_ || !backColor_ || !bgra || capacity < static_cast<size_t>(width) * height * 4)
+    if (!context_ || (!backColor_ && !direct_) || !bgra || capacity < static_cast<size_t>(width) * height * 4)
         return false;
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, backFramebuffer_);
-    // Rows come out bottom-up in GL terms, which is top first here.
+    if (!direct_) {
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, backFramebuffer_);
+        // Rows come out bottom-up in GL terms, which is top first here.
+        glReadPixels(0, 0, width, height, GL_BGRA, GL_UNSIGNED_BYTE, bgra);
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, BoundName());
+        return true;
+    }
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    // A swap leaves a double-buffered window's back buffer undefined; the frame it showed
+    // is in front.
+    const bool front = windowDoubleBuffered_ && shownSinceDrawn_;
+    if (front)
+        glReadBuffer(GL_FRONT);
     glReadPixels(0, 0, width, height, GL_BGRA, GL_UNSIGNED_BYTE, bgra);
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, boundFramebuffer_);
+    if (front)
+        glReadBuffer(GL_BACK);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, BoundName());
+    // The window's rows come bottom first.
+    const size_t pitch = static_cast<size_t>(width) * 4;
+    std::vector<uint8_t> row(pitch);
+    for (int top = 0, bottom = height - 1; top < bottom; ++top, --bottom) {
+        uint8_t* a = bgra + static_cast<size_t>(top) * pitch;
+        uint8_t* b = bgra + static_cast<size_t>(bottom) * pitch;
+        std::memcpy(row.data(), a, pitch);
+        std::memcpy(a, b, pitch);
+        std::memcpy(b, row.data(), pitch);
+    }
     return true;
 }
 

@@ -1,7 +1,10 @@
 #pragma once
-// The drawing backend on OpenGL 3.3 core. Everything is drawn into an offscreen back
-// buffer stored top row first, so rectangles in the engine's top-left pixel coordinates
-// apply unchanged; Present blits it to the window upside down.
+// The drawing backend on OpenGL 3.3 core. Rectangles come in the engine's top-left pixel
+// coordinates. The frame is drawn straight into the window when the window's own buffers
+// match the back buffer (size, 8-bit RGB without alpha, D24S8 when asked) and the driver
+// can put the clip-space origin at the top; otherwise into an offscreen back buffer stored
+// top row first, which Present copies to the window upside down. Render targets are always
+// stored top row first.
 
 #include "host/gpu/GpuBackend.h"
 
@@ -14,6 +17,11 @@ class Window;
 
 class GlBackend final : public GpuBackend {
 public:
+    // Asks for the window buffers that let the frame be drawn straight into the window:
+    // 8-bit RGB, and a 24-bit depth with an 8-bit stencil buffer when `depthStencil`. The
+    // window picks its pixel format when it is made, so call this before creating it.
+    static void RequestWindowBuffers(bool depthStencil);
+
     GlBackend() = default;
     ~GlBackend() override;
     GlBackend(const GlBackend&) = delete;
@@ -45,6 +53,8 @@ public:
     void Present() override;
     bool ReadBackBuffer(int& width, int& height, uint8_t* bgra, size_t capacity) override;
     int MaxTextureSize() const override { return maxTextureSize_; }
+    // True while the back buffer is the window's own framebuffer (no copy on present).
+    bool DrawsToWindow() const { return direct_; }
 
 private:
     struct Size {
@@ -64,6 +74,7 @@ private:
         uint32_t stencilFunc = 0, stencilPass = 0;
         int stencilRef = 0;
         GpuRect viewport;
+        bool viewportKnown = false;  // false: sent for another surface, send again
     };
     // A linked program, its uniform locations and the values last sent to it (uniforms are
     // per program, so each keeps its own record).
@@ -78,10 +89,22 @@ private:
 
     bool CreateObjects();
     void DeleteBackBuffer();
+    // Whether the window's framebuffer can serve as a width×height back buffer.
+    void ReadWindowFormat();
+    bool WindowFits(int width, int height, bool depthStencil) const;
+    bool BuildBackBuffer(int width, int height, bool depthStencil);
+    uint32_t BackName() const { return direct_ ? 0 : backFramebuffer_; }
+    uint32_t BoundName() const { return boundTarget_ ? boundTarget_ : BackName(); }
+    bool WindowBound() const { return direct_ && boundTarget_ == 0; }
+    // A rectangle in top-left coordinates of the bound surface as GL's bottom-left one.
+    GpuRect ToGl(const GpuRect& rect) const;
+    void SetScissor(const GpuRect& rect);
+    void SetOrigin();
     void ClearWhole(unsigned mask);
     void Apply(const DrawState& state);
     void BindTexture(int unit, uint32_t name);
-    void BindFramebuffer(uint32_t framebuffer);
+    // Binds a target's framebuffer, or the back buffer for 0.
+    void BindSurface(uint32_t target);
     size_t Upload(const GpuVertex* vertices, size_t count);
 
     Window* window_ = nullptr;
@@ -99,7 +122,15 @@ private:
 
     uint32_t backFramebuffer_ = 0, backColor_ = 0, backDepthStencil_ = 0;
     Size backSize_;
-    uint32_t boundFramebuffer_ = 0;
+    bool backDepthStencilWanted_ = false;
+    bool direct_ = false;          // the back buffer is the window's framebuffer
+    bool canFlipOrigin_ = false;   // glClipControl is there
+    bool windowDoubleBuffered_ = false;
+    bool windowRgb8_ = false;
+    int windowDepthBits_ = 0, windowStencilBits_ = 0;
+    bool shownSinceDrawn_ = false;  // the window's back buffer was swapped and not drawn on since
+    uint32_t boundTarget_ = 0;      // 0: the back buffer
+    bool upperLeft_ = false;        // the clip-space origin currently set
 
     std::unordered_map<uint32_t, Size> textures_;
     std::unordered_map<uint32_t, Target> targets_;  // keyed by framebuffer name

@@ -91,12 +91,18 @@ std::vector<uint8_t> Texels(std::initializer_list<uint32_t> words) {
     return bytes;
 }
 
-class GlBackendTest : public testing::Test {
+// Every case runs twice: drawn straight into the window, whose buffers match the back
+// buffer, and into the offscreen back buffer that a window without depth and stencil needs.
+// Both must give the same pixels.
+class GlBackendTest : public testing::TestWithParam<bool> {
 protected:
     void SetUp() override {
+        const bool direct = GetParam();
+        host::GlBackend::RequestWindowBuffers(direct);
         ASSERT_TRUE(window_.Create("GlBackendTest", kWidth, kHeight, false)) << window_.Error();
         ASSERT_TRUE(gpu_.Create(window_, false)) << gpu_.Error();
         ASSERT_TRUE(gpu_.ResizeBackBuffer(kWidth, kHeight, true));
+        ASSERT_EQ(gpu_.DrawsToWindow(), direct);
     }
     void TearDown() override {
         if (gpu_.IsReady()) {
@@ -127,7 +133,7 @@ protected:
     host::GlBackend gpu_;
 };
 
-TEST_F(GlBackendTest, TexelsLandOnWholePixels) {
+TEST_P(GlBackendTest, TexelsLandOnWholePixels) {
     ClearAll(0xFF000000);
     DrawState state = ScreenState();
     state.texture0 = Texture(2, 2, {0xFFFF0000, 0xFF00FF00, 0xFF0000FF, 0xFFFFFFFF});
@@ -143,13 +149,29 @@ TEST_F(GlBackendTest, TexelsLandOnWholePixels) {
         EXPECT_EQ(image.At(x, y), kBlack) << x << "," << y;
 }
 
-TEST_F(GlBackendTest, UntexturedQuadCoversExactlyItsPixels) {
+TEST_P(GlBackendTest, UntexturedQuadCoversExactlyItsPixels) {
     ClearAll(0xFF000000);
     DrawQuad(Quad(10, 10, 20, 20, 0xFFFFFFFF), ScreenState());
     EXPECT_TRUE(FilledExactly(Read(), {10, 10, 10, 10}, kWhite, kBlack));
 }
 
-TEST_F(GlBackendTest, BlendWordsAndColourOperations) {
+// Edges through pixel centres: the pixel belongs to the rectangle at its top and left
+// edges only, on the window as in the offscreen buffer, so rectangles that share an edge
+// never both draw the row between them.
+TEST_P(GlBackendTest, EdgesThroughPixelCentresKeepTheTopLeftRule) {
+    ClearAll(0xFF000000);
+    const DrawState state = ScreenState();
+    DrawQuad(Quad(2.5f, 10.5f, 6.5f, 20.5f, 0xFFFF0000), state);
+    DrawQuad(Quad(2.5f, 20.5f, 6.5f, 24.5f, 0xFF00FF00), state);
+    const Image image = Read();
+    EXPECT_TRUE(testsupport::Matches(image, [](int x, int y) {
+        if (x < 2 || x >= 6)
+            return kBlack;
+        return y >= 10 && y < 20 ? kRed : y >= 20 && y < 24 ? kGreen : kBlack;
+    }));
+}
+
+TEST_P(GlBackendTest, BlendWordsAndColourOperations) {
     struct Case {
         const char* name;
         BlendFactor source, destination;
@@ -191,7 +213,7 @@ TEST_F(GlBackendTest, BlendWordsAndColourOperations) {
     }
 }
 
-TEST_F(GlBackendTest, ViewportClipsDrawingAndClearsOnlyItsRectangle) {
+TEST_P(GlBackendTest, ViewportClipsDrawingAndClearsOnlyItsRectangle) {
     const GpuRect viewport{100, 50, 200, 100};
     DrawState state = ScreenState();
     state.viewport = viewport;
@@ -217,7 +239,7 @@ TEST_F(GlBackendTest, ViewportClipsDrawingAndClearsOnlyItsRectangle) {
     EXPECT_TRUE(FilledExactly(Read(), {}, kBlack, kBlack));
 }
 
-TEST_F(GlBackendTest, DepthClearIgnoresTheDrawWriteMask) {
+TEST_P(GlBackendTest, DepthClearIgnoresTheDrawWriteMask) {
     ClearAll(0xFF000000, 1.0f);
     DrawState state = ScreenState();
     state.depthTest = true;
@@ -229,7 +251,7 @@ TEST_F(GlBackendTest, DepthClearIgnoresTheDrawWriteMask) {
     EXPECT_TRUE(FilledExactly(Read(), {kWidth / 2, 0, kWidth / 2, kHeight}, kRed, kBlack));
 }
 
-TEST_F(GlBackendTest, AlphaTestedFragmentsLeaveStencilAlone) {
+TEST_P(GlBackendTest, AlphaTestedFragmentsLeaveStencilAlone) {
     ClearAll(0xFF000000, 1, 1);
     DrawState state = ScreenState();
     state.texture0 = Texture(2, 1, {0x00FFFFFF, 0xFFFFFFFF});  // invisible left, white right
@@ -251,7 +273,7 @@ TEST_F(GlBackendTest, AlphaTestedFragmentsLeaveStencilAlone) {
     EXPECT_TRUE(FilledExactly(Read(), {0, 0, kWidth / 2, kHeight}, kRed, kWhite));
 }
 
-TEST_F(GlBackendTest, StencilIncrementAndDecrementSaturate) {
+TEST_P(GlBackendTest, StencilIncrementAndDecrementSaturate) {
     struct Case {
         uint32_t cleared;
         StencilPass pass;
@@ -278,7 +300,7 @@ TEST_F(GlBackendTest, StencilIncrementAndDecrementSaturate) {
     }
 }
 
-TEST_F(GlBackendTest, RenderTargetIsSampledTheRightWayUp) {
+TEST_P(GlBackendTest, RenderTargetIsSampledTheRightWayUp) {
     const uint32_t target = gpu_.CreateTarget(64, 64, true);
     ASSERT_NE(target, 0u);
     ASSERT_NE(gpu_.TargetTexture(target), 0u);
@@ -309,7 +331,7 @@ TEST_F(GlBackendTest, RenderTargetIsSampledTheRightWayUp) {
     EXPECT_EQ(gpu_.TargetTexture(target), 0u);
 }
 
-TEST_F(GlBackendTest, UpdateTextureCopiesASubRectangleWithPitch) {
+TEST_P(GlBackendTest, UpdateTextureCopiesASubRectangleWithPitch) {
     ClearAll(0xFF00FF00);
     const uint32_t texture = gpu_.CreateTexture(4, 4, nullptr);  // zeros: fully transparent
     ASSERT_NE(texture, 0u);
@@ -336,7 +358,7 @@ TEST_F(GlBackendTest, UpdateTextureCopiesASubRectangleWithPitch) {
         }
 }
 
-TEST_F(GlBackendTest, CreateTextureRefusesBadSizes) {
+TEST_P(GlBackendTest, CreateTextureRefusesBadSizes) {
     const int max = gpu_.MaxTextureSize();
     ASSERT_GE(max, 2048);
     for (auto [w, h] : {std::pair{0, 4}, {4, 0}, {-1, 4}, {max + 1, 1}, {1, max + 1}}) {
@@ -348,7 +370,7 @@ TEST_F(GlBackendTest, CreateTextureRefusesBadSizes) {
     gpu_.DeleteTarget(12345);
 }
 
-TEST_F(GlBackendTest, NearestAndLinearFiltering) {
+TEST_P(GlBackendTest, NearestAndLinearFiltering) {
     struct Case {
         bool linear;
         int want[8];
@@ -372,7 +394,7 @@ TEST_F(GlBackendTest, NearestAndLinearFiltering) {
     }
 }
 
-TEST_F(GlBackendTest, WrapAndClampBeyondOne) {
+TEST_P(GlBackendTest, WrapAndClampBeyondOne) {
     // Two texels over four pixels with u from 0 to 2: the last two sample at 1.25 and 1.75.
     const uint32_t texture = Texture(2, 1, {0xFFFF0000, 0xFF0000FF});
     for (bool clamp : {false, true}) {
@@ -390,7 +412,7 @@ TEST_F(GlBackendTest, WrapAndClampBeyondOne) {
     }
 }
 
-TEST_F(GlBackendTest, SecondStageUsesItsMatrixNearestAndClamped) {
+TEST_P(GlBackendTest, SecondStageUsesItsMatrixNearestAndClamped) {
     ClearAll(0xFF000000);
     DrawState state = ScreenState();
     state.texture1 = Texture(1, 2, {0xFFFF0000, 0xFF0000FF});  // red above blue
@@ -408,7 +430,7 @@ TEST_F(GlBackendTest, SecondStageUsesItsMatrixNearestAndClamped) {
     EXPECT_EQ(image.At(403, 400), darkBlue);
 }
 
-TEST_F(GlBackendTest, TrianglesAndLines) {
+TEST_P(GlBackendTest, TrianglesAndLines) {
     ClearAll(0xFF000000);
     const DrawState state = ScreenState();
     const uint32_t white = 0xFFFFFFFF;
@@ -428,7 +450,7 @@ TEST_F(GlBackendTest, TrianglesAndLines) {
     EXPECT_EQ(image.At(705, 51), kBlack);
 }
 
-TEST_F(GlBackendTest, LargeBatchesAreDrawnInFull) {
+TEST_P(GlBackendTest, LargeBatchesAreDrawnInFull) {
     // 2500 one-pixel quads per call: several index-buffer chunks, and enough calls to
     // cycle the streaming vertex buffer.
     constexpr int kSide = 50;
@@ -447,7 +469,7 @@ TEST_F(GlBackendTest, LargeBatchesAreDrawnInFull) {
     EXPECT_TRUE(FilledExactly(Read(), {500, 500, kSide, kSide}, {210, 0, 255}, kBlack));
 }
 
-TEST_F(GlBackendTest, CachedStateSurvivesResourceCalls) {
+TEST_P(GlBackendTest, CachedStateSurvivesResourceCalls) {
     ClearAll(0xFF000000);
     DrawState state = ScreenState();
     state.linearFilter = false;
@@ -474,7 +496,7 @@ TEST_F(GlBackendTest, CachedStateSurvivesResourceCalls) {
     EXPECT_EQ(image.At(31, 1), kBlue);
 }
 
-TEST_F(GlBackendTest, BackBufferSurvivesPresentAndResize) {
+TEST_P(GlBackendTest, BackBufferSurvivesPresentAndResize) {
     ClearAll(0xFF000000);
     DrawQuad(Quad(5, 5, 6, 6, 0xFFFFFFFF), ScreenState());
     gpu_.Present();
@@ -501,7 +523,7 @@ TEST_F(GlBackendTest, BackBufferSurvivesPresentAndResize) {
     EXPECT_EQ(small[(100 * 320 + 159) * 4 + 2], 0);
 }
 
-TEST_F(GlBackendTest, DestroyReleasesTheContext) {
+TEST_P(GlBackendTest, DestroyReleasesTheContext) {
     EXPECT_TRUE(gpu_.IsReady());
     gpu_.Destroy();
     EXPECT_FALSE(gpu_.IsReady());
@@ -510,5 +532,8 @@ TEST_F(GlBackendTest, DestroyReleasesTheContext) {
     ASSERT_TRUE(gpu_.Create(window_, true)) << gpu_.Error();
     EXPECT_TRUE(gpu_.ResizeBackBuffer(64, 64, false));
 }
+
+INSTANTIATE_TEST_SUITE_P(Surfaces, GlBackendTest, testing::Bool(),
+                         [](const testing::TestParamInfo<bool>& info) { return info.param ? "Window" : "Offscreen"; });
 
 } // namespace
