@@ -76,6 +76,18 @@ void main() {
 }
 )";
 
+// The common draw when the alpha test cannot change a pixel: blending already leaves the
+// pixel as it was where alpha is below half a step, and nothing else is written.
+const char* const kBlendOnlyFragmentShader = R"(#version 330 core
+in vec4 diffuse;
+in vec2 coord0;
+uniform sampler2D texture0;
+out vec4 fragColor;
+void main() {
+    fragColor = texture(texture0, coord0) * diffuse;
+}
+)";
+
 GLenum BlendFactorGl(BlendFactor factor) {
     switch (factor) {
     case BlendFactor::Zero: return GL_ZERO;
@@ -220,8 +232,8 @@ bool GlBackend::CreateObjects() {
     glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxTexture);
     maxTextureSize_ = maxTexture;
 
-    const char* const sources[2] = {kLeanFragmentShader, kFragmentShader};
-    for (int i = 0; i < 2; ++i) {
+    const char* const sources[3] = {kLeanFragmentShader, kFragmentShader, kBlendOnlyFragmentShader};
+    for (int i = 0; i < 3; ++i) {
         Program& p = programs_[i];
         p = Program{};
         p.name = LinkProgram(sources[i], error_);
@@ -290,6 +302,7 @@ bool GlBackend::CreateObjects() {
     glDisable(GL_FRAMEBUFFER_SRGB);
     glDisable(GL_MULTISAMPLE);
     glEnable(GL_SCISSOR_TEST);
+    scissorOn_ = true;
     glDepthFunc(GL_LEQUAL);
     glStencilMask(0xFF);
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
@@ -450,7 +463,8 @@ void GlBackend::ClearWhole(unsigned mask) {
     glClearDepth(1.0);
     glClearStencil(0);
     glClear(mask);
-    glEnable(GL_SCISSOR_TEST);
+    if (scissorOn_)
+        glEnable(GL_SCISSOR_TEST);
     glDepthMask(applied_.depthWrite ? GL_TRUE : GL_FALSE);
 }
 
@@ -490,9 +504,24 @@ GpuRect GlBackend::ToGl(const GpuRect& rect) const {
     return {rect.x, backSize_.height - rect.y - rect.height, rect.width, rect.height};
 }
 
+// A rectangle over the whole surface clips nothing, and the test costs the rasteriser.
 void GlBackend::SetScissor(const GpuRect& rect) {
-    const GpuRect r = ToGl(rect);
-    glScissor(r.x, r.y, r.width, r.height);
+    Size surface = backSize_;
+    if (boundTarget_ != 0) {
+        const auto it = targets_.find(boundTarget_);
+        if (it != targets_.end())
+            surface = {it->second.width, it->second.height};
+    }
+    const bool whole = rect.x <= 0 && rect.y <= 0 && rect.x + rect.width >= surface.width &&
+                       rect.y + rect.height >= surface.height;
+    if (whole != !scissorOn_) {
+        SetEnabled(GL_SCISSOR_TEST, !whole);
+        scissorOn_ = !whole;
+    }
+    if (!whole) {
+        const GpuRect r = ToGl(rect);
+        glScissor(r.x, r.y, r.width, r.height);
+    }
 }
 
 uint32_t GlBackend::CreateTexture(int width, int height, const uint8_t* bgra) {
@@ -555,6 +584,8 @@ uint32_t GlBackend::CreateTarget(int width, int height, bool depth) {
     if (!context_ || width <= 0 || height <= 0 || width > maxTextureSize_ || height > maxTextureSize_)
         return 0;
     Target target;
+    target.width = width;
+    target.height = height;
     glGenTextures(1, &target.texture);
     BindTexture(applied_.activeUnit, target.texture);
     SingleLevel();
@@ -706,12 +737,21 @@ void GlBackend::Apply(const DrawState& state) {
     if (all || !a.viewportKnown || std::memcmp(&a.viewport, &v, sizeof v) != 0) {
         const GpuRect r = ToGl(v);
         glViewport(r.x, r.y, r.width, r.height);
-        glScissor(r.x, r.y, r.width, r.height);
+        SetScissor(v);
         a.viewport = v;
         a.viewportKnown = true;
     }
 
-    const int which = (state.colorAdd || state.texture1) ? 1 : 0;
+    int which = (state.colorAdd || state.texture1) ? 1 : 0;
+    // A fragment the alpha test would drop changes nothing when the blend keeps the
+    // destination for alpha 0 and neither depth nor stencil is written: the source term
+    // is under half a step (alpha < 0.5/255), so the pixel rounds back to what it was.
+    const bool writesDepth = state.depthTest && state.depthWrite;
+    const bool writesStencil = state.stencilTest && state.stencilPass != StencilPass::Keep;
+    const bool blendKeeps = state.source == BlendFactor::SrcAlpha &&
+                            (state.destination == BlendFactor::InvSrcAlpha || state.destination == BlendFactor::One);
+    if (which == 0 && blendKeeps && !writesDepth && !writesStencil)
+        which = 2;
     if (all || currentProgram_ != which) {
         glUseProgram(programs_[which].name);
         currentProgram_ = which;
@@ -807,7 +847,8 @@ void GlBackend::Present() {
         // The back buffer holds its top row first; the window wants it last.
         glBlitFramebuffer(0, 0, backSize_.width, backSize_.height, 0, height, width, 0, GL_COLOR_BUFFER_BIT,
                           scaled ? GL_LINEAR : GL_NEAREST);
-        glEnable(GL_SCISSOR_TEST);
+        if (scissorOn_)
+            glEnable(GL_SCISSOR_TEST);
         glBindFramebuffer(GL_FRAMEBUFFER, BoundName());
     }
     SDL_GL_SwapWindow(window_->Native());

@@ -62,6 +62,7 @@ private:
     };
     struct Target {
         uint32_t framebuffer = 0, texture = 0, depth = 0;
+        int width = 0, height = 0;
     };
     // What the context currently has set, so a draw only touches what changed.
     struct Applied {
@@ -112,8 +113,9 @@ private:
     std::string error_;
     int maxTextureSize_ = 0;
 
-    // [0] one texture modulated by the vertex colour; [1] colour add and the second stage.
-    Program programs_[2];
+    // [0] one texture modulated by the vertex colour; [1] colour add and the second stage;
+    // [2] as [0] without the alpha test, where it cannot change a pixel.
+    Program programs_[3];
     int currentProgram_ = -1;
     uint32_t vertexArray_ = 0, vertexBuffer_ = 0, indexBuffer_ = 0, white_ = 0;
     uint32_t samplers_[2][2] = {};  // [linear][clamp] for stage 0
@@ -131,6 +133,7 @@ private:
     bool shownSinceDrawn_ = false;  // the window's back buffer was swapped and not drawn on since
     uint32_t boundTarget_ = 0;      // 0: the back buffer
     bool upperLeft_ = false;        // the clip-space origin currently set
+    bool scissorOn_ = false;
 
     std::unordered_map<uint32_t, Size> textures_;
     std::unordered_map<uint32_t, Target> targets_;  // keyed by framebuffer name

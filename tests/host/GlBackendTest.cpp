@@ -213,6 +213,25 @@ TEST_P(GlBackendTest, BlendWordsAndColourOperations) {
     }
 }
 
+// A transparent fragment leaves the pixel as it was under every blend, whether the alpha
+// test drops it or the blend itself keeps the destination.
+TEST_P(GlBackendTest, TransparentFragmentsChangeNothingUnderAnyBlend) {
+    const std::pair<BlendFactor, BlendFactor> blends[] = {
+        {BlendFactor::SrcAlpha, BlendFactor::InvSrcAlpha}, {BlendFactor::SrcAlpha, BlendFactor::One},
+        {BlendFactor::One, BlendFactor::Zero},             {BlendFactor::DestColor, BlendFactor::Zero},
+        {BlendFactor::InvSrcAlpha, BlendFactor::SrcAlpha},
+    };
+    for (const auto& [source, destination] : blends) {
+        ClearAll(0xFF406080);
+        DrawState state = ScreenState();
+        state.source = source;
+        state.destination = destination;
+        DrawQuad(Quad(4, 4, 12, 12, 0x00FF0000), state);
+        const Image image = Read();
+        EXPECT_EQ(image.At(8, 8), (Rgb{0x40, 0x60, 0x80})) << static_cast<int>(source) << "/" << static_cast<int>(destination);
+    }
+}
+
 TEST_P(GlBackendTest, ViewportClipsDrawingAndClearsOnlyItsRectangle) {
     const GpuRect viewport{100, 50, 200, 100};
     DrawState state = ScreenState();
