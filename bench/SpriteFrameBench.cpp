@@ -95,10 +95,11 @@ public:
                          "layout(location=0) in vec2 p; layout(location=1) in vec4 c; layout(location=2) in vec2 t;\n"
                          "out vec4 vc; out vec2 vt;\n"
                          "void main(){ vc=c; vt=t; gl_Position=vec4(p.x/512.0-1.0, 1.0-p.y/384.0, 0.0, 1.0); }\n";
-        // Blending alone leaves a pixel as it was where alpha is 0: no alpha test needed.
+        // The alpha test stays: without it llvmpipe takes an 8-bit shortcut whose pixels
+        // differ from the engine's, and the reference must draw the same image.
         const char* fs = "#version 330 core\n"
                          "in vec4 vc; in vec2 vt; uniform sampler2D s; out vec4 o;\n"
-                         "void main(){ o = texture(s, vt) * vc; }\n";
+                         "void main(){ o = texture(s, vt) * vc; if (o.a < 0.5/255.0) discard; }\n";
         program_ = glCreateProgram();
         for (auto [type, src] : {std::pair{GL_VERTEX_SHADER, vs}, {GL_FRAGMENT_SHADER, fs}}) {
             GLuint shader = glCreateShader(type);

@@ -1,7 +1,9 @@
 #include "host/gpu/GlBackend.h"
+#include "host/window/DisplaySource.h"
 #include "host/window/Window.h"
 
 #include <SDL2/SDL.h>
+#include <epoxy/egl.h>
 #include <epoxy/gl.h>
 
 #include <algorithm>
@@ -73,18 +75,6 @@ void main() {
     fragColor = texture(texture0, coord0) * diffuse;
     if (fragColor.a * 255.0 < 0.5)
         discard;
-}
-)";
-
-// The common draw when the alpha test cannot change a pixel: blending already leaves the
-// pixel as it was where alpha is below half a step, and nothing else is written.
-const char* const kBlendOnlyFragmentShader = R"(#version 330 core
-in vec4 diffuse;
-in vec2 coord0;
-uniform sampler2D texture0;
-out vec4 fragColor;
-void main() {
-    fragColor = texture(texture0, coord0) * diffuse;
 }
 )";
 
@@ -181,6 +171,9 @@ void SingleLevel() {
 } // namespace
 
 void GlBackend::RequestWindowBuffers(bool depthStencil) {
+    // Starting the video subsystem resets the attributes; it must come first.
+    if (!EnsureVideo())
+        return;
     SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
     SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
     SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
@@ -232,8 +225,8 @@ bool GlBackend::CreateObjects() {
     glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxTexture);
     maxTextureSize_ = maxTexture;
 
-    const char* const sources[3] = {kLeanFragmentShader, kFragmentShader, kBlendOnlyFragmentShader};
-    for (int i = 0; i < 3; ++i) {
+    const char* const sources[2] = {kLeanFragmentShader, kFragmentShader};
+    for (int i = 0; i < 2; ++i) {
         Program& p = programs_[i];
         p = Program{};
         p.name = LinkProgram(sources[i], error_);
@@ -354,7 +347,7 @@ void GlBackend::Destroy() {
     vertexArray_ = vertexBuffer_ = indexBuffer_ = white_ = stage1Sampler_ = 0;
     std::memset(samplers_, 0, sizeof samplers_);
     backFramebuffer_ = boundTarget_ = 0;
-    direct_ = upperLeft_ = shownSinceDrawn_ = false;
+    direct_ = upperLeft_ = false;
     maxTextureSize_ = 0;
     applied_ = Applied();
 }
@@ -407,7 +400,10 @@ void GlBackend::ReadWindowFormat() {
 }
 
 bool GlBackend::WindowFits(int width, int height, bool depthStencil) const {
-    if (!canFlipOrigin_ || !window_ || !windowRgb8_)
+    // A swap leaves a double-buffered window's back buffer undefined, and a snapshot taken
+    // after it must still show the frame: only a single buffer keeps it (SDL's offscreen
+    // windows have one). Double-buffered windows keep the offscreen buffer and its copy.
+    if (!canFlipOrigin_ || !window_ || !windowRgb8_ || windowDoubleBuffered_)
         return false;
     // Without depth the depth test never runs, but a stencil buffer would make the stencil
     // test bite where the offscreen buffer has none.
@@ -415,7 +411,42 @@ bool GlBackend::WindowFits(int width, int height, bool depthStencil) const {
         return false;
     int drawableWidth = 0, drawableHeight = 0;
     SDL_GL_GetDrawableSize(window_->Native(), &drawableWidth, &drawableHeight);
+    // An EGL surface knows its own size; SDL's offscreen windows keep the buffer they were
+    // made with whatever size the window is given later.
+    if (epoxy_has_egl()) {
+        const EGLDisplay display = eglGetCurrentDisplay();
+        const EGLSurface surface = eglGetCurrentSurface(EGL_DRAW);
+        EGLint surfaceWidth = 0, surfaceHeight = 0;
+        if (display != EGL_NO_DISPLAY && surface != EGL_NO_SURFACE &&
+            eglQuerySurface(display, surface, EGL_WIDTH, &surfaceWidth) &&
+            eglQuerySurface(display, surface, EGL_HEIGHT, &surfaceHeight)) {
+            drawableWidth = surfaceWidth;
+            drawableHeight = surfaceHeight;
+        }
+    }
     return drawableWidth == width && drawableHeight == height;
+}
+
+bool GlBackend::MakeOffscreenStorage(int width, int height, bool depthStencil) {
+    glGenRenderbuffers(1, &backColor_);
+    glBindRenderbuffer(GL_RENDERBUFFER, backColor_);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGB8, width, height);
+    if (depthStencil) {
+        glGenRenderbuffers(1, &backDepthStencil_);
+        glBindRenderbuffer(GL_RENDERBUFFER, backDepthStencil_);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, width, height);
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, backFramebuffer_);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, backColor_);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, backDepthStencil_);
+    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+        error_ = "back buffer framebuffer is incomplete";
+        DeleteBackBuffer();
+        return false;
+    }
+    backSize_ = {width, height};
+    ClearWhole(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+    return true;
 }
 
 bool GlBackend::BuildBackBuffer(int width, int height, bool depthStencil) {
@@ -427,32 +458,43 @@ bool GlBackend::BuildBackBuffer(int width, int height, bool depthStencil) {
         backSize_ = {width, height};
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
         ClearWhole(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
-        shownSinceDrawn_ = false;
     } else {
-        glGenRenderbuffers(1, &backColor_);
-        glBindRenderbuffer(GL_RENDERBUFFER, backColor_);
-        glRenderbufferStorage(GL_RENDERBUFFER, GL_RGB8, width, height);
-        if (depthStencil) {
-            glGenRenderbuffers(1, &backDepthStencil_);
-            glBindRenderbuffer(GL_RENDERBUFFER, backDepthStencil_);
-            glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, width, height);
-        }
-        glBindFramebuffer(GL_FRAMEBUFFER, backFramebuffer_);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, backColor_);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, backDepthStencil_);
-        complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
-        if (complete) {
-            backSize_ = {width, height};
-            ClearWhole(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
-        } else {
-            error_ = "back buffer framebuffer is incomplete";
-            DeleteBackBuffer();
-        }
+        complete = MakeOffscreenStorage(width, height, depthStencil);
     }
     glBindFramebuffer(GL_FRAMEBUFFER, BoundName());
     // The back buffer's rows may have turned, and its height changed.
     SetOrigin();
     return complete;
+}
+
+// Moves the back buffer between the window and the offscreen buffer with everything drawn
+// in it, upside down as the two keep their rows.
+void GlBackend::MoveBackBuffer(bool toWindow) {
+    const Size size = backSize_;
+    const GLbitfield mask =
+        GL_COLOR_BUFFER_BIT | (backDepthStencilWanted_ ? GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT : 0);
+    glDisable(GL_SCISSOR_TEST);
+    if (toWindow) {
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, backFramebuffer_);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+        glBlitFramebuffer(0, 0, size.width, size.height, 0, size.height, size.width, 0, mask, GL_NEAREST);
+        DeleteBackBuffer();
+        backSize_ = size;
+        direct_ = true;
+    } else {
+        direct_ = false;
+        if (!MakeOffscreenStorage(size.width, size.height, backDepthStencilWanted_)) {
+            backSize_ = size;  // nothing to draw into; Present and read-back see no storage
+        } else {
+            glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+            glBindFramebuffer(GL_DRAW_FRAMEBUFFER, backFramebuffer_);
+            glBlitFramebuffer(0, 0, size.width, size.height, 0, size.height, size.width, 0, mask, GL_NEAREST);
+        }
+    }
+    if (scissorOn_)
+        glEnable(GL_SCISSOR_TEST);
+    glBindFramebuffer(GL_FRAMEBUFFER, BoundName());
+    SetOrigin();
 }
 
 // New storage starts undefined; start from black, far depth and stencil 0.
@@ -675,8 +717,6 @@ void GlBackend::Clear(const GpuRect& rect, uint32_t argb, float z, uint32_t sten
         glDepthMask(applied_.depthWrite ? GL_TRUE : GL_FALSE);
     if (applied_.known && applied_.viewportKnown)
         SetScissor(applied_.viewport);
-    if (WindowBound())
-        shownSinceDrawn_ = false;
 }
 
 void GlBackend::Apply(const DrawState& state) {
@@ -742,16 +782,7 @@ void GlBackend::Apply(const DrawState& state) {
         a.viewportKnown = true;
     }
 
-    int which = (state.colorAdd || state.texture1) ? 1 : 0;
-    // A fragment the alpha test would drop changes nothing when the blend keeps the
-    // destination for alpha 0 and neither depth nor stencil is written: the source term
-    // is under half a step (alpha < 0.5/255), so the pixel rounds back to what it was.
-    const bool writesDepth = state.depthTest && state.depthWrite;
-    const bool writesStencil = state.stencilTest && state.stencilPass != StencilPass::Keep;
-    const bool blendKeeps = state.source == BlendFactor::SrcAlpha &&
-                            (state.destination == BlendFactor::InvSrcAlpha || state.destination == BlendFactor::One);
-    if (which == 0 && blendKeeps && !writesDepth && !writesStencil)
-        which = 2;
+    const int which = (state.colorAdd || state.texture1) ? 1 : 0;
     if (all || currentProgram_ != which) {
         glUseProgram(programs_[which].name);
         currentProgram_ = which;
@@ -813,8 +844,6 @@ void GlBackend::Draw(Primitive primitive, const GpuVertex* vertices, size_t coun
     if (!context_ || !vertices || count == 0 || state.viewport.width <= 0 || state.viewport.height <= 0)
         return;
     Apply(state);
-    if (WindowBound())
-        shownSinceDrawn_ = false;
     const size_t perPrimitive = primitive == Primitive::Lines ? 2 : primitive == Primitive::Triangles ? 3 : 4;
     const size_t chunk = primitive == Primitive::Quads ? kMaxQuadsPerDraw : kRingVertices / perPrimitive;
     while (count > 0) {
@@ -837,6 +866,10 @@ void GlBackend::Draw(Primitive primitive, const GpuVertex* vertices, size_t coun
 void GlBackend::Present() {
     if (!context_ || !window_)
         return;
+    // The window's size settles after a mode change, or changes with the desktop's scale:
+    // the frame moves to where it fits, and so do the ones after it.
+    if (backSize_.width > 0 && direct_ != WindowFits(backSize_.width, backSize_.height, backDepthStencilWanted_))
+        MoveBackBuffer(!direct_);
     int width = 0, height = 0;
     SDL_GL_GetDrawableSize(window_->Native(), &width, &height);
     if (!direct_ && backColor_) {
@@ -852,11 +885,6 @@ void GlBackend::Present() {
         glBindFramebuffer(GL_FRAMEBUFFER, BoundName());
     }
     SDL_GL_SwapWindow(window_->Native());
-    shownSinceDrawn_ = direct_;
-    // The window's size settles after a mode change, or changes with the desktop's scale:
-    // the next frame goes where it fits.
-    if (backSize_.width > 0 && direct_ != WindowFits(backSize_.width, backSize_.height, backDepthStencilWanted_))
-        BuildBackBuffer(backSize_.width, backSize_.height, backDepthStencilWanted_);
 }
 
 bool GlBackend::ReadBackBuffer(int& width, int& height, uint8_t* bgra, size_t capacity) {
@@ -872,14 +900,7 @@ bool GlBackend::ReadBackBuffer(int& width, int& height, uint8_t* bgra, size_t ca
         return true;
     }
     glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
-    // A swap leaves a double-buffered window's back buffer undefined; the frame it showed
-    // is in front.
-    const bool front = windowDoubleBuffered_ && shownSinceDrawn_;
-    if (front)
-        glReadBuffer(GL_FRONT);
     glReadPixels(0, 0, width, height, GL_BGRA, GL_UNSIGNED_BYTE, bgra);
-    if (front)
-        glReadBuffer(GL_BACK);
     glBindFramebuffer(GL_READ_FRAMEBUFFER, BoundName());
     // The window's rows come bottom first.
     const size_t pitch = static_cast<size_t>(width) * 4;

@@ -1,8 +1,8 @@
 #pragma once
 // The drawing backend on OpenGL 3.3 core. Rectangles come in the engine's top-left pixel
-// coordinates. The frame is drawn straight into the window when the window's own buffers
-// match the back buffer (size, 8-bit RGB without alpha, D24S8 when asked) and the driver
-// can put the clip-space origin at the top; otherwise into an offscreen back buffer stored
+// coordinates. The frame is drawn straight into the window when the window's own buffer
+// matches the back buffer (single, same size, 8-bit RGB without alpha, D24S8 when asked)
+// and the driver can put the clip-space origin at the top; otherwise into an offscreen back buffer stored
 // top row first, which Present copies to the window upside down. Render targets are always
 // stored top row first.
 
@@ -94,6 +94,8 @@ private:
     void ReadWindowFormat();
     bool WindowFits(int width, int height, bool depthStencil) const;
     bool BuildBackBuffer(int width, int height, bool depthStencil);
+    bool MakeOffscreenStorage(int width, int height, bool depthStencil);
+    void MoveBackBuffer(bool toWindow);
     uint32_t BackName() const { return direct_ ? 0 : backFramebuffer_; }
     uint32_t BoundName() const { return boundTarget_ ? boundTarget_ : BackName(); }
     bool WindowBound() const { return direct_ && boundTarget_ == 0; }
@@ -113,9 +115,8 @@ private:
     std::string error_;
     int maxTextureSize_ = 0;
 
-    // [0] one texture modulated by the vertex colour; [1] colour add and the second stage;
-    // [2] as [0] without the alpha test, where it cannot change a pixel.
-    Program programs_[3];
+    // [0] one texture modulated by the vertex colour; [1] colour add and the second stage.
+    Program programs_[2];
     int currentProgram_ = -1;
     uint32_t vertexArray_ = 0, vertexBuffer_ = 0, indexBuffer_ = 0, white_ = 0;
     uint32_t samplers_[2][2] = {};  // [linear][clamp] for stage 0
@@ -130,7 +131,6 @@ private:
     bool windowDoubleBuffered_ = false;
     bool windowRgb8_ = false;
     int windowDepthBits_ = 0, windowStencilBits_ = 0;
-    bool shownSinceDrawn_ = false;  // the window's back buffer was swapped and not drawn on since
     uint32_t boundTarget_ = 0;      // 0: the back buffer
     bool upperLeft_ = false;        // the clip-space origin currently set
     bool scissorOn_ = false;

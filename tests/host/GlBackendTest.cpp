@@ -213,8 +213,8 @@ TEST_P(GlBackendTest, BlendWordsAndColourOperations) {
     }
 }
 
-// A transparent fragment leaves the pixel as it was under every blend, whether the alpha
-// test drops it or the blend itself keeps the destination.
+// A transparent fragment leaves the pixel as it was under every blend, even those that
+// would write the source colour whatever its alpha.
 TEST_P(GlBackendTest, TransparentFragmentsChangeNothingUnderAnyBlend) {
     const std::pair<BlendFactor, BlendFactor> blends[] = {
         {BlendFactor::SrcAlpha, BlendFactor::InvSrcAlpha}, {BlendFactor::SrcAlpha, BlendFactor::One},
