@@ -1,0 +1,11 @@
+// Images: decoded from memory into a texture as the platform does for packed and loose files.
+#include "support/FuzzPlatform.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    PGE* pge = fuzzsupport::OpenPlatform();
+    if (size == 0)
+        return 0;
+    if (const pgeTexture texture = pge->Texture_Load(reinterpret_cast<const char*>(data), static_cast<uint32_t>(size)))
+        pge->Texture_Free(texture);
+    return 0;
+}
