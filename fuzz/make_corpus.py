@@ -3,8 +3,8 @@
 made here. Usage: make_corpus.py [<pelorin-pack> <pelorin-scriptpack>] (the archive tools, for
 the enciphered packs; without them those seeds are not written)
 
-Run it again after a change to a file format; crash inputs kept in the corpora (named
-crash-*) are left alone."""
+Run it again after a change to a file format; the inputs of faults found by fuzzing, kept in
+the corpora under names of their own, are left alone."""
 import io
 import os
 import struct

@@ -41,8 +41,11 @@ private:
 // A folder of this process's own, made on first use and removed at exit.
 inline const std::filesystem::path& ScratchFolder() {
     static const std::filesystem::path folder = [] {
+        // Memory-backed where there is such a folder: some readers sync every file they write.
         const char* base = std::getenv("TMPDIR");
-        std::string pattern = std::string(base && *base ? base : "/tmp") + "/pelorin-fuzz-XXXXXX";
+        std::error_code error;
+        const char* fallback = std::filesystem::is_directory("/dev/shm", error) ? "/dev/shm" : "/tmp";
+        std::string pattern = std::string(base && *base ? base : fallback) + "/pelorin-fuzz-XXXXXX";
         if (!mkdtemp(pattern.data()))
             std::abort();
         std::atexit([] {
