@@ -11,6 +11,11 @@ namespace {
 // The code the original device layer answers for image data it cannot read.
 constexpr long kInvalidData = -2005529767;
 
+// No format the image library reads packs more than a few thousand pixels into one byte of
+// file (a one-colour GIF comes closest); a header that claims more is damaged, and decoding
+// it would take hundreds of megabytes for a few bytes.
+constexpr uint64_t kMaxPixelsPerByte = 4096;
+
 struct MemoryDeleter {
     void operator()(FIMEMORY* m) const { FreeImage_CloseMemory(m); }
 };
@@ -47,7 +52,9 @@ pgeTexture PGE_Impl::DecodeTexture(const char* name, const uint8_t* bytes, uint3
     Memory memory(FreeImage_OpenMemory(const_cast<BYTE*>(bytes), size));
     const FREE_IMAGE_FORMAT format = memory ? FreeImage_GetFileTypeFromMemory(memory.get(), 0) : FIF_UNKNOWN;
     const unsigned limit = static_cast<unsigned>(std::max(renderer_.MaxTextureSize(), 0));
-    const auto tooLarge = [limit](unsigned width, unsigned height) { return width > limit || height > limit; };
+    const auto tooLarge = [limit, size](unsigned width, unsigned height) {
+        return width > limit || height > limit || uint64_t{width} * height > uint64_t{size} * kMaxPixelsPerByte;
+    };
     // A few header bytes can claim a picture of many gigabytes: where the format allows, the
     // size is read without the pixels and a texture the device cannot hold is refused first.
     if (format != FIF_UNKNOWN && FreeImage_FIFSupportsNoPixels(format)) {
