@@ -13,7 +13,6 @@
 
 #include <gtest/gtest.h>
 
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -21,94 +20,17 @@ using namespace apptest;
 
 namespace {
 
-// The menu's Play plank, left of its caption.
-constexpr int kPlayX = 748, kPlayY = 475;
-// The inventory's slot and the hint button on the panel.
-constexpr int kSlotX = 56, kSlotY = 718;
-constexpr int kHintX = 940, kHintY = 718;
-// A spot of bare scene: the background takes no clicks.
-constexpr int kBareX = 330, kBareY = 200;
-
-// A placed thing of the layout: its name, centre and, for the six to find, its task's key.
-struct Placed {
-    std::string name;
-    int x = 0, y = 0;
-    std::string task;
-};
-
 class LibraryLevelTest : public SampleGame {
 protected:
     // Play, then the menu's half second of fading while the level stands.
     void OpenLevel() {
         OpenMenu();
-        Click(kPlayX, kPlayY);
+        Click(kButtonX, kMenuPlayY);
         Advance(0.5f);
         RunLoopFrame(*Pge());
         ASSERT_EQ(CountEntries(Log(), "Info: Lua: Level: OnLoaded Library"), 1u) << Log();
     }
-
-    // The layout's objects of the kind ('task', 'decoy'), or the tool or the drawer.
-    std::vector<Placed> Layout(const std::string& kind) {
-        RunLua(R"(
-            local rows = {}
-            local function add(kind, o) rows[#rows + 1] = string.format('%s %s %d %d %s', kind, o.name, o.x, o.y, o.task or '-') end
-            for _, o in ipairs(LibraryLayout.objects) do add(o.kind, o) end
-            add('tool', LibraryLayout.tool)
-            local drawer = LibraryLayout.drawer
-            add('drawer', { name = drawer.name, x = drawer.closed.x, y = drawer.closed.y })
-            placed = table.concat(rows, '\n')
-        )");
-        std::vector<Placed> result;
-        std::istringstream lines(GlobalAs<std::string>("placed").value_or(""));
-        for (std::string line; std::getline(lines, line);) {
-            std::istringstream fields(line);
-            std::string k;
-            Placed p;
-            fields >> k >> p.name >> p.x >> p.y >> p.task;
-            if (k == kind)
-                result.push_back(p);
-        }
-        return result;
-    }
-
-    // The task's place on the panel, as "x y".
-    std::string TaskPlace(const std::string& key) {
-        return Eval("(function() for i, o in ipairs(LibraryLayout.objects) do if o.task == '" + key +
-                    "' then local p = LibraryLayout.panel.taskPlaces[i] return p.x .. ' ' .. p.y end end end)()");
-    }
-
-    // The level's trace lines written since the last call, without the log's prefix; a press
-    // on nothing of the scene ("OnToolApply" without a tool) is left out unless asked for.
-    std::vector<std::string> TakeTrace(bool pressesOnNothing = false) {
-        std::vector<std::string> lines;
-        const std::vector<std::string> entries = testsupport::LogEntries(Log());
-        for (std::size_t i = traceSeen_; i < entries.size(); ++i) {
-            std::string entry = entries[i];
-            while (!entry.empty() && (entry.back() == '\n' || entry.back() == '\r'))
-                entry.pop_back();
-            const std::string prefix = "Info: Lua: ";
-            if (entry.rfind(prefix, 0) != 0)
-                continue;
-            entry = entry.substr(prefix.size());
-            if (entry == "Level: OnToolApply" && !pressesOnNothing)
-                continue;
-            for (const char* who : {"Level: ", "Panel: ", "Inventory: ", "Cutscene: "})
-                if (entry.rfind(who, 0) == 0)
-                    lines.push_back(entry);
-        }
-        traceSeen_ = entries.size();
-        return lines;
-    }
-
-    std::size_t traceSeen_ = 0;
 };
-
-std::string Joined(const std::vector<std::string>& lines) {
-    std::string text;
-    for (const std::string& line : lines)
-        text += line + "\n";
-    return text;
-}
 
 // The whole road: menu, level, every object found in turn, the cut-scene, back to the menu.
 TEST_F(LibraryLevelTest, EveryObjectFliesToItsTaskAndTheCutsceneLeadsBackToTheMenu) {
@@ -120,7 +42,7 @@ TEST_F(LibraryLevelTest, EveryObjectFliesToItsTaskAndTheCutsceneLeadsBackToTheMe
     // On the menu's Play plank, right of its caption.
     const testsupport::Rgb menuPlank = Frame().At(928, 470);
 
-    Click(kPlayX, kPlayY);
+    Click(kButtonX, kMenuPlayY);
     Advance(0.5f);
     RunLoopFrame(*Pge());
     EXPECT_EQ(Eval("MenuRoot:IsHidden() and MenuRoot:GetOpacity()"), "0");
