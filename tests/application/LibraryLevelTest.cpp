@@ -1,9 +1,9 @@
 // The sample game's library level played from the menu: Play builds it over the fading menu;
 // clicks on the six objects send each to its task's place on the panel, in the order of the
 // level's callbacks; decoys, right clicks and second clicks send nothing; the crowbar opens
-// the drawer; the last arrival shows the cut-scene, whose click leads back to the menu with
-// the finished level kept in the player's game state. The level's scripts write a line for
-// every callback, which the tests read from the log.
+// the drawer, whose lever lights the bookcase's edge; the last arrival shows the cut-scene,
+// whose click leads back to the menu with the finished level kept in the player's game state.
+// The level's scripts write a line for every callback, which the tests read from the log.
 
 #include "SampleGame.h"
 
@@ -163,6 +163,58 @@ TEST_F(LibraryLevelTest, TheCrowbarGoesToTheSlotAndOpensTheDrawer) {
     Click(kSlotX, kSlotY);
     Advance(0.25f);
     EXPECT_EQ(Eval("play_field:GetTool()"), "");
+    ExpectCleanLog();
+}
+
+// The lever in the opened drawer: a click pulls it up through its frames with its sound, once;
+// the torchlight along the left bookcase fades in over a second and takes no clicks.
+TEST_F(LibraryLevelTest, TheLeverInTheOpenDrawerRisesAndLightsTheBookcase) {
+    OpenLevel();
+    const Placed tool = Layout("tool").front();
+    const Placed drawer = Layout("drawer").front();
+    // The light's middle, on the bookcase's edge.
+    const int lightX = 309, lightY = 305;
+    const testsupport::Rgb unlit = Frame().At(lightX, lightY);
+    Click(tool.x, tool.y);
+    Click(kSlotX, kSlotY);
+    Click(drawer.x, drawer.y);
+    Advance(0.25f);
+    TakeTrace();
+    RunLua("played = {} local play = PlaySound PlaySound = function(name) played[#played + 1] = name play(name) end");
+
+    Click(drawer.x, drawer.y);
+    EXPECT_EQ(Joined(TakeTrace()), "Level: OnObjectMouseDown Drawer 1\nLevel: the lever is pulled\n");
+    EXPECT_EQ(Eval("table.concat(played, ' ')"), "Lever");
+    const std::string lever = "play_field:GetObject('Drawer'):GetAnimation()";
+    const std::string light = "play_field:GetObject('BookcaseLight'):GetOpacity()";
+    EXPECT_EQ(Eval(lever + ":GetFrame() .. ' ' .. " + lever + ":GetHeight()"), "0 104");
+    // The click's own frames have only just started the lever and the light.
+    EXPECT_EQ(Eval(light + " < 0.125"), "true");
+
+    // Eight frames a second, stopping on the last; the light fades in over the second.
+    const struct {
+        float step;
+        const char* frame;
+        const char* lightAtLeast;
+    } steps[] = {{0.125f, "1", "0.125"}, {0.125f, "2", "0.25"}, {0.25f, "3", "0.5"}, {0.5f, "3", "1"}};
+    for (const auto& s : steps) {
+        Advance(s.step, s.step);
+        EXPECT_EQ(Eval(lever + ":GetFrame()"), s.frame) << s.lightAtLeast;
+        EXPECT_EQ(Eval(light + " >= " + s.lightAtLeast + " and " + light + " <= 1"), "true") << Eval(light);
+    }
+    EXPECT_EQ(Eval(lever + ":IsPlaying()"), "false");
+    EXPECT_EQ(Eval(light), "1");
+    RunLoopFrame(*Pge());
+    // The crack's bright core, where it was the dark gap beside the bookcase.
+    EXPECT_EQ(Frame().At(lightX, lightY), (testsupport::Rgb{255, 245, 213})) << unlit;
+
+    // The light takes no clicks: the bookcase's edge is bare scene. The lever is pulled once.
+    Click(lightX, lightY);
+    Click(drawer.x, drawer.y);
+    Advance(0.25f);
+    EXPECT_EQ(Joined(TakeTrace(true)), "Level: OnToolApply\nLevel: OnObjectMouseDown Drawer 1\n");
+    EXPECT_EQ(Eval("table.concat(played, ' ')"), "Lever Wrong");
+    EXPECT_EQ(Eval(lever + ":GetFrame()"), "3");
     ExpectCleanLog();
 }
 
