@@ -7,8 +7,9 @@ It draws the scene (1024 x 768, the bottom 100 pixels under the task panel), eac
 object and decoy in its own tightly cut picture, the crowbar and its slot icon, the desk's
 locked drawer shut and open, the open drawer's lever being pulled (its frames one above the
 other), the torchlight that then shows along the left bookcase, the task panel with its hint
-button (up, over, down one above the other) and the picture shown once everything is found. --preview also writes throwaway
-composites of the scene with everything placed as LibraryLayout.lua places it into DIR.
+button (up, over, down one above the other) and the picture shown once everything is found.
+--preview also writes throwaway composites of the scene with everything placed as
+LibraryLayout.lua places it into DIR.
 Shapes are signed distance fields as in draw_cursors.py; the scene is lit in a last pass.
 """
 
@@ -839,7 +840,8 @@ def objects():
         pictures[name] = c
     strip, (x, y) = drawer_lever(*placed["drawer_open"])
     strip.save("drawer_lever.png", OUT)
-    print("  the lever's frames are %d x %d, centred at %g, %g" % (strip.width, strip.height // len(LEVER_ANGLES), x, y))
+    frame_h = strip.height // len(LEVER_ANGLES)
+    print("  the lever's frames are %d x %d, centred at %g, %g" % (strip.width, frame_h, x, y))
     return pictures
 
 

@@ -251,8 +251,8 @@ make_lever() {
             synth 0.03 brownnoise mix fade t 0.001 0.03 0.025 pad "$((n * RATE * 7 / 100))s"
         parts+=(-v 0.25 "$dir/tick$n.wav")
     done
-    sx -r "$RATE" -n "${FLOAT[@]}" -c 1 "$dir/clack.wav" synth 0.12 sine "$(hz E5)" synth 0.12 sine mix "$(hz E5 2.76)" \
-        synth 0.12 whitenoise mix fade l 0.001 0.12 0.11 pad 0.22
+    sx -r "$RATE" -n "${FLOAT[@]}" -c 1 "$dir/clack.wav" synth 0.12 sine "$(hz E5)" \
+        synth 0.12 sine mix "$(hz E5 2.76)" synth 0.12 whitenoise mix fade l 0.001 0.12 0.11 pad 0.22
     sx -r "$RATE" -n "${FLOAT[@]}" -c 1 "$dir/rumble.wav" synth 0.9 brownnoise lowpass 180 lowpass 180 \
         tremolo 9 40 fade q 0.15 0.9 0.5 pad 0.3
     sx -m "${parts[@]}" -v 0.5 "$dir/clack.wav" -v 1.0 "$dir/rumble.wav" "${FLOAT[@]}" -c 1 "$dir/mix.wav" \
