@@ -26,11 +26,7 @@ namespace fs = std::filesystem;
 class WholeRoadTest : public SampleGame {
 protected:
     // No players, no settings, no log: the game has never run for this user.
-    void Prepare() override {
-        for (const auto& entry : fs::directory_iterator(sandbox.UserData()))
-            if (entry.path().filename() != "Log.txt")
-                fs::remove_all(entry.path());
-    }
+    void Prepare() override { fs::remove_all(sandbox.UserData()); }
 
     // The title builds itself up after the intro; then the first screen stands.
     void WatchTheTitle() {
@@ -38,8 +34,10 @@ protected:
         Advance(5.0f);
     }
 
+    // The screen (a script global) is there and wholly faded in.
     bool Standing(const std::string& screen) { return Eval(screen + " ~= nil and " + screen + ":GetOpacity()") == "1"; }
 
+    // Typed into the name field, Create, then OK.
     void NameANewPlayer(const std::string& name) {
         Click(kFieldX, kFieldY);
         std::string keys;
@@ -55,7 +53,8 @@ protected:
         Drag(kSliderLeft + kSliderSpan / 2, kSliderLeft + static_cast<int>(kSliderSpan * value), y);
     }
 
-    // Play, then the menu's half second of fading while the level stands.
+    // Play, then the menu's half second of fading while the level stands; the level's trace
+    // starts here.
     void PlayTheLevel() {
         ClickAndFade(kButtonX, kMenuPlayY);
         TakeTrace();
