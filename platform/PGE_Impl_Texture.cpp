@@ -16,6 +16,19 @@ constexpr long kInvalidData = -2005529767;
 // it would take hundreds of megabytes for a few bytes.
 constexpr uint64_t kMaxPixelsPerByte = 4096;
 
+// The image library trusts a TGA's ID field and colour map to lie within the file; one that
+// reaches past the end makes it read from before its buffer and hand back a broken bitmap.
+bool TargaCutShort(const uint8_t* bytes, uint32_t size) {
+    constexpr uint32_t kHeader = 18;
+    if (size < kHeader)
+        return true;
+    const uint64_t idLength = bytes[0];
+    const bool hasColourMap = bytes[1] != 0;
+    const uint64_t mapEntries = bytes[5] | (bytes[6] << 8);
+    const uint64_t mapEntryBytes = (bytes[7] + 7u) / 8u;
+    return kHeader + idLength + (hasColourMap ? mapEntries * mapEntryBytes : 0) > size;
+}
+
 struct MemoryDeleter {
     void operator()(FIMEMORY* m) const { FreeImage_CloseMemory(m); }
 };
@@ -66,7 +79,7 @@ pgeTexture PGE_Impl::DecodeTexture(const char* name, const uint8_t* bytes, uint3
         }
     }
     Bitmap image;
-    if (format != FIF_UNKNOWN)
+    if (format != FIF_UNKNOWN && !(format == FIF_TARGA && TargaCutShort(bytes, size)))
         image.reset(FreeImage_LoadFromMemory(format, memory.get(), format == FIF_JPEG ? JPEG_ACCURATE : 0));
     if (!image) {
         // There is no second decoder to fall back on: the bytes are not an image we read.

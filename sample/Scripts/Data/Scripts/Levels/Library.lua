@@ -46,7 +46,7 @@ function Library(levelName)
 	-- The lever rises in the open drawer; the bookcase shifts with a rumble and its edge lights up.
 	local function PullLever(drawer)
 		local lever = L.drawer.lever
-		drawer:SetAnimation(PlayedOnce(lever))
+		ShowLook(drawer, PlayedOnce(lever))
 		drawer:SetXY(lever.x, lever.y)
 		drawerState = 'pulled'
 		light = PlaceLevelObject(play_field, L.bookcaseLight.name, L.bookcaseLight)
