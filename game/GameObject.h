@@ -20,7 +20,7 @@ class CGameObject : public CAutoRegisterEntity, public CRenderClipper {
 public:
     // Angle in radians. Throws std::invalid_argument for a null animation (the manager
     // then forgets the half-made object).
-    CGameObject(const std::string& name, std::unique_ptr<CAnimation> animation, float x, float y, float z,
+    CGameObject(const std::string& name, std::shared_ptr<CAnimation> animation, float x, float y, float z,
                 float angle, float scaleX, float scaleY);
     ~CGameObject() override;
 

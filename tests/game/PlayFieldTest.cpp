@@ -3,6 +3,7 @@
 // tools, and the hint's choice of target.
 #include "LevelTestSupport.h"
 
+#include "EntityManager/Entity/Animation/ScriptAnimations.h"
 #include "game/Hint.h"
 
 #include <gtest/gtest.h>
@@ -109,6 +110,40 @@ TEST_F(PlayFieldTest, ButtonsReachTheLevelScriptWithAndWithoutATool) {
         field_->SetTool("");
         Trace();
     }
+}
+
+// An animation a script makes for a new object goes to the object: the script's handle then
+// names what the object draws, and it is freed with the object. One the script does not own
+// is copied; one handed with a name the play field already has stays the script's.
+TEST_F(PlayFieldTest, NewObjectsTakeOverTheAnimationsScriptsMadeForThem) {
+    using PelorinEngine::ScriptAnimationCount;
+    const std::size_t owned = ScriptAnimationCount();
+    RunLua(R"(
+        local square = 'Data/Textures/square.bmp'
+        a = CreateAnimationByTextureName(square)
+        vase = play_field:CreateObject('vase', a, 100, 100, 1, 0, 1, 1)
+        b = CreateAnimationByTextureName(square)
+        slot = play_field:GetLevelScreen():GetPanel():CreateObject('slot', b, 50, 700, 1, 0, 1, 1)
+        c = CreateAnimationByTextureName(square)
+        same = play_field:CreateObject('vase', c, 0, 0, 1, 0, 1, 1)
+        copy = play_field:CreateObject('cup', vase:GetAnimation(), 200, 100, 1, 0, 1, 1)
+        a:SetTextureRect(0, 0, 20, 10)
+        b:SetTextureRect(0, 0, 30, 10)
+        taken = vase:GetAnimation():GetWidth() == 20 and slot:GetAnimation():GetWidth() == 30
+        kept = same == vase and copy:GetAnimation():GetWidth() == 40
+    )");
+    EXPECT_EQ(GlobalAs<bool>("taken"), true);
+    EXPECT_EQ(GlobalAs<bool>("kept"), true);
+    EXPECT_EQ(ScriptAnimationCount(), owned + 1) << "only the unused one is still the script's";
+
+    RunLua("play_field:DeleteObject('vase') DeleteAnimation(c)");
+    Step(0.0f);
+    Step(0.0f);
+    EXPECT_EQ(ScriptAnimationCount(), owned);
+    RunLua("gone = pcall(function() return a:GetWidth() end) == false");
+    EXPECT_EQ(GlobalAs<bool>("gone"), true) << "the handle expired with its object";
+    EXPECT_EQ(ErrorsWith(Log(), ""), 0u) << Log();
+    RunLua("a, b, c, vase, slot, same, copy = nil");
 }
 
 TEST_F(PlayFieldTest, ObjectsByName) {

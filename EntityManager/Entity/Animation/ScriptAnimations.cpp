@@ -42,6 +42,20 @@ bool DeleteScriptAnimation(const AnimationRef& animation) {
 
 bool IsScriptAnimation(const pgeAnimation* animation) { return Animations().count(animation) != 0; }
 
+std::shared_ptr<CAnimation> ReleaseScriptAnimation(const pgeAnimation* animation) {
+    const auto found = Animations().find(animation);
+    if (found == Animations().end())
+        return nullptr;
+    std::shared_ptr<CAnimation> released = std::move(found->second);
+    Animations().erase(found);
+    return released;
+}
+
+void ReturnScriptAnimation(std::shared_ptr<CAnimation> animation) {
+    if (animation)
+        Animations()[static_cast<const pgeAnimation*>(animation.get())] = std::move(animation);
+}
+
 std::size_t ScriptAnimationCount() { return Animations().size(); }
 
 void DeleteAllScriptAnimations() {

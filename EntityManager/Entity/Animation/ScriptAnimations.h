@@ -24,6 +24,13 @@ AnimationRef AdoptScriptAnimation(std::unique_ptr<CAnimation> animation);
 bool DeleteScriptAnimation(const AnimationRef& animation);
 
 bool IsScriptAnimation(const pgeAnimation* animation);
+
+// Takes an animation scripts own out of their list for a new owner, which then holds the
+// only reference: the scripts' handles stay valid while it keeps the animation and expire
+// when it lets go. Null when scripts do not own that animation.
+std::shared_ptr<CAnimation> ReleaseScriptAnimation(const pgeAnimation* animation);
+// Gives back an animation released above that its new owner did not take after all.
+void ReturnScriptAnimation(std::shared_ptr<CAnimation> animation);
 std::size_t ScriptAnimationCount();
 
 // Frees every animation scripts still own, for the end of a run while the platform lives;

@@ -85,7 +85,9 @@ function Library(levelName)
 		if object ~= nil and held == L.tool.name and object:GetName() == L.tool.usedOn then
 			inventory:UseUp(held)
 			local open = L.drawer.open
-			object:SetAnimation(LevelPicture(open.file, open.w, open.h))
+			local picture = LevelPicture(open.file, open.w, open.h)
+			object:SetAnimation(picture)
+			DeleteAnimation(picture)
 			object:SetXY(open.x, open.y)
 			Log('Level: the drawer is open')
 			PlaySound('Found')

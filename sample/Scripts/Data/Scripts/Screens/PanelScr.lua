@@ -19,8 +19,11 @@ function CPanel(className, screen)
 	local button = screen:CreateObject('hint_button', LevelPictureFrame(hint.file, hint.w, hint.h, UP),
 		hint.x, hint.y, 51, 0, 1, 1)
 
+	-- The button takes a copy of the look.
 	local function Look(frame)
-		button:SetAnimation(LevelPictureFrame(hint.file, hint.w, hint.h, frame))
+		local look = LevelPictureFrame(hint.file, hint.w, hint.h, frame)
+		button:SetAnimation(look)
+		DeleteAnimation(look)
 	end
 
 	function panel:FillTaskList()
