@@ -107,11 +107,6 @@ struct Figures {
     int levelTexturesCached = 0;
 };
 
-struct Placed {
-    std::string name;
-    int x = 0, y = 0;
-};
-
 class LibraryLevelSoakTest : public SampleGame {
 protected:
     // One frame of game time as the frame loop makes it: entities, sounds, the game's own
@@ -133,29 +128,6 @@ protected:
     void ClickThenRun(int x, int y, float seconds = 0.25f) {
         Click(x, y);
         Run(seconds);
-    }
-
-    std::vector<Placed> Layout(const std::string& kind) {
-        RunLua(R"(
-            local rows = {}
-            local function add(kind, name, x, y) rows[#rows + 1] = string.format('%s %s %d %d', kind, name, x, y) end
-            for _, o in ipairs(LibraryLayout.objects) do add(o.kind, o.name, o.x, o.y) end
-            add('tool', LibraryLayout.tool.name, LibraryLayout.tool.x, LibraryLayout.tool.y)
-            local drawer = LibraryLayout.drawer
-            add('drawer', drawer.name, drawer.closed.x, drawer.closed.y)
-            placed = table.concat(rows, '\n')
-        )");
-        std::vector<Placed> result;
-        std::istringstream lines(GlobalAs<std::string>("placed").value_or(""));
-        for (std::string line; std::getline(lines, line);) {
-            std::istringstream fields(line);
-            std::string k;
-            Placed p;
-            fields >> k >> p.name >> p.x >> p.y;
-            if (k == kind)
-                result.push_back(p);
-        }
-        return result;
     }
 
     // Every picture file of the level, as its scripts name them.
