@@ -14,15 +14,15 @@ namespace PelorinEngine {
 
 namespace {
 
-std::shared_ptr<CAnimation> Required(std::unique_ptr<CAnimation> animation) {
+std::shared_ptr<CAnimation> Required(std::shared_ptr<CAnimation> animation) {
     if (!animation)
         throw std::invalid_argument("a game object needs an animation");
-    return std::shared_ptr<CAnimation>(std::move(animation));
+    return animation;
 }
 
 } // namespace
 
-CGameObject::CGameObject(const std::string& name, std::unique_ptr<CAnimation> animation, float x, float y, float z,
+CGameObject::CGameObject(const std::string& name, std::shared_ptr<CAnimation> animation, float x, float y, float z,
                          float angle, float scaleX, float scaleY)
     : animation_(Required(std::move(animation))) {
     SetName(name);

@@ -20,7 +20,7 @@ class CGameObject : public CAutoRegisterEntity, public CRenderClipper {
 public:
     // Angle in radians. Throws std::invalid_argument for a null animation (the manager
     // then forgets the half-made object).
-    CGameObject(const std::string& name, std::unique_ptr<CAnimation> animation, float x, float y, float z,
+    CGameObject(const std::string& name, std::shared_ptr<CAnimation> animation, float x, float y, float z,
                 float angle, float scaleX, float scaleY);
     ~CGameObject() override;
 
@@ -35,8 +35,8 @@ public:
     CAnimation& GetAnimation() const { return *animation_; }
     // The object alone owns its animation; script handles are built on this and expire with it.
     const std::shared_ptr<CAnimation>& GetAnimationPointer() const { return animation_; }
-    // Takes a copy (which holds its own reference on the texture); null or the object's own
-    // animation change nothing.
+    // Takes a copy (which holds its own reference on the texture): the caller keeps the
+    // argument. Null or the object's own animation change nothing.
     void SetAnimation(const CAnimation* animation);
 
     // The system is made, fired, attached to this object at z 0.001 and queued with the

@@ -50,7 +50,7 @@ void CGameScreen::ForgetGameObject(CGameObject* object) {
         object->SetOwner(nullptr);
 }
 
-CGameObject* CGameScreen::CreateObject(const std::string& name, std::unique_ptr<CAnimation> animation, float x,
+CGameObject* CGameScreen::CreateObject(const std::string& name, std::shared_ptr<CAnimation> animation, float x,
                                        float y, float z, float angleDegrees, float scaleX, float scaleY) {
     auto* object =
         new CGameObject(name, std::move(animation), x, y, z, DegreesToRadians(angleDegrees), scaleX, scaleY);

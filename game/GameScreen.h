@@ -33,7 +33,7 @@ public:
 
     // A new object (owned by the entity manager) registered on this screen; the angle is
     // given in degrees.
-    CGameObject* CreateObject(const std::string& name, std::unique_ptr<CAnimation> animation, float x, float y,
+    CGameObject* CreateObject(const std::string& name, std::shared_ptr<CAnimation> animation, float x, float y,
                               float z, float angleDegrees, float scaleX, float scaleY);
 
     // The first listed object of that name, or null.

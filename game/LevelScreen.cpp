@@ -5,6 +5,7 @@
 #include "game/PlayField.h"
 #include "game/ScriptedGameScreen.h"
 #include "profiles/PlayerProfilesManager.h"
+#include "script/ScriptClock.h"
 #include "script/ScriptManager.h"
 
 #include <luabind/luabind.hpp>
@@ -71,6 +72,7 @@ luabind::object CallMethodOrThrow(const luabind::object& object, const std::stri
         else
             lua_pushnil(L);
     }
+    const ScriptClock::Scope timed;
     if (lua_pcall(L, static_cast<int>(args.size()) + 2, 1, 0) != 0) {
         const char* text = lua_tostring(L, -1);
         std::string message = text ? text : "(error object is not a string value)";

@@ -175,7 +175,7 @@ luabind::object CPlayField::InventoryScript() const {
     return inventory ? inventory->GetAssociatedLuaObject() : luabind::object();
 }
 
-CGameObject* CPlayField::CreateObject(const std::string& name, std::unique_ptr<CAnimation> animation, float x,
+CGameObject* CPlayField::CreateObject(const std::string& name, std::shared_ptr<CAnimation> animation, float x,
                                       float y, float z, float angleDegrees, float scaleX, float scaleY) {
     DropDeletedObjects();
     if (const auto at = objectsByName_.find(name); at != objectsByName_.end()) {

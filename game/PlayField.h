@@ -50,7 +50,7 @@ public:
 
     // An existing name gives a Warning and the existing object; the animation is then unused.
     // The angle is given in degrees.
-    CGameObject* CreateObject(const std::string& name, std::unique_ptr<CAnimation> animation, float x, float y,
+    CGameObject* CreateObject(const std::string& name, std::shared_ptr<CAnimation> animation, float x, float y,
                               float z, float angleDegrees, float scaleX, float scaleY);
     bool HasObject(const std::string& name) const;
     // Null, after an Info entry, for a name that no object of the play field bears.

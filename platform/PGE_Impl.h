@@ -21,6 +21,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 class PGE_Impl final : public PGE, public PGEHost {
@@ -212,6 +213,7 @@ private:
     // fails leaves window, back buffer and flag in the old mode.
     void SwitchMode(bool& flag, bool value);
     const ModeRecord& CurrentRecord() const;
+    ModeRecord& CurrentRecord() { return const_cast<ModeRecord&>(std::as_const(*this).CurrentRecord()); }
     bool GraphicsInitiate();
     // The sample player's library is looked for whenever the window opens or the use-sound
     // state goes on while it is open; there is none to find, so the area stays off.

@@ -11,6 +11,24 @@ namespace {
 // The code the original device layer answers for image data it cannot read.
 constexpr long kInvalidData = -2005529767;
 
+// No format the image library reads packs more than a few thousand pixels into one byte of
+// file (a one-colour GIF comes closest); a header that claims more is damaged, and decoding
+// it would take hundreds of megabytes for a few bytes.
+constexpr uint64_t kMaxPixelsPerByte = 4096;
+
+// The image library trusts a TGA's ID field and colour map to lie within the file; one that
+// reaches past the end makes it read from before its buffer and hand back a broken bitmap.
+bool TargaCutShort(const uint8_t* bytes, uint32_t size) {
+    constexpr uint32_t kHeader = 18;
+    if (size < kHeader)
+        return true;
+    const uint64_t idLength = bytes[0];
+    const bool hasColourMap = bytes[1] != 0;
+    const uint64_t mapEntries = bytes[5] | (bytes[6] << 8);
+    const uint64_t mapEntryBytes = (bytes[7] + 7u) / 8u;
+    return kHeader + idLength + (hasColourMap ? mapEntries * mapEntryBytes : 0) > size;
+}
+
 struct MemoryDeleter {
     void operator()(FIMEMORY* m) const { FreeImage_CloseMemory(m); }
 };
@@ -47,7 +65,9 @@ pgeTexture PGE_Impl::DecodeTexture(const char* name, const uint8_t* bytes, uint3
     Memory memory(FreeImage_OpenMemory(const_cast<BYTE*>(bytes), size));
     const FREE_IMAGE_FORMAT format = memory ? FreeImage_GetFileTypeFromMemory(memory.get(), 0) : FIF_UNKNOWN;
     const unsigned limit = static_cast<unsigned>(std::max(renderer_.MaxTextureSize(), 0));
-    const auto tooLarge = [limit](unsigned width, unsigned height) { return width > limit || height > limit; };
+    const auto tooLarge = [limit, size](unsigned width, unsigned height) {
+        return width > limit || height > limit || uint64_t{width} * height > uint64_t{size} * kMaxPixelsPerByte;
+    };
     // A few header bytes can claim a picture of many gigabytes: where the format allows, the
     // size is read without the pixels and a texture the device cannot hold is refused first.
     if (format != FIF_UNKNOWN && FreeImage_FIFSupportsNoPixels(format)) {
@@ -59,7 +79,7 @@ pgeTexture PGE_Impl::DecodeTexture(const char* name, const uint8_t* bytes, uint3
         }
     }
     Bitmap image;
-    if (format != FIF_UNKNOWN)
+    if (format != FIF_UNKNOWN && !(format == FIF_TARGA && TargaCutShort(bytes, size)))
         image.reset(FreeImage_LoadFromMemory(format, memory.get(), format == FIF_JPEG ? JPEG_ACCURATE : 0));
     if (!image) {
         // There is no second decoder to fall back on: the bytes are not an image we read.

@@ -86,7 +86,7 @@ bool PGE_Impl::GraphicsInitiate() {
         PostError(message);
     }
     if (fullRecord_.format == host::PixelFormat::Unknown && altRecord_.format == host::PixelFormat::Unknown) {
-        System_Log("Can't find appropriate full screen video mode");
+        PostError("Can't find appropriate full screen video mode");
         windowed_ = true;
     }
     if (!windowed_ && !Gfx_IsModeAvailable(false, alternativeSize_))
@@ -156,11 +156,20 @@ void PGE_Impl::SwitchMode(bool& flag, bool value) {
 }
 
 bool PGE_Impl::ApplyModeRecord() {
-    const ModeRecord& record = CurrentRecord();
-    if (!window_.SetMode(record.width, record.height, !record.windowed))
+    ModeRecord& record = CurrentRecord();
+    const auto failed = [&record, this](const char* what) {
+        System_Log("%s - Width %d, Height %d, Windowed %d", what, record.width, record.height, record.windowed ? 1 : 0);
+    };
+    if (!window_.SetMode(record.width, record.height, !record.windowed)) {
+        // A mode the display refused once is not offered again.
+        failed("D3DDevice Reset");
+        record.format = host::PixelFormat::Unknown;
         return false;
-    if (!renderer_.Restore(CurrentLetterbox()))
+    }
+    if (!renderer_.Restore(CurrentLetterbox())) {
+        failed("Init Lost");
         return false;
+    }
     if (funcs_[PGE_GFXRESTOREFUNC] && !funcs_[PGE_GFXRESTOREFUNC]())
         return false;
     return true;

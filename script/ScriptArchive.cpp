@@ -87,17 +87,21 @@ const std::string& GetScriptArchiveSettings() {
 
 bool LoadScriptFromArch(const std::string& name) {
     std::string text;
-    {
-        const std::unique_ptr<ScriptArchiveSecrets> secrets = ReadSecrets();
-        if (!secrets)
-            return false;
-        std::vector<uint8_t> data;
-        if (!ReadEntry(name, secrets->ZipPassword(), data))
-            return false;
-        // The key and the secrets are wiped as they go out of scope, thrown or not.
-        text = ScriptCipher(*secrets).Decrypt(data.data(), data.size());
-    }
+    if (!ReadScriptFromArch(name, text))
+        return false;
     GetScriptManager().DoString(text);
+    return true;
+}
+
+bool ReadScriptFromArch(const std::string& name, std::string& text) {
+    const std::unique_ptr<ScriptArchiveSecrets> secrets = ReadSecrets();
+    if (!secrets)
+        return false;
+    std::vector<uint8_t> data;
+    if (!ReadEntry(name, secrets->ZipPassword(), data))
+        return false;
+    // The key and the secrets are wiped as they go out of scope, thrown or not.
+    text = ScriptCipher(*secrets).Decrypt(data.data(), data.size());
     return true;
 }
 

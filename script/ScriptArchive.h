@@ -21,6 +21,8 @@ const std::string& GetScriptArchiveSettings();
 // the archive, the entry or its secrets cannot be read; true once the text ran, whether or
 // not the script itself failed. A content that does not decipher throws.
 bool LoadScriptFromArch(const std::string& name);
+// The same lookup and deciphering into `text`, without running it.
+bool ReadScriptFromArch(const std::string& name, std::string& text);
 
 // pack true: the text enciphered under the archive's pass phrase, as hexadecimal digits;
 // pack false: the reverse. Throws when the text cannot be unpacked or the secrets are missing.

@@ -1,6 +1,7 @@
 #include "script/ScriptManager.h"
 
 #include "foundation/LogWriter.h"
+#include "script/ScriptClock.h"
 
 #include <luabind/error.hpp>
 #include <luabind/open.hpp>
@@ -127,6 +128,7 @@ std::string ErrorText(lua_State* L) {
 // message handler, so lookups through metamethods are protected as well as the call.
 // True when it succeeded; the body's one result is then on top of the stack when asked for.
 bool ProtectedCall(lua_State* L, int nargs, int nresults = 0) {
+    const ScriptClock::Scope timed;
     const int body = lua_gettop(L) - nargs;
     lua_pushcfunction(L, &LuaErrorHandler);
     lua_insert(L, body);
@@ -224,6 +226,7 @@ void CScriptManager::DoString(const std::string& code) {
     RunPendingScriptRegistrations();
     lua_State* L = state_;
     StackGuard guard(L);
+    const ScriptClock::Scope timed;
     int status = luaL_loadbuffer(L, code.data(), code.size(), code.c_str());
     if (status == LUA_OK)
         status = lua_pcall(L, 0, LUA_MULTRET, 0);

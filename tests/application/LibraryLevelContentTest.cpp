@@ -40,6 +40,10 @@ constexpr const char* kDescribeLayout = R"(
         L.drawer.closed.y)
     add('prop', 'DrawerOpen', L.drawer.open.file, L.drawer.open.w, L.drawer.open.h, L.drawer.open.x,
         L.drawer.open.y)
+    local lever = L.drawer.lever
+    add('strip', 'DrawerLever', lever.file, lever.w, lever.h * lever.frames, lever.x, lever.y)
+    local light = L.bookcaseLight
+    add('prop', light.name, light.file, light.w, light.h, light.x, light.y)
     add('panel', 'Panel', L.panel.file, L.panel.w, L.panel.h)
     add('panel', 'HintButton', L.panel.hint.file, L.panel.hint.w, L.panel.hint.h * L.panel.hint.frames)
     add('picture', 'Cutscene', L.cutscene.file, L.cutscene.w, L.cutscene.h)
@@ -158,6 +162,48 @@ TEST_F(LibraryLevelContentTest, EveryPictureLoadsAtItsSizeAndCutOutsAreClearArou
             EXPECT_LE(e.Top() + e.h, 768 - 100) << "under the task panel";
         }
     }
+}
+
+// The lever's frames stand one above the other, each as tall as the layout says, and the first
+// is the open drawer as it lies, pixel for pixel where the drawer lies: nothing jumps when the
+// lever starts to move. Above the drawer the first frame is clear; the last shows the lever up.
+TEST_F(LibraryLevelContentTest, TheLeversFirstFrameIsTheOpenDrawerWhereItLies) {
+    const std::vector<Entry> layout = Layout();
+    const auto find = [&](const std::string& name) {
+        const auto it = std::find_if(layout.begin(), layout.end(), [&](const Entry& e) { return e.name == name; });
+        return it == layout.end() ? Entry{} : *it;
+    };
+    const Entry open = find("DrawerOpen"), lever = find("DrawerLever");
+    ASSERT_FALSE(open.file.empty());
+    ASSERT_FALSE(lever.file.empty());
+    RunLua("frames = LibraryLayout.drawer.lever.frames");
+    const int frames = GlobalAs<int>("frames").value_or(0);
+    ASSERT_GT(frames, 1);
+    const Picture drawer = Load(open.file), strip = Load(lever.file);
+    ASSERT_FALSE(drawer.argb.empty());
+    ASSERT_EQ(strip.h, lever.h);
+    const int frameH = lever.h / frames;
+    ASSERT_EQ(frameH * frames, strip.h);
+    const int left = lever.x - lever.w / 2, top = lever.y - frameH / 2;
+    int differing = 0, aboveDrawer = 0;
+    for (int y = 0; y < frameH; ++y)
+        for (int x = 0; x < strip.w; ++x) {
+            const int dx = left + x - open.Left(), dy = top + y - open.Top();
+            const bool inDrawer = dx >= 0 && dy >= 0 && dx < drawer.w && dy < drawer.h;
+            const uint32_t first = strip.argb[static_cast<size_t>(y) * strip.w + x];
+            if (inDrawer)
+                differing += first != drawer.argb[static_cast<size_t>(dy) * drawer.w + dx];
+            else
+                aboveDrawer += (first >> 24) != 0;
+        }
+    EXPECT_EQ(differing, 0);
+    EXPECT_EQ(aboveDrawer, 0);
+    // The lever's knob stands above the drawer in the last frame.
+    int raised = 0;
+    for (int y = (frames - 1) * frameH; y < (frames - 1) * frameH + (open.Top() - top); ++y)
+        for (int x = 0; x < strip.w; ++x)
+            raised += strip.Alpha(x, y) == 0xFF;
+    EXPECT_GT(raised, 50);
 }
 
 // Two objects to find never share a pixel, so a click finds one of them; each has a name

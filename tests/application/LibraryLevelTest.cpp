@@ -1,9 +1,9 @@
 // The sample game's library level played from the menu: Play builds it over the fading menu;
 // clicks on the six objects send each to its task's place on the panel, in the order of the
 // level's callbacks; decoys, right clicks and second clicks send nothing; the crowbar opens
-// the drawer; the last arrival shows the cut-scene, whose click leads back to the menu with
-// the finished level kept in the player's game state. The level's scripts write a line for
-// every callback, which the tests read from the log.
+// the drawer, whose lever lights the bookcase's edge; the last arrival shows the cut-scene,
+// whose click leads back to the menu with the finished level kept in the player's game state.
+// The level's scripts write a line for every callback, which the tests read from the log.
 
 #include "SampleGame.h"
 
@@ -13,7 +13,6 @@
 
 #include <gtest/gtest.h>
 
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -21,94 +20,17 @@ using namespace apptest;
 
 namespace {
 
-// The menu's Play plank, left of its caption.
-constexpr int kPlayX = 748, kPlayY = 475;
-// The inventory's slot and the hint button on the panel.
-constexpr int kSlotX = 56, kSlotY = 718;
-constexpr int kHintX = 940, kHintY = 718;
-// A spot of bare scene: the background takes no clicks.
-constexpr int kBareX = 330, kBareY = 200;
-
-// A placed thing of the layout: its name, centre and, for the six to find, its task's key.
-struct Placed {
-    std::string name;
-    int x = 0, y = 0;
-    std::string task;
-};
-
 class LibraryLevelTest : public SampleGame {
 protected:
     // Play, then the menu's half second of fading while the level stands.
     void OpenLevel() {
         OpenMenu();
-        Click(kPlayX, kPlayY);
+        Click(kButtonX, kMenuPlayY);
         Advance(0.5f);
         RunLoopFrame(*Pge());
         ASSERT_EQ(CountEntries(Log(), "Info: Lua: Level: OnLoaded Library"), 1u) << Log();
     }
-
-    // The layout's objects of the kind ('task', 'decoy'), or the tool or the drawer.
-    std::vector<Placed> Layout(const std::string& kind) {
-        RunLua(R"(
-            local rows = {}
-            local function add(kind, o) rows[#rows + 1] = string.format('%s %s %d %d %s', kind, o.name, o.x, o.y, o.task or '-') end
-            for _, o in ipairs(LibraryLayout.objects) do add(o.kind, o) end
-            add('tool', LibraryLayout.tool)
-            local drawer = LibraryLayout.drawer
-            add('drawer', { name = drawer.name, x = drawer.closed.x, y = drawer.closed.y })
-            placed = table.concat(rows, '\n')
-        )");
-        std::vector<Placed> result;
-        std::istringstream lines(GlobalAs<std::string>("placed").value_or(""));
-        for (std::string line; std::getline(lines, line);) {
-            std::istringstream fields(line);
-            std::string k;
-            Placed p;
-            fields >> k >> p.name >> p.x >> p.y >> p.task;
-            if (k == kind)
-                result.push_back(p);
-        }
-        return result;
-    }
-
-    // The task's place on the panel, as "x y".
-    std::string TaskPlace(const std::string& key) {
-        return Eval("(function() for i, o in ipairs(LibraryLayout.objects) do if o.task == '" + key +
-                    "' then local p = LibraryLayout.panel.taskPlaces[i] return p.x .. ' ' .. p.y end end end)()");
-    }
-
-    // The level's trace lines written since the last call, without the log's prefix; a press
-    // on nothing of the scene ("OnToolApply" without a tool) is left out unless asked for.
-    std::vector<std::string> TakeTrace(bool pressesOnNothing = false) {
-        std::vector<std::string> lines;
-        const std::vector<std::string> entries = testsupport::LogEntries(Log());
-        for (std::size_t i = traceSeen_; i < entries.size(); ++i) {
-            std::string entry = entries[i];
-            while (!entry.empty() && (entry.back() == '\n' || entry.back() == '\r'))
-                entry.pop_back();
-            const std::string prefix = "Info: Lua: ";
-            if (entry.rfind(prefix, 0) != 0)
-                continue;
-            entry = entry.substr(prefix.size());
-            if (entry == "Level: OnToolApply" && !pressesOnNothing)
-                continue;
-            for (const char* who : {"Level: ", "Panel: ", "Inventory: ", "Cutscene: "})
-                if (entry.rfind(who, 0) == 0)
-                    lines.push_back(entry);
-        }
-        traceSeen_ = entries.size();
-        return lines;
-    }
-
-    std::size_t traceSeen_ = 0;
 };
-
-std::string Joined(const std::vector<std::string>& lines) {
-    std::string text;
-    for (const std::string& line : lines)
-        text += line + "\n";
-    return text;
-}
 
 // The whole road: menu, level, every object found in turn, the cut-scene, back to the menu.
 TEST_F(LibraryLevelTest, EveryObjectFliesToItsTaskAndTheCutsceneLeadsBackToTheMenu) {
@@ -120,7 +42,7 @@ TEST_F(LibraryLevelTest, EveryObjectFliesToItsTaskAndTheCutsceneLeadsBackToTheMe
     // On the menu's Play plank, right of its caption.
     const testsupport::Rgb menuPlank = Frame().At(928, 470);
 
-    Click(kPlayX, kPlayY);
+    Click(kButtonX, kMenuPlayY);
     Advance(0.5f);
     RunLoopFrame(*Pge());
     EXPECT_EQ(Eval("MenuRoot:IsHidden() and MenuRoot:GetOpacity()"), "0");
@@ -241,6 +163,58 @@ TEST_F(LibraryLevelTest, TheCrowbarGoesToTheSlotAndOpensTheDrawer) {
     Click(kSlotX, kSlotY);
     Advance(0.25f);
     EXPECT_EQ(Eval("play_field:GetTool()"), "");
+    ExpectCleanLog();
+}
+
+// The lever in the opened drawer: a click pulls it up through its frames with its sound, once;
+// the torchlight along the left bookcase fades in over a second and takes no clicks.
+TEST_F(LibraryLevelTest, TheLeverInTheOpenDrawerRisesAndLightsTheBookcase) {
+    OpenLevel();
+    const Placed tool = Layout("tool").front();
+    const Placed drawer = Layout("drawer").front();
+    // The light's middle, on the bookcase's edge.
+    const int lightX = 309, lightY = 305;
+    const testsupport::Rgb unlit = Frame().At(lightX, lightY);
+    Click(tool.x, tool.y);
+    Click(kSlotX, kSlotY);
+    Click(drawer.x, drawer.y);
+    Advance(0.25f);
+    TakeTrace();
+    RunLua("played = {} local play = PlaySound PlaySound = function(name) played[#played + 1] = name play(name) end");
+
+    Click(drawer.x, drawer.y);
+    EXPECT_EQ(Joined(TakeTrace()), "Level: OnObjectMouseDown Drawer 1\nLevel: the lever is pulled\n");
+    EXPECT_EQ(Eval("table.concat(played, ' ')"), "Lever");
+    const std::string lever = "play_field:GetObject('Drawer'):GetAnimation()";
+    const std::string light = "play_field:GetObject('BookcaseLight'):GetOpacity()";
+    EXPECT_EQ(Eval(lever + ":GetFrame() .. ' ' .. " + lever + ":GetHeight()"), "0 104");
+    // The click's own frames have only just started the lever and the light.
+    EXPECT_EQ(Eval(light + " < 0.125"), "true");
+
+    // Eight frames a second, stopping on the last; the light fades in over the second.
+    const struct {
+        float step;
+        const char* frame;
+        const char* lightAtLeast;
+    } steps[] = {{0.125f, "1", "0.125"}, {0.125f, "2", "0.25"}, {0.25f, "3", "0.5"}, {0.5f, "3", "1"}};
+    for (const auto& s : steps) {
+        Advance(s.step, s.step);
+        EXPECT_EQ(Eval(lever + ":GetFrame()"), s.frame) << s.lightAtLeast;
+        EXPECT_EQ(Eval(light + " >= " + s.lightAtLeast + " and " + light + " <= 1"), "true") << Eval(light);
+    }
+    EXPECT_EQ(Eval(lever + ":IsPlaying()"), "false");
+    EXPECT_EQ(Eval(light), "1");
+    RunLoopFrame(*Pge());
+    // The crack's bright core, where it was the dark gap beside the bookcase.
+    EXPECT_EQ(Frame().At(lightX, lightY), (testsupport::Rgb{255, 245, 213})) << unlit;
+
+    // The light takes no clicks: the bookcase's edge is bare scene. The lever is pulled once.
+    Click(lightX, lightY);
+    Click(drawer.x, drawer.y);
+    Advance(0.25f);
+    EXPECT_EQ(Joined(TakeTrace(true)), "Level: OnToolApply\nLevel: OnObjectMouseDown Drawer 1\n");
+    EXPECT_EQ(Eval("table.concat(played, ' ')"), "Lever Wrong");
+    EXPECT_EQ(Eval(lever + ":GetFrame()"), "3");
     ExpectCleanLog();
 }
 

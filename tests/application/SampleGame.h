@@ -6,8 +6,10 @@
 #include "RunningGame.h"
 #include "support/Pixels.h"
 #include "support/SdlEvents.h"
+#include "support/Text.h"
 
 #include "EntityManager/EntityManager.h"
+#include "application/GameManager.h"
 #include "host/video/TheoraVideoManager.h"
 #include "platform/PGEHost.h"
 #include "platform/ResourceFiles.h"
@@ -16,12 +18,52 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <cstddef>
 #include <filesystem>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
 namespace apptest {
+
+// Where the screens' controls stand (the panel's middle is 848, 510). Plank buttons are
+// clicked left of their captions.
+constexpr int kButtonX = 748;
+constexpr int kMenuPlayY = 475, kMenuPlayersY = 525 + 15, kMenuOptionsY = 595 + 15, kMenuQuitY = 665;
+constexpr int kBackY = 666 + 10, kOkY = 674 + 10;
+// The sliders' tracks run from x 798 to 978 with a knob of 20: a value v puts the knob's
+// middle at 808 + 160 v. Sound, music and voice stand at these heights.
+constexpr int kSliderLeft = 808, kSliderSpan = 160;
+constexpr int kSoundY = 440, kMusicY = 484, kVoiceY = 528;
+// The check boxes: full screen, then the drawn cursor.
+constexpr int kBoxX = 730, kFullScreenY = 574, kCustomCursorY = 612;
+// The players' list: rows of 26 from y 420; the name field; the short buttons.
+constexpr int kListRow0 = 433, kRowStep = 26;
+constexpr int kFieldX = 848, kFieldY = 578, kCreateX = 784, kDeleteX = 912, kShortButtonY = 626;
+// In the level: the inventory's slot and the hint button on the panel.
+constexpr int kSlotX = 56, kSlotY = 718;
+constexpr int kHintX = 940, kHintY = 718;
+// A spot of bare scene: the background takes no clicks.
+constexpr int kBareX = 330, kBareY = 200;
+// The cut-scene's middle.
+constexpr int kCutsceneX = 512, kCutsceneY = 334;
+
+// A placed thing of the library's layout: its name, centre and, for the six to find, its
+// task's key.
+struct Placed {
+    std::string name;
+    int x = 0, y = 0;
+    std::string task;
+};
+
+inline std::string Joined(const std::vector<std::string>& lines) {
+    std::string text;
+    for (const std::string& line : lines)
+        text += line + "\n";
+    return text;
+}
 
 // Every entry below the sample's script folder, named as the game's dofile asks for it.
 inline std::vector<testsupport::ScriptEntry> SampleScripts() {
@@ -79,6 +121,7 @@ protected:
     }
 
     PGE* Pge() const { return app->GetPge(); }
+    PelorinEngine::CGameManager& Gm() { return PelorinEngine::GetGameManager(); }
     std::string Log() const { return sandbox.Log(); }
 
     // Game time for the entities and the game timer, in steps exact in binary. While a clip
@@ -121,6 +164,101 @@ protected:
 
     void Click(int x, int y, std::uint8_t button = SDL_BUTTON_LEFT) { Drag(x, x, y, button); }
 
+    // A click on a button whose action changes screens, then the fade's half second.
+    void ClickAndFade(int x, int y) {
+        Click(x, y);
+        Advance(0.5f);
+        RunLoopFrame(*Pge());
+    }
+
+    // Each word of `frames` (frames separated by '|') is a key typed into the game: a letter,
+    // or "ENTER".
+    void Type(const std::string& frames) {
+        PlayFrames(*Pge(), frames, [](const std::string& word) {
+            const std::uint32_t window = WindowPointer::Window();
+            if (word == "ENTER") {
+                testsupport::PushKey(window, SDL_SCANCODE_RETURN, true);
+                testsupport::PushKey(window, SDL_SCANCODE_RETURN, false);
+                return true;
+            }
+            if (word.size() != 1 || !std::isalpha(static_cast<unsigned char>(word[0])))
+                return false;
+            const auto code = static_cast<SDL_Scancode>(SDL_SCANCODE_A + (std::tolower(word[0]) - 'a'));
+            testsupport::PushKey(window, code, true, std::isupper(word[0]) ? KMOD_LSHIFT : KMOD_NONE);
+            testsupport::PushText(window, word.c_str());
+            testsupport::PushKey(window, code, false);
+            return true;
+        });
+    }
+
+    // The players in the players screen's list, "|" between them, the marked one in brackets.
+    std::string ListedPlayers() {
+        RunLua(R"(
+            local parts = {}
+            local players = PlayerProfilesManager:GetPlayers()
+            local marked = PlayersList:GetSelectedName()
+            for i = 0, players:size() - 1 do
+                local name = players:get(i).name
+                parts[#parts + 1] = name == marked and '[' .. name .. ']' or name
+            end
+            listed = table.concat(parts, '|')
+        )");
+        return GlobalAs<std::string>("listed").value_or("(no list)");
+    }
+
+    // The library layout's objects of the kind ('task', 'decoy'), or the tool or the drawer.
+    std::vector<Placed> Layout(const std::string& kind) {
+        RunLua(R"(
+            local rows = {}
+            local function add(kind, o) rows[#rows + 1] = string.format('%s %s %d %d %s', kind, o.name, o.x, o.y, o.task or '-') end
+            for _, o in ipairs(LibraryLayout.objects) do add(o.kind, o) end
+            add('tool', LibraryLayout.tool)
+            local drawer = LibraryLayout.drawer
+            add('drawer', { name = drawer.name, x = drawer.closed.x, y = drawer.closed.y })
+            placed = table.concat(rows, '\n')
+        )");
+        std::vector<Placed> result;
+        std::istringstream lines(GlobalAs<std::string>("placed").value_or(""));
+        for (std::string line; std::getline(lines, line);) {
+            std::istringstream fields(line);
+            std::string k;
+            Placed p;
+            fields >> k >> p.name >> p.x >> p.y >> p.task;
+            if (k == kind)
+                result.push_back(p);
+        }
+        return result;
+    }
+
+    // The task's place on the panel, as "x y".
+    std::string TaskPlace(const std::string& key) {
+        return Eval("(function() for i, o in ipairs(LibraryLayout.objects) do if o.task == '" + key +
+                    "' then local p = LibraryLayout.panel.taskPlaces[i] return p.x .. ' ' .. p.y end end end)()");
+    }
+
+    // The level's trace lines written since the last call, without the log's prefix; a press
+    // on nothing of the scene ("OnToolApply" without a tool) is left out unless asked for.
+    std::vector<std::string> TakeTrace(bool pressesOnNothing = false) {
+        std::vector<std::string> lines;
+        const std::vector<std::string> entries = testsupport::LogEntries(Log());
+        for (std::size_t i = traceSeen_; i < entries.size(); ++i) {
+            std::string entry = entries[i];
+            while (!entry.empty() && (entry.back() == '\n' || entry.back() == '\r'))
+                entry.pop_back();
+            const std::string prefix = "Info: Lua: ";
+            if (entry.rfind(prefix, 0) != 0)
+                continue;
+            entry = entry.substr(prefix.size());
+            if (entry == "Level: OnToolApply" && !pressesOnNothing)
+                continue;
+            for (const char* who : {"Level: ", "Panel: ", "Inventory: ", "Cutscene: "})
+                if (entry.rfind(who, 0) == 0)
+                    lines.push_back(entry);
+        }
+        traceSeen_ = entries.size();
+        return lines;
+    }
+
     // The frame as the game draws it now.
     testsupport::Image Frame() {
         CallPlatform(*app, PGE_RENDERFUNC);
@@ -150,6 +288,8 @@ protected:
     host::TheoraVideoManager videoKit{0};
     std::unique_ptr<GameApplication> app;
     WindowPointer pointer;
+    // How many log entries TakeTrace has read.
+    std::size_t traceSeen_ = 0;
 };
 
 } // namespace apptest

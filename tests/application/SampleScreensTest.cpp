@@ -12,7 +12,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cctype>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -21,28 +20,8 @@ using namespace apptest;
 
 namespace {
 
-// Where the screens' controls stand (the panel's middle is 848, 510). Buttons are clicked
-// left of their captions.
-constexpr int kButtonX = 748;
-constexpr int kMenuPlayersY = 525 + 15, kMenuOptionsY = 595 + 15;
-constexpr int kBackY = 666 + 10, kOkY = 674 + 10;
-// The sliders' tracks run from x 798 to 978 with a knob of 20: a value v puts the knob's
-// middle at 808 + 160 v.
-constexpr int kSliderLeft = 808, kSliderSpan = 160;
-constexpr int kBoxX = 730;
-// The players' list: rows of 26 from y 420; the name field; the short buttons.
-constexpr int kListRow0 = 433, kRowStep = 26;
-constexpr int kFieldY = 578, kCreateX = 784, kDeleteX = 912, kShortButtonY = 626;
-
 class SampleScreensTest : public SampleGame {
 protected:
-    // A click on a button whose action changes screens, then the fade's half second.
-    void ClickAndFade(int x, int y) {
-        Click(x, y);
-        Advance(0.5f);
-        RunLoopFrame(*Pge());
-    }
-
     void OpenOptions() {
         OpenMenu();
         ClickAndFade(kButtonX, kMenuOptionsY);
@@ -54,43 +33,6 @@ protected:
         ClickAndFade(kButtonX, kMenuPlayersY);
         ASSERT_EQ(Eval("PlayersRoot ~= nil and PlayersRoot:GetOpacity()"), "1") << Log();
     }
-
-    // Each word of `frames` (frames separated by '|') is a key typed into the game: a letter,
-    // or "ENTER".
-    void Type(const std::string& frames) {
-        PlayFrames(*Pge(), frames, [](const std::string& word) {
-            const std::uint32_t window = WindowPointer::Window();
-            if (word == "ENTER") {
-                testsupport::PushKey(window, SDL_SCANCODE_RETURN, true);
-                testsupport::PushKey(window, SDL_SCANCODE_RETURN, false);
-                return true;
-            }
-            if (word.size() != 1 || !std::isalpha(static_cast<unsigned char>(word[0])))
-                return false;
-            const auto code = static_cast<SDL_Scancode>(SDL_SCANCODE_A + (std::tolower(word[0]) - 'a'));
-            testsupport::PushKey(window, code, true, std::isupper(word[0]) ? KMOD_LSHIFT : KMOD_NONE);
-            testsupport::PushText(window, word.c_str());
-            testsupport::PushKey(window, code, false);
-            return true;
-        });
-    }
-
-    // The players in the list, "|" between them, the marked one in brackets.
-    std::string ListedPlayers() {
-        RunLua(R"(
-            local parts = {}
-            local players = PlayerProfilesManager:GetPlayers()
-            local marked = PlayersList:GetSelectedName()
-            for i = 0, players:size() - 1 do
-                local name = players:get(i).name
-                parts[#parts + 1] = name == marked and '[' .. name .. ']' or name
-            end
-            listed = table.concat(parts, '|')
-        )");
-        return GlobalAs<std::string>("listed").value_or("(no list)");
-    }
-
-    PelorinEngine::CGameManager& Gm() { return PelorinEngine::GetGameManager(); }
 };
 
 // Menu → Options → Back → menu: each change fades the old screen out and the new one in over
@@ -246,7 +188,7 @@ TEST_F(SampleScreensTest, TheOptionsAreThereAfterARestart) {
     RunLua(kShown);
     ASSERT_EQ(GlobalAs<std::string>("shown"), chosen);
     ClickAndFade(kButtonX, kBackY);
-    Click(kButtonX, 665);  // Quit
+    Click(kButtonX, kMenuQuitY);
     ASSERT_TRUE(app->IsQuitting());
 
     Restart();

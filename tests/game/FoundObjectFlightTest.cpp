@@ -147,15 +147,22 @@ TEST_F(FoundObjectFlightTest, TheLevelScriptMayFlyTheObjectItself) {
     const struct {
         const char* logic;
         bool scripted;
-    } cases[] = {{"nil", false}, {"false", false}, {"Recorder('logic')", true}};
-    const char* names[] = {"vase", "lamp", "cup"};
+    } cases[] = {{"nil", false}, {"false", false}, {"Recorder('logic')", true}, {"FlyLogic()", true}};
+    // A script class makes an object, not a table.
+    RunLua(R"(
+        class 'FlyLogic'
+        function FlyLogic:__init() end
+        function FlyLogic:CreateFlyAnim(o) Note('logic.CreateFlyAnim ' .. o:GetName()) end
+        function FlyLogic:OnObjectReachPanel(o) Note('logic.OnObjectReachPanel ' .. o:GetName()) end
+    )");
+    const char* names[] = {"vase", "lamp", "cup", "jug"};
     int n = 0;
     for (const auto& k : cases) {
         SCOPED_TRACE(k.logic);
         const std::string name = names[n++];
-        if (name == "cup") {
-            Square(*field_, "cup", 500, 100);
-            level_->AddTask(Task("TASK_C", {"cup"}));
+        if (name == "cup" || name == "jug") {
+            Square(*field_, name, name == "cup" ? 500 : 600, 100);
+            level_->AddTask(Task(name == "cup" ? "TASK_C" : "TASK_D", {name}));
         }
         RunLua(std::string("logic = ") + k.logic + " function level:GetAdditionalLogic() return logic end");
         Found(name);

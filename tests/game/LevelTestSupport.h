@@ -50,6 +50,8 @@ if not Recorder then
       if isTask then
         return 'task ' .. key .. ' ' .. v:GetNumberOfObjects() .. '/' .. v:GetNumberOfObjectsWithFindAnimationPlaying()
       end
+      local isVector, x = pcall(function() return v.x end)
+      if isVector and type(x) == 'number' then return '(' .. x .. ',' .. v.y .. ')' end
       return 'userdata'
     end
     return tostring(v)

@@ -3,11 +3,17 @@
 // tools, and the hint's choice of target.
 #include "LevelTestSupport.h"
 
+#include "EntityManager/Entity/Animation/ScriptAnimations.h"
+#include "EntityManager/Entity/Audio/MusicEntity.h"
+#include "EntityManager/Entity/Audio/SoundEntity.h"
+#include "EntityManager/Entity/Video/VideoEntity.h"
 #include "game/Hint.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
+#include <vector>
 
 using namespace leveltest;
 
@@ -27,6 +33,43 @@ protected:
 
     CLevelScreen* level_ = nullptr;
     CPlayField* field_ = nullptr;
+};
+
+// The level's own calls among the recorded ones.
+std::string LevelCalls(const std::string& trace) {
+    std::string kept;
+    std::size_t start = 0;
+    while (start <= trace.size()) {
+        std::size_t end = trace.find(", ", start);
+        if (end == std::string::npos)
+            end = trace.size();
+        const std::string call = trace.substr(start, end - start);
+        if (call.rfind("level.", 0) == 0)
+            kept += (kept.empty() ? "" : ", ") + call;
+        start = end + 2;
+    }
+    return kept;
+}
+
+// An entity of any kind that records the pause calls it gets.
+template <typename Base>
+class Recording : public Base {
+public:
+    template <typename... Args>
+    Recording(std::vector<std::string>& calls, std::string name, Args&&... args)
+        : Base(std::forward<Args>(args)...), calls_(calls), name_(std::move(name)) {}
+    void Stop() override {
+        calls_.push_back(name_ + " stop");
+        Base::Stop();
+    }
+    void Go() override {
+        calls_.push_back(name_ + " go");
+        Base::Go();
+    }
+
+private:
+    std::vector<std::string>& calls_;
+    std::string name_;
 };
 
 TEST_F(PlayFieldTest, SubScreensThatShowSomethingUnderTheCursorBlockPicking) {
@@ -111,6 +154,93 @@ TEST_F(PlayFieldTest, ButtonsReachTheLevelScriptWithAndWithoutATool) {
     }
 }
 
+TEST_F(PlayFieldTest, TheLevelHearsTheCursorEveryFrame) {
+    Square(*field_, "vase", 100, 100);
+    RunLua("recordFrames = true function level:OnUpdate(dt) Note('level.OnUpdate ' .. type(dt)) end");
+    Trace();
+    Frames("at:5,5 | at:120,120 | at:130,125 | at:5,5");
+    RunLua("recordFrames = nil level.OnUpdate = nil");
+    EXPECT_EQ(LevelCalls(Trace()),
+              "level.OnMouseMove (5,5) (5,5), level.OnUpdateCursorOverObject nil, level.OnUpdate number, "
+              "level.OnMouseMove (5,5) (120,120), level.OnObjectMouseEnter vase, "
+              "level.OnUpdateCursorOverObject vase, level.OnUpdate number, "
+              "level.OnMouseMove (120,120) (130,125), level.OnUpdateCursorOverObject vase, level.OnUpdate number, "
+              "level.OnMouseMove (130,125) (5,5), level.OnObjectMouseLeave vase, "
+              "level.OnUpdateCursorOverObject nil, level.OnUpdate number");
+}
+
+// Unlike a screen, the play field pauses sound and video entities at any depth, and only those.
+TEST_F(PlayFieldTest, StopAndGoReachMediaAtAnyDepth) {
+    using namespace PelorinEngine;
+    EntityManager* manager = app->GetEntityManager();
+    std::vector<std::string> calls;
+    const auto attach = [](auto* entity, CEntity* parent) {
+        entity->AttachTo(parent);
+        return entity;
+    };
+    attach(manager->Create<Recording<CSoundEntity>>(calls, "near sound", "no-such-sound"), field_);
+    auto* box = attach(manager->Create<Recording<CEntity>>(calls, "box"), field_);
+    auto* inner = attach(manager->Create<Recording<CEntity>>(calls, "inner"), box);
+    attach(manager->Create<Recording<CVideoEntity>>(calls, "deep video", "no-such-clip.ogv", "", "", false), inner);
+    attach(manager->Create<Recording<CSoundEntity>>(calls, "deep sound", "no-such-sound"), box);
+    auto* music = attach(manager->Create<CMusicEntity>("no-such-music"), field_);
+
+    field_->Stop();
+    EXPECT_TRUE(field_->IsPaused());
+    EXPECT_EQ(calls, (std::vector<std::string>{"near sound stop", "deep video stop", "deep sound stop"}));
+    // Music is no scene sound: only the play field's own pause reaches it.
+    music->Detach();
+    EXPECT_FALSE(music->IsPaused());
+    music->AttachTo(field_);
+    calls.clear();
+    field_->Go();
+    EXPECT_FALSE(field_->IsPaused());
+    EXPECT_EQ(calls, (std::vector<std::string>{"near sound go", "deep video go", "deep sound go"}));
+}
+
+// An object takes over the animation a script made for it: the script's handle drives the
+// object, "DeleteAnimation" cannot free it under the object, and it goes with the object.
+TEST_F(PlayFieldTest, AnObjectTakesOverTheScriptsAnimation) {
+    using PelorinEngine::ScriptAnimationCount;
+    const std::size_t before = ScriptAnimationCount();
+    RunLua("anim = CreateAnimation('Data/Textures/square.bmp', 0, 0, 40, 40, 1, 0) "
+           "cup = play_field:CreateObject('cup', anim, 100, 100, 0, 0, 1, 1)");
+    EXPECT_EQ(ScriptAnimationCount(), before);
+    CGameObject* cup = field_->GetObject("cup");
+    ASSERT_NE(cup, nullptr);
+    RunLua("anim:SetColor('0x80FF0000')");
+    EXPECT_EQ(cup->GetAnimation().GetColor(0), 0x80FF0000u);
+    RunLua("DeleteAnimation(anim) width = anim:GetWidth()");
+    EXPECT_EQ(GlobalAs<double>("width"), 40.0);
+    EXPECT_EQ(CountEntries(Log(), "Warning: DeleteAnimation: refused, the animation was not made by a script (or is "
+                                  "freed already)"),
+              1u)
+        << Log();
+
+    // Handed on again, it is copied: one object never loses its animation to another.
+    RunLua("plate = play_field:CreateObject('plate', anim, 200, 100, 0, 0, 1, 1)");
+    CGameObject* plate = field_->GetObject("plate");
+    ASSERT_NE(plate, nullptr);
+    EXPECT_NE(plate->GetAnimationPointer(), cup->GetAnimationPointer());
+    EXPECT_EQ(plate->GetAnimation().GetColor(0), 0x80FF0000u);
+
+    // A taken name keeps the first object; the new animation stays the script's.
+    RunLua("spare = CreateAnimation('Data/Textures/square.bmp', 0, 0, 20, 20, 1, 0) "
+           "again = play_field:CreateObject('cup', spare, 0, 0, 0, 0, 1, 1)");
+    EXPECT_EQ(ScriptAnimationCount(), before + 1);
+    EXPECT_EQ(cup->GetAnimation().GetWidth(), 40.0f);
+    RunLua("DeleteAnimation(spare)");
+    EXPECT_EQ(ScriptAnimationCount(), before);
+
+    // The object's deletion frees it.
+    RunLua("play_field:DeleteObject('cup') play_field:DeleteObject('plate') cup, plate, again = nil");
+    Step(0.125f);
+    Step(0.125f);
+    RunLua("freed = not pcall(function() return anim:GetWidth() end) anim = nil");
+    EXPECT_EQ(GlobalAs<bool>("freed"), true);
+    EXPECT_EQ(ErrorsWith(Log(), ""), 0u) << Log();
+}
+
 TEST_F(PlayFieldTest, ObjectsByName) {
     CGameObject* vase = Square(*field_, "vase", 100, 100, 3);
     EXPECT_EQ(field_->GetMaxObjectZ(), 3.0f);
@@ -184,6 +314,21 @@ TEST_F(PlayFieldTest, ToolsAreSelectedThroughTheInventory) {
     EXPECT_EQ(Trace(), "inventory.GetToolObject rope, inventory.GetToolObject rope, level.OnSetTool rope");
     EXPECT_EQ(CountEntries(Log(), "Warning: SetTool: the inventory names no object for the tool rope"), 1u) << Log();
     RunLua("play_field:SetTool('')");
+    EXPECT_EQ(ErrorsWith(Log(), ""), 0u) << Log();
+}
+
+TEST_F(PlayFieldTest, AToolObjectThatIsNoGameObjectSelectsTheToolAlone) {
+    for (const char* given : {"42", "'saw'", "{}", "Vector(1, 2)", "play_field", "play_field:GetLevelScreen()"}) {
+        SCOPED_TRACE(given);
+        RunLua(std::string("toolObjects = {saw = ") + given + "}");
+        Trace();
+        RunLua("play_field:SetTool('saw')");
+        EXPECT_EQ(field_->GetTool(), "saw");
+        EXPECT_EQ(field_->GetParent(), level_);
+        EXPECT_EQ(Trace(), "inventory.GetToolObject saw, inventory.GetToolObject saw, level.OnSetTool saw");
+        RunLua("play_field:SetTool('')");
+        EXPECT_EQ(field_->GetTool(), "");
+    }
     EXPECT_EQ(ErrorsWith(Log(), ""), 0u) << Log();
 }
 

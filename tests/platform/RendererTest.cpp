@@ -440,6 +440,21 @@ TEST_F(RendererTest, ModeSwitchesKeepTheDepthAndStencilBuffers) {
     EXPECT_TRUE(backend_->backBufferDepth);
 }
 
+// A switch the new back buffer cannot follow is logged with the mode it tried and undone.
+TEST_F(RendererTest, AFailedModeSwitchIsLoggedAndTheOldModeStays) {
+    TempDir dir;
+    LogCapture log(dir);
+    Start(1920, 1080);
+    backend_->refuseResize = true;
+    pge_->System_SetStateBool(PGE_WINDOWED, true);
+    EXPECT_FALSE(pge_->System_GetStateBool(PGE_WINDOWED));
+    EXPECT_NE(log.Text().find("Info: Init Lost - Width 1024, Height 768, Windowed 1"), std::string::npos) << log.Text();
+    backend_->refuseResize = false;
+    pge_->System_SetStateBool(PGE_WINDOWED, true);
+    EXPECT_TRUE(pge_->System_GetStateBool(PGE_WINDOWED));
+    EXPECT_EQ(backend_->backBufferWidth, 1024);
+}
+
 TEST_F(RendererTest, FreeingTheTargetOfAnOpenSceneDropsItsDrawing) {
     Start();
     const pgeTarget target = pge_->Target_Create(64, 64, false);

@@ -156,6 +156,45 @@ TEST_F(TextureLoadTest, PicturesLargerThanTheDeviceTakesAreRefusedFromTheirHeade
     }
 }
 
+TEST_F(TextureLoadTest, HeadersClaimingFarMorePixelsThanTheFileCanHoldAreRefused) {
+    // Within what the device takes, but 4000 × 4000 pixels cannot come from 54 bytes.
+    const std::string header = BmpHeaderOnly(4000, 4000);
+    pgeTexture tex = 1;
+    const auto entries =
+        NewEntries([&] { tex = pge_->Texture_Load(header.data(), static_cast<uint32_t>(header.size())); });
+    EXPECT_EQ(tex, 0u);
+    EXPECT_EQ(entries, std::vector<std::string>{"Info: Can't create texture"});
+
+    // A one-colour picture packs as tightly as real ones do, and loads.
+    ASSERT_TRUE(SaveRgb(app_ + "flat.png", FIF_PNG, 1024, 1024, std::vector<uint32_t>(1024 * 1024, 0x336699)));
+    const std::string png = ReadFile(app_ + "flat.png");
+    tex = pge_->Texture_Load(png.data(), static_cast<uint32_t>(png.size()));
+    ASSERT_NE(tex, 0u) << png.size() << " bytes";
+    EXPECT_EQ(pge_->Texture_GetWidth(tex, true), 1024);
+    EXPECT_EQ(Pixels(tex)[1024 * 1024 - 1], 0xFF336699u);
+    pge_->Texture_Free(tex);
+}
+
+// A TGA whose ID field reaches far past the end of its 20 bytes: never handed to the decoder.
+TEST_F(TextureLoadTest, ATgaCutShortIsNoImage) {
+    const uint8_t cut[] = {0xc0, 0x00, 0x0a, 0xff, 0xff, 0xff, 0xff, 0x00, 0x00, 0xff,
+                           0x0e, 0x58, 0x20, 0x08, 0x08, 0x00, 0x20, 0x08, 0x00, 0x04};
+    pgeTexture tex = 1;
+    const auto entries = NewEntries(
+        [&] { tex = pge_->Texture_Load(reinterpret_cast<const char*>(cut), static_cast<uint32_t>(sizeof cut)); });
+    EXPECT_EQ(tex, 0u);
+    ASSERT_EQ(entries.size(), 1u);
+    EXPECT_EQ(entries[0].rfind("Info: Can't create texture, HRESULT = ", 0), 0u) << entries[0];
+
+    // The same picture whole loads.
+    const uint8_t whole[] = {0x00, 0x00, 0x02, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00,
+                             0x01, 0x00, 0x01, 0x00, 0x20, 0x08, 0x33, 0x66, 0x99, 0xff};
+    tex = pge_->Texture_Load(reinterpret_cast<const char*>(whole), static_cast<uint32_t>(sizeof whole));
+    ASSERT_NE(tex, 0u);
+    EXPECT_EQ(Pixels(tex)[0], 0xFF996633u);
+    pge_->Texture_Free(tex);
+}
+
 TEST_F(TextureLoadTest, SameImageFromDiskUnderAnySpellingAndFromEitherKindOfPack) {
     const auto& png = kTinyPng;
     const std::string bytes(reinterpret_cast<const char*>(png), sizeof png);

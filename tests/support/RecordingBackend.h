@@ -37,10 +37,13 @@ public:
     std::map<uint32_t, int> deleteCalls;   // texture → how often DeleteTexture named it
     uint32_t boundTarget = 0;
     int presents = 0;
+    bool refuseResize = false;  // the next back-buffer changes fail
     int backBufferWidth = 0, backBufferHeight = 0;
     bool backBufferDepth = false;
 
     bool ResizeBackBuffer(int width, int height, bool depthStencil) override {
+        if (refuseResize)
+            return false;
         backBufferWidth = width;
         backBufferHeight = height;
         backBufferDepth = depthStencil;

@@ -5,9 +5,11 @@ sample/Data/Textures/Levels/Library.
 Run from the repository root: python3 tools/content/draw_level.py [--preview DIR]
 It draws the scene (1024 x 768, the bottom 100 pixels under the task panel), each hidden
 object and decoy in its own tightly cut picture, the crowbar and its slot icon, the desk's
-locked drawer shut and open, the task panel with its hint button (up, over, down one above
-the other) and the picture shown once everything is found. --preview also writes throwaway
-composites of the scene with everything placed as LibraryLayout.lua places it into DIR.
+locked drawer shut and open, the open drawer's lever being pulled (its frames one above the
+other), the torchlight that then shows along the left bookcase, the task panel with its hint
+button (up, over, down one above the other) and the picture shown once everything is found.
+--preview also writes throwaway composites of the scene with everything placed as
+LibraryLayout.lua places it into DIR.
 Shapes are signed distance fields as in draw_cursors.py; the scene is lit in a last pass.
 """
 
@@ -717,6 +719,31 @@ def tool_icon():
     return crowbar(72, -45, 3.6)
 
 
+LEVER_PIVOT = (40, 24)
+LEVER_LENGTH = 48
+# The lever's angles as it is pulled, in degrees up from lying flat towards the right; the
+# first is how it lies in the opened drawer.
+LEVER_ANGLES = (4.8, 35, 65, 92)
+# Room above the drawer for the lever standing up.
+LEVER_ROOM = 36
+
+
+def open_drawer(c, top=0, angle=LEVER_ANGLES[0]):
+    """The drawer pulled out, its top `top` pixels down the canvas, with the brass lever
+    turned up by `angle` degrees about its pivot."""
+    shifted = lambda pts: [(x, y + top) for x, y in pts]
+    poly(c, shifted([(10, 8), (114, 8), (120, 34), (4, 34)]), (40, 24, 14))
+    poly(c, shifted([(16, 12), (108, 12), (112, 32), (12, 32)]), (70, 44, 26))
+    px, py = LEVER_PIVOT[0], LEVER_PIVOT[1] + top
+    a = math.radians(angle)
+    kx, ky = px + LEVER_LENGTH * math.cos(a), py - LEVER_LENGTH * math.sin(a)
+    line(c, px, py, kx - 2 * math.cos(a), ky + 2 * math.sin(a), 5, BRASS)
+    disc(c, kx, ky, 6, (150, 30, 30))
+    disc(c, px, py, 4, BRASS)
+    drawer_front(c, 62, 52 + top, 116, 36, locked=False)
+    line(c, 8, 37 + top, 116, 37 + top, 2, (0, 0, 0), alpha=0.4)
+
+
 def drawer(open_):
     # The desk's centre drawer, placed over the desk at the same centre: shut with its padlock,
     # or pulled out with the brass lever lying inside.
@@ -724,25 +751,70 @@ def drawer(open_):
         c = Canvas(108, 40)
         drawer_front(c, 54, 20, 104, 36, locked=True)
         return c
-    c = Canvas(124, 72)
-    poly(c, [(10, 8), (114, 8), (120, 34), (4, 34)], (40, 24, 14))
-    poly(c, [(16, 12), (108, 12), (112, 32), (12, 32)], (70, 44, 26))
-    line(c, 40, 24, 86, 20, 5, BRASS)
-    disc(c, 88, 20, 6, (150, 30, 30))
-    disc(c, 40, 24, 4, BRASS)
-    drawer_front(c, 62, 52, 116, 36, locked=False)
-    line(c, 8, 37, 116, 37, 2, (0, 0, 0), alpha=0.4)
+    # Drawn where the lever's frames draw it, so that the wood's grain matches theirs.
+    c = Canvas(124, 72 + LEVER_ROOM)
+    open_drawer(c, LEVER_ROOM)
     return c
+
+
+def drawer_lever(x, y):
+    """The open drawer as its lever is pulled up, one frame per angle, one above the other;
+    every frame is cut alike, so the drawer stands still while the lever moves. Each frame is
+    lit where the open drawer lies, (x, y) being the open drawer's centre."""
+    frames = []
+    for angle in LEVER_ANGLES:
+        c = Canvas(124, 72 + LEVER_ROOM)
+        open_drawer(c, LEVER_ROOM, angle)
+        frames.append(c)
+    painted = [i for f in frames for i, p in enumerate(f.px) if p[3] > 0.02]
+    xs = [i % 124 for i in painted]
+    ys = [i // 124 for i in painted]
+    l, t = min(xs) - 2, min(ys) - 2
+    fw, fh = max(xs) + 3 - l, max(ys) + 3 - t
+    strip = Canvas(fw, fh * len(frames))
+    # The open drawer's own picture is cut from a canvas like these at its painted pixels.
+    rest = cut_box(drawer(True))
+    left = x - rest[2] / 2 - rest[0] + l
+    top = y - rest[3] / 2 - rest[1] + t
+    for n, f in enumerate(frames):
+        for fy in range(fh):
+            for fx in range(fw):
+                strip.px[(n * fh + fy) * fw + fx] = f.px[(t + fy) * 124 + l + fx]
+    for n in range(len(frames)):
+        frame = Canvas(fw, fh)
+        frame.px = strip.px[n * fh * fw:(n + 1) * fh * fw]
+        lighting(frame, left, top, 1.0)
+        strip.px[n * fh * fw:(n + 1) * fh * fw] = frame.px
+    return strip, (left + fw / 2, top + fh / 2)
+
+
+def bookcase_light():
+    """Torchlight from the passage behind the left bookcase, showing along its edge once the
+    lever has moved it: a thin bright crack in a soft warm haze."""
+    c = Canvas(36, 500)
+    c.emit = [0.0] * (c.width * c.height)
+    m = c.width / 2
+    shade(c, lambda x, y: sd_capsule(x, y, m, 14, m, c.height - 14, 12), (255, 190, 110),
+          alpha=lambda x, y: 0.35 * max(0.0, 1 - abs(x - m) / 12) ** 2, glow=True)
+    shade(c, lambda x, y: sd_capsule(x, y, m, 6, m, c.height - 6, 2.2), (255, 226, 160), glow=True)
+    shade(c, lambda x, y: sd_capsule(x, y, m, 10, m, c.height - 10, 0.8), (255, 250, 226), glow=True)
+    return c
+
+
+def cut_box(c):
+    """(left, top, w, h) of the canvas's painted pixels with a clear border of two."""
+    painted = [i for i, p in enumerate(c.px) if p[3] > 0.02]
+    xs = [i % c.width for i in painted]
+    ys = [i // c.width for i in painted]
+    l, t = min(xs) - 2, min(ys) - 2
+    return l, t, max(xs) + 3 - l, max(ys) + 3 - t
 
 
 def cut_tight(c):
     """The canvas cut down to its painted pixels with a clear border of two, so that its
     corners are transparent."""
-    painted = [i for i, p in enumerate(c.px) if p[3] > 0.02]
-    xs = [i % c.width for i in painted]
-    ys = [i // c.width for i in painted]
-    l, t = min(xs) - 2, min(ys) - 2
-    cut = Canvas(max(xs) + 3 - l, max(ys) + 3 - t)
+    l, t, w, h = cut_box(c)
+    cut = Canvas(w, h)
     cut.emit = [0.0] * (cut.width * cut.height)
     emit = getattr(c, "emit", None)
     for y in range(max(0, t), min(c.height, t + cut.height)):
@@ -766,6 +838,10 @@ def objects():
             lighting(c, x - c.width / 2, y - c.height / 2, 1.0 if name.startswith("drawer") else 0.5)
         c.save(name + ".png", OUT)
         pictures[name] = c
+    strip, (x, y) = drawer_lever(*placed["drawer_open"])
+    strip.save("drawer_lever.png", OUT)
+    frame_h = strip.height // len(LEVER_ANGLES)
+    print("  the lever's frames are %d x %d, centred at %g, %g" % (strip.width, frame_h, x, y))
     return pictures
 
 
@@ -934,7 +1010,8 @@ def cutscene():
 
 OBJECTS = [("key", key), ("candle", candle), ("pocket_watch", pocket_watch), ("quill", quill), ("skull", skull),
            ("hourglass", hourglass), ("book", book), ("vase", vase), ("teacup", teacup), ("tool", tool),
-           ("tool_icon", tool_icon), ("drawer_closed", lambda: drawer(False)), ("drawer_open", lambda: drawer(True))]
+           ("tool_icon", tool_icon), ("drawer_closed", lambda: drawer(False)), ("drawer_open", lambda: drawer(True)),
+           ("bookcase_light", bookcase_light)]
 
 
 def read_layout():
@@ -960,13 +1037,14 @@ def over(dst, src, cx, cy):
 
 
 def preview(folder, scene, pictures, panel_canvas, button, ending):
-    """The scene as the player meets it, again with the drawer opened, and the ending."""
+    """The scene as the player meets it, again with the drawer opened and the bookcase lit,
+    and the ending."""
     placed = [(name[:-4], x, y) for name, x, y in read_layout() if name[:-4] in pictures]
     for with_open in (False, True):
         c = Canvas(W, H)
         c.px = list(scene.px)
         for stem, x, y in placed:
-            if stem != ("drawer_closed" if with_open else "drawer_open"):
+            if stem != ("drawer_closed" if with_open else "drawer_open") and (with_open or stem != "bookcase_light"):
                 over(c, pictures[stem], x, y)
         over(c, panel_canvas, W / 2, H - PANEL_H / 2)
         frame = Canvas(HINT_W, HINT_H)

@@ -6,6 +6,8 @@
 #   Sounds/Hint.wav     a rising shimmer of high bells, 0.5 s, for the hint; same format
 #   Sounds/Found.wav    a soft two-note chime for an object found; same format
 #   Sounds/Wrong.wav    a dull low tick for a click on nothing; same format
+#   Sounds/Lever.wav    the drawer's lever pulled: a ratchet, a clack and a stone rumble as
+#                       the bookcase shifts, 1.2 s; same format
 #   Voices/Welcome.ogg  "Welcome to Grimhallow." spoken by espeak-ng in a small room;
 #                       44100 Hz mono Ogg Vorbis
 # Needs the Debian packages sox, espeak-ng and vorbis-tools.
@@ -239,10 +241,31 @@ make_wrong() {
         "$OUT/Sounds/Wrong.wav" highpass 60 fade h 0 "${len}s" 0.02 gain -n -5
 }
 
+make_lever() {
+    # Three ratchet ticks as the lever rises, a metal clack where it stops, then a low rumble of
+    # stone and wood as the bookcase shifts, dying away; 1.2 s in all.
+    local dir="$WORK/lever" len=$((RATE * 6 / 5)) n parts=()
+    mkdir -p "$dir"
+    for n in 0 1 2; do
+        sx -r "$RATE" -n "${FLOAT[@]}" -c 1 "$dir/tick$n.wav" synth 0.03 square "$((900 + n * 150))" \
+            synth 0.03 brownnoise mix fade t 0.001 0.03 0.025 pad "$((n * RATE * 7 / 100))s"
+        parts+=(-v 0.25 "$dir/tick$n.wav")
+    done
+    sx -r "$RATE" -n "${FLOAT[@]}" -c 1 "$dir/clack.wav" synth 0.12 sine "$(hz E5)" \
+        synth 0.12 sine mix "$(hz E5 2.76)" synth 0.12 whitenoise mix fade l 0.001 0.12 0.11 pad 0.22
+    sx -r "$RATE" -n "${FLOAT[@]}" -c 1 "$dir/rumble.wav" synth 0.9 brownnoise lowpass 180 lowpass 180 \
+        tremolo 9 40 fade q 0.15 0.9 0.5 pad 0.3
+    sx -m "${parts[@]}" -v 0.5 "$dir/clack.wav" -v 1.0 "$dir/rumble.wav" "${FLOAT[@]}" -c 1 "$dir/mix.wav" \
+        reverb 30 50 60 100 10 -6
+    sx "$dir/mix.wav" -r "$RATE" -c 1 -b 16 -e signed-integer "$OUT/Sounds/Lever.wav" \
+        trim 0 "${len}s" fade h 0 "${len}s" 0.25 gain -n -4
+}
+
 make_theme
 make_click
 make_hint
 make_found
 make_wrong
+make_lever
 make_welcome
-echo "wrote $OUT/Music/Theme.ogg, $OUT/Sounds/{Click,Hint,Found,Wrong}.wav, $OUT/Voices/Welcome.ogg"
+echo "wrote $OUT/Music/Theme.ogg, $OUT/Sounds/{Click,Hint,Found,Wrong,Lever}.wav, $OUT/Voices/Welcome.ogg"

@@ -11,6 +11,7 @@ PACKAGES=(
   zlib1g-dev libcrypto++-dev
   zip openssl
   libx11-dev xvfb
+  clang libclang-rt-dev
 )
 
 as_root() {
@@ -34,4 +35,11 @@ build() {
   local dir=$1; shift
   cmake -S "$ROOT" -B "$ROOT/$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null
   cmake --build "$ROOT/$dir" -j"$(nproc)"
+}
+
+# build_target <dir> <target> <cmake options...>: only the target and what it needs.
+build_target() {
+  local dir=$1 target=$2; shift 2
+  cmake -S "$ROOT" -B "$ROOT/$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null
+  cmake --build "$ROOT/$dir" -j"$(nproc)" --target "$target"
 }

@@ -40,6 +40,20 @@ bool DeleteScriptAnimation(const AnimationRef& animation) {
     return true;
 }
 
+std::shared_ptr<CAnimation> TakeScriptAnimation(const pgeAnimation* animation) {
+    const auto found = Animations().find(animation);
+    if (found == Animations().end())
+        return nullptr;
+    std::shared_ptr<CAnimation> taken = std::move(found->second);
+    Animations().erase(found);
+    return taken;
+}
+
+void ReturnScriptAnimation(std::shared_ptr<CAnimation> animation) {
+    if (animation)
+        Animations()[static_cast<const pgeAnimation*>(animation.get())] = std::move(animation);
+}
+
 bool IsScriptAnimation(const pgeAnimation* animation) { return Animations().count(animation) != 0; }
 
 std::size_t ScriptAnimationCount() { return Animations().size(); }

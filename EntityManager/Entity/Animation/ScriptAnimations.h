@@ -23,6 +23,13 @@ AnimationRef AdoptScriptAnimation(std::unique_ptr<CAnimation> animation);
 // alone and gives false.
 bool DeleteScriptAnimation(const AnimationRef& animation);
 
+// Hands a script's animation to a new owner (a game object that draws it): it leaves the
+// list, and the script's handles stay valid for as long as the new owner keeps it. Null for
+// any animation scripts do not own.
+std::shared_ptr<CAnimation> TakeScriptAnimation(const pgeAnimation* animation);
+// Gives back an animation taken for an owner that did not keep it.
+void ReturnScriptAnimation(std::shared_ptr<CAnimation> animation);
+
 bool IsScriptAnimation(const pgeAnimation* animation);
 std::size_t ScriptAnimationCount();
 

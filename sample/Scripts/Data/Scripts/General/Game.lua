@@ -8,10 +8,11 @@ end
 function InitResources()
 	LoadMusic('Theme', 'Sounds\\Music\\Theme.ogg')
 	LoadSound('Click', 'Sounds\\Sounds\\Click.wav')
-	-- The level's: the hint's sparkle, a find, a wrong click.
+	-- The level's: the hint's sparkle, a find, a wrong click, the drawer's lever.
 	LoadSound('Hint', LibraryLayout.sounds.hint)
 	LoadSound('Found', LibraryLayout.sounds.found)
 	LoadSound('Wrong', LibraryLayout.sounds.wrong)
+	LoadSound('Lever', LibraryLayout.sounds.lever)
 	LoadVoice('Welcome', 'Sounds\\Voices\\Welcome.ogg')
 	Log('Resources are initialised.')
 end

@@ -43,6 +43,12 @@ function LevelPictureFrame(file, w, h, frame)
 	return picture
 end
 
+-- Gives an object a new look. The object draws its own copy, so the picture goes at once.
+function ShowLook(object, picture)
+	object:SetAnimation(picture)
+	DeleteAnimation(picture)
+end
+
 -- A placed picture of the layout ({file, x, y, w, h}) as a game object of the screen or play
 -- field, at the layout's z unless another is given.
 function PlaceLevelObject(owner, name, entry, z)

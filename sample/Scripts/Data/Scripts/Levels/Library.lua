@@ -1,6 +1,7 @@
 -- The manor's library: six things to find among the night's clutter, three that only look
--- worth a click, and a locked drawer that gives way to the crowbar. When the last of the six
--- reaches the panel, the hidden stair is shown and a click leads back to the menu.
+-- worth a click, and a locked drawer that gives way to the crowbar; the lever inside moves the
+-- left bookcase ajar. When the last of the six reaches the panel, the hidden stair is shown
+-- and a click leads back to the menu.
 --
 -- Every callback the engine makes leaves a short "Level: ..." line in the log.
 
@@ -8,6 +9,16 @@ local L = LibraryLayout
 
 local function Name(object)
 	return object and object:GetName() or 'nil'
+end
+
+-- Plays the strip's frames once, from the first, and stops on the last.
+local function PlayedOnce(entry)
+	local strip = LevelPictureFrame(entry.file, entry.w, entry.h, 0)
+	strip:SetFrames(entry.frames)
+	strip:SetSpeed(entry.speed)
+	strip:SetMode(0)
+	strip:Play()
+	return strip
 end
 
 function Library(levelName)
@@ -28,6 +39,22 @@ function Library(levelName)
 	end
 	PlaceLevelObject(play_field, L.tool.name, L.tool)
 	PlaceLevelObject(play_field, L.drawer.name, L.drawer.closed, L.drawer.z)
+	-- The drawer goes from shut to open to its lever pulled; the torchlight fades in after.
+	local drawerState = 'shut'
+	local light = nil
+
+	-- The lever rises in the open drawer; the bookcase shifts with a rumble and its edge lights up.
+	local function PullLever(drawer)
+		local lever = L.drawer.lever
+		ShowLook(drawer, PlayedOnce(lever))
+		drawer:SetXY(lever.x, lever.y)
+		drawerState = 'pulled'
+		light = PlaceLevelObject(play_field, L.bookcaseLight.name, L.bookcaseLight)
+		light:SetOpacity(0)
+		play_field:IgnoreOnTestPoint(L.bookcaseLight.name)
+		PlaySound('Lever')
+		Log('Level: the lever is pulled')
+	end
 
 	function level:OnLoaded()
 		Log('Level: OnLoaded ' .. levelName)
@@ -51,6 +78,8 @@ function Library(levelName)
 			end
 		elseif name == L.tool.name then
 			play_field:OnToolFound(name, object, nil)
+		elseif name == L.drawer.name and drawerState == 'open' then
+			PullLever(object)
 		else
 			PlaySound('Wrong')
 		end
@@ -85,8 +114,9 @@ function Library(levelName)
 		if object ~= nil and held == L.tool.name and object:GetName() == L.tool.usedOn then
 			inventory:UseUp(held)
 			local open = L.drawer.open
-			object:SetAnimation(LevelPicture(open.file, open.w, open.h))
+			ShowLook(object, LevelPicture(open.file, open.w, open.h))
 			object:SetXY(open.x, open.y)
+			drawerState = 'open'
 			Log('Level: the drawer is open')
 			PlaySound('Found')
 		else
@@ -97,8 +127,11 @@ function Library(levelName)
 		end
 	end
 
-	-- The held tool follows the pointer, its tip at the pointer.
+	-- The held tool follows the pointer, its tip at the pointer; the torchlight grows.
 	function level:OnUpdate(dt)
+		if light ~= nil and light:GetOpacity() < 1 then
+			light:SetOpacity(math.min(1, light:GetOpacity() + dt / L.bookcaseLight.fadeIn))
+		end
 		local tool = play_field:GetTool()
 		if tool ~= '' then
 			screen:GetInventory():GetAssociatedLuaObject():Carry(tool, GetMousePos())

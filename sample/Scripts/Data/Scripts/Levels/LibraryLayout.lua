@@ -8,8 +8,9 @@
 --
 -- The crowbar lies by the right bookcase. Once picked up it waits in the panel's slot as its
 -- icon; used on the desk's locked centre drawer, it breaks the padlock: the shut drawer gives
--- way to the open one, which holds the brass lever. Pulling the lever swings the left
--- bookcase open on the hidden stair (the cut-scene), once all six objects are found.
+-- way to the open one, which holds the brass lever. Pulling the lever moves the left
+-- bookcase ajar, torchlight showing along its edge; once all six objects are found it
+-- swings open on the hidden stair (the cut-scene).
 
 local DIR = 'Data/Textures/Levels/Library/'
 
@@ -43,12 +44,18 @@ LibraryLayout = {
 	tool = { name = 'Crowbar', file = DIR .. 'tool.png', x = 960, y = 596, w = 76, h = 90, z = 10,
 		icon = DIR .. 'tool_icon.png', iconW = 54, iconH = 63, usedOn = 'Drawer' },
 
-	-- The desk's centre drawer: shut and padlocked until the crowbar is used on it.
+	-- The desk's centre drawer: shut and padlocked until the crowbar is used on it. Its lever
+	-- is pulled up in a few frames (one above the other), the open drawer standing still in
+	-- each; the left bookcase then stands ajar, its edge lit from the passage behind.
 	drawer = {
 		name = 'Drawer', z = 5,
 		closed = { file = DIR .. 'drawer_closed.png', x = 510, y = 462, w = 108, h = 40 },
 		open = { file = DIR .. 'drawer_open.png', x = 510, y = 457, w = 120, h = 66 },
+		lever = { file = DIR .. 'drawer_lever.png', x = 510, y = 438, w = 120, h = 104,
+			frames = 4, speed = 8 },
 	},
+	bookcaseLight = { name = 'BookcaseLight', file = DIR .. 'bookcase_light.png', x = 309, y = 305, w = 22, h = 500,
+		z = 2, fadeIn = 1 },
 
 	-- The strip along the bottom: six task names in two rows of three, the hint button (its
 	-- three looks up, over and down stacked in one picture) and the inventory slot.
@@ -69,5 +76,6 @@ LibraryLayout = {
 		hint = 'Sounds\\Sounds\\Hint.wav',
 		found = 'Sounds\\Sounds\\Found.wav',
 		wrong = 'Sounds\\Sounds\\Wrong.wav',
+		lever = 'Sounds\\Sounds\\Lever.wav',
 	},
 }

@@ -20,7 +20,7 @@ function CPanel(className, screen)
 		hint.x, hint.y, 51, 0, 1, 1)
 
 	local function Look(frame)
-		button:SetAnimation(LevelPictureFrame(hint.file, hint.w, hint.h, frame))
+		ShowLook(button, LevelPictureFrame(hint.file, hint.w, hint.h, frame))
 	end
 
 	function panel:FillTaskList()
