@@ -33,8 +33,9 @@
 #include <vector>
 
 #if defined(__SANITIZE_ADDRESS__)
-// The sanitizer's allocator statistics; GCC ships no header for them.
+// The sanitizer's allocator statistics and release; GCC ships no header for them.
 extern "C" std::size_t __sanitizer_get_current_allocated_bytes();
+extern "C" void __sanitizer_purge_allocator();
 #endif
 
 using namespace apptest;
@@ -64,7 +65,14 @@ float SoakMinutes() {
     return minutes > 0.0f ? minutes : 2.0f;
 }
 
+// Freed memory goes back to the system first: whether the allocator still holds the last
+// level's pictures (tens of MiB) is luck of timing, and would swing the figure both ways.
 long ResidentKb() {
+#if defined(__SANITIZE_ADDRESS__)
+    __sanitizer_purge_allocator();
+#else
+    malloc_trim(0);
+#endif
     std::ifstream statm("/proc/self/statm");
     long size = 0, resident = 0;
     statm >> size >> resident;
