@@ -2,9 +2,11 @@
 // The drawing backend on OpenGL 3.3 core. Rectangles come in the engine's top-left pixel
 // coordinates. The frame is drawn straight into the window when the window's own buffer
 // matches the back buffer (single, same size, 8-bit RGB without alpha, D24S8 when asked)
-// and the driver can put the clip-space origin at the top; otherwise into an offscreen back buffer stored
-// top row first, which Present copies to the window upside down. Render targets are always
-// stored top row first.
+// and the driver can put the clip-space origin at the top; otherwise into an offscreen back
+// buffer stored top row first, which Present copies to the window upside down. Render
+// targets are always stored top row first. Two shortcuts give the same pixels for less work
+// on a software rasteriser: a draw that hides what lies beneath skips blending and the alpha
+// test, and a texture shown at its own size is sampled nearest instead of linearly.
 
 #include "host/gpu/GpuBackend.h"
 
@@ -60,6 +62,10 @@ private:
     struct Size {
         int width = 0, height = 0;
     };
+    struct TextureInfo {
+        int width = 0, height = 0;
+        bool opaque = false;  // every texel's alpha is 255
+    };
     struct Target {
         uint32_t framebuffer = 0, texture = 0, depth = 0;
         int width = 0, height = 0;
@@ -71,6 +77,7 @@ private:
         int activeUnit = 0;
         uint32_t sampler0 = 0;
         uint32_t blendSource = 0, blendDestination = 0;
+        bool blend = true;
         bool depthTest = false, depthWrite = false, stencilTest = false;
         uint32_t stencilFunc = 0, stencilPass = 0;
         int stencilRef = 0;
@@ -104,7 +111,15 @@ private:
     void SetScissor(const GpuRect& rect);
     void SetOrigin();
     void ClearWhole(unsigned mask);
-    void Apply(const DrawState& state);
+    // Whether every fragment of a draw comes out with alpha one under a blend that then only
+    // writes the source: such a draw needs neither blending nor the alpha test.
+    bool Opaque(const DrawState& state, const GpuVertex* vertices, size_t count) const;
+    // Whether every pixel centre of a draw falls on a texel centre of texture 0 (each
+    // primitive shows its texture at its own size, unturned, maybe mirrored): linear
+    // filtering then picks exactly the nearest texel, and the cheaper nearest sampling gives
+    // the same pixels.
+    bool TexelsOnPixels(const DrawState& state, const GpuVertex* vertices, size_t count, size_t perPrimitive) const;
+    void Apply(const DrawState& state, bool opaque, bool nearest);
     void BindTexture(int unit, uint32_t name);
     // Binds a target's framebuffer, or the back buffer for 0.
     void BindSurface(uint32_t target);
@@ -115,8 +130,9 @@ private:
     std::string error_;
     int maxTextureSize_ = 0;
 
-    // [0] one texture modulated by the vertex colour; [1] colour add and the second stage.
-    Program programs_[2];
+    // [0] one texture modulated by the vertex colour; [1] colour add and the second stage;
+    // [2] as [0] for opaque draws, without the alpha test.
+    Program programs_[3];
     int currentProgram_ = -1;
     uint32_t vertexArray_ = 0, vertexBuffer_ = 0, indexBuffer_ = 0, white_ = 0;
     uint32_t samplers_[2][2] = {};  // [linear][clamp] for stage 0
@@ -135,7 +151,7 @@ private:
     bool upperLeft_ = false;        // the clip-space origin currently set
     bool scissorOn_ = false;
 
-    std::unordered_map<uint32_t, Size> textures_;
+    std::unordered_map<uint32_t, TextureInfo> textures_;
     std::unordered_map<uint32_t, Target> targets_;  // keyed by framebuffer name
     Applied applied_;
 };

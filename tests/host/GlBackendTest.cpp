@@ -377,6 +377,114 @@ TEST_P(GlBackendTest, UpdateTextureCopiesASubRectangleWithPitch) {
         }
 }
 
+// Draws that cover what they touch skip blending: their pixels must be the same as blended
+// ones, and anything translucent (a texel, a vertex, a later update, another blend) must
+// still blend. All cases go into one frame, side by side, so each follows the one before.
+TEST_P(GlBackendTest, OpaqueDrawsAndTranslucentOnesSideBySide) {
+    constexpr uint32_t kOpaque = 0xFF2080C0, kHalf = 0x80FF0000;
+    const uint32_t opaque = Texture(1, 1, {kOpaque});
+    const uint32_t madeTranslucent = Texture(2, 1, {kOpaque, kOpaque});
+    const std::vector<uint8_t> half = Texels({kHalf});
+    gpu_.UpdateTexture(madeTranslucent, 1, 0, 1, 1, half.data(), 4);
+    const uint32_t madeOpaque = Texture(2, 1, {kHalf, kHalf});
+    const std::vector<uint8_t> whole = Texels({kOpaque, kOpaque});
+    gpu_.UpdateTexture(madeOpaque, 0, 0, 2, 1, whole.data(), 8);
+    const uint32_t partlyOpaque = Texture(2, 1, {kHalf, kHalf});
+    const std::vector<uint8_t> one = Texels({kOpaque});
+    gpu_.UpdateTexture(partlyOpaque, 0, 0, 1, 1, one.data(), 4);
+
+    struct Case {
+        const char* name;
+        uint32_t texture;
+        float u;  // the texel's centre
+        uint32_t diffuse;
+        BlendFactor source, destination;
+        Rgb want;  // over a background of 0x404040
+    };
+    const Rgb texel{0x20, 0x80, 0xC0};
+    const Case cases[] = {
+        {"opaque texel", opaque, 0.5f, 0xFFFFFFFF, BlendFactor::SrcAlpha, BlendFactor::InvSrcAlpha, texel},
+        {"translucent vertex", opaque, 0.5f, 0x80FFFFFF, BlendFactor::SrcAlpha, BlendFactor::InvSrcAlpha,
+         {0x30, 0x60, 0x80}},
+        {"copy", opaque, 0.5f, 0xFFFFFFFF, BlendFactor::One, BlendFactor::Zero, texel},
+        {"additive", opaque, 0.5f, 0xFFFFFFFF, BlendFactor::SrcAlpha, BlendFactor::One, {0x60, 0xC0, 0xFF}},
+        {"untextured", 0, 0.5f, 0xFF2080C0, BlendFactor::SrcAlpha, BlendFactor::InvSrcAlpha, texel},
+        {"texel updated translucent", madeTranslucent, 0.75f, 0xFFFFFFFF, BlendFactor::SrcAlpha,
+         BlendFactor::InvSrcAlpha, {0xA0, 0x20, 0x20}},
+        {"texel beside it", madeTranslucent, 0.25f, 0xFFFFFFFF, BlendFactor::SrcAlpha, BlendFactor::InvSrcAlpha,
+         texel},
+        {"updated opaque in whole", madeOpaque, 0.25f, 0xFFFFFFFF, BlendFactor::SrcAlpha, BlendFactor::InvSrcAlpha,
+         texel},
+        {"updated opaque in part", partlyOpaque, 0.75f, 0xFFFFFFFF, BlendFactor::SrcAlpha, BlendFactor::InvSrcAlpha,
+         {0xA0, 0x20, 0x20}},
+    };
+    ClearAll(0xFF404040);
+    int x = 0;
+    for (const Case& c : cases) {
+        DrawState state = ScreenState();
+        state.texture0 = c.texture;
+        state.linearFilter = false;
+        state.source = c.source;
+        state.destination = c.destination;
+        DrawQuad(Quad(x, 0, x + 8, 8, c.diffuse, c.u, 0.5f, c.u, 0.5f), state);
+        x += 10;
+    }
+    // One batch of two quads, the second translucent: the whole batch blends.
+    DrawState state = ScreenState();
+    state.texture0 = opaque;
+    const auto first = Quad(x, 0, x + 8, 8, 0xFFFFFFFF), second = Quad(x + 10, 0, x + 18, 8, 0x80FFFFFF);
+    std::vector<GpuVertex> batch(first.begin(), first.end());
+    batch.insert(batch.end(), second.begin(), second.end());
+    gpu_.Draw(Primitive::Quads, batch.data(), 2, state);
+
+    const Image image = Read();
+    x = 0;
+    for (const Case& c : cases) {
+        EXPECT_TRUE(Near(image.At(x + 4, 4), c.want, 1)) << c.name;
+        x += 10;
+    }
+    EXPECT_EQ(image.At(x + 4, 4), texel) << "batch, opaque quad";
+    EXPECT_TRUE(Near(image.At(x + 14, 4), {0x30, 0x60, 0x80}, 1)) << "batch, translucent quad";
+    EXPECT_EQ(image.At(x + 4, 12), (Rgb{0x40, 0x40, 0x40})) << "below the quads";
+}
+
+// Linear filtering of a texture shown at its own size lands every pixel on a texel; shifted by
+// half a pixel, scaled, or in a batch with such a quad, it must still mix neighbouring texels.
+TEST_P(GlBackendTest, LinearFilteringAtTheTexturesOwnSizeAndOffIt) {
+    ClearAll(0xFF000000);
+    DrawState state = ScreenState();
+    state.linearFilter = true;
+    state.texture0 = Texture(2, 1, {0xFF000000, 0xFFFFFFFF});
+    DrawQuad(Quad(10, 10, 12, 11, 0xFFFFFFFF), state);
+    DrawQuad(Quad(20, 10, 22, 11, 0xFFFFFFFF, 1, 0, 0, 1), state);  // mirrored
+    DrawQuad(Quad(30.5f, 10, 32.5f, 11, 0xFFFFFFFF), state);        // half a pixel off
+    DrawQuad(Quad(40, 10, 44, 11, 0xFFFFFFFF), state);              // twice its size
+    const auto exact = Quad(50, 10, 52, 11, 0xFFFFFFFF), off = Quad(60.5f, 10, 62.5f, 11, 0xFFFFFFFF);
+    std::vector<GpuVertex> batch(exact.begin(), exact.end());
+    batch.insert(batch.end(), off.begin(), off.end());
+    gpu_.Draw(Primitive::Quads, batch.data(), 2, state);
+    DrawState column = state;
+    column.texture0 = Texture(1, 2, {0xFF000000, 0xFFFFFFFF});
+    DrawQuad(Quad(70, 10.5f, 71, 12.5f, 0xFFFFFFFF), column);       // half a pixel down
+
+    const Image image = Read();
+    const Rgb grey{128, 128, 128};
+    struct Expect {
+        int x, y;
+        Rgb want;
+    };
+    const Expect expects[] = {
+        {10, 10, kBlack}, {11, 10, kWhite},              // its own size
+        {20, 10, kWhite}, {21, 10, kBlack},              // mirrored
+        {31, 10, grey},                                  // half a pixel off: half of each
+        {41, 10, {64, 64, 64}}, {42, 10, {191, 191, 191}},  // twice its size
+        {50, 10, kBlack}, {51, 10, kWhite}, {61, 10, grey},  // one batch
+        {70, 11, grey},
+    };
+    for (const Expect& e : expects)
+        EXPECT_TRUE(Near(image.At(e.x, e.y), e.want, 2)) << e.x << "," << e.y;
+}
+
 TEST_P(GlBackendTest, CreateTextureRefusesBadSizes) {
     const int max = gpu_.MaxTextureSize();
     ASSERT_GE(max, 2048);
