@@ -76,10 +76,14 @@ function MenuPlay()
 	StartLevel()
 end
 
--- The menu fades out while the library is built over it.
+-- The menu fades out while the library is built over it. The level covers the whole
+-- screen: the title under it is not drawn until the level is left.
 function StartLevel()
 	MenuRoot:ScreenHide()
 	PlayLevel('Library', LibraryLayout)
+	if TitleRoot ~= nil then
+		TitleRoot:Hide()
+	end
 end
 
 function MenuPlayers()

@@ -72,5 +72,8 @@ function LeaveLevel()
 		level:DestroySelf()
 	end
 	LevelLayout = nil
+	if TitleRoot ~= nil then
+		TitleRoot:Show()
+	end
 	ShowMenu()
 end
