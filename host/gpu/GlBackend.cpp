@@ -753,29 +753,24 @@ void GlBackend::Clear(const GpuRect& rect, uint32_t argb, float z, uint32_t sten
         SetScissor(applied_.viewport);
 }
 
-bool GlBackend::Opaque(const DrawState& state, const GpuVertex* vertices, size_t count) const {
+bool GlBackend::Opaque(const DrawState& state, const TextureInfo* texture0, const GpuVertex* vertices,
+                       size_t count) const {
     // With a source alpha of one these factors weigh the source 1 and the destination 0.
     if (state.colorAdd || state.texture1 != 0 ||
         (state.source != BlendFactor::SrcAlpha && state.source != BlendFactor::One) ||
         (state.destination != BlendFactor::InvSrcAlpha && state.destination != BlendFactor::Zero))
         return false;
-    if (state.texture0 != 0) {
-        const auto it = textures_.find(state.texture0);
-        if (it == textures_.end() || !it->second.opaque)
-            return false;
-    }
+    if (state.texture0 != 0 && (!texture0 || !texture0->opaque))
+        return false;
     uint32_t alpha = 0xFF000000u;
     for (size_t i = 0; i < count; ++i)
         alpha &= vertices[i].col;
     return alpha == 0xFF000000u;
 }
 
-bool GlBackend::TexelsOnPixels(const DrawState& state, const GpuVertex* vertices, size_t count,
-                               size_t perPrimitive) const {
-    if (!state.linearFilter || state.texture0 == 0)
-        return false;
-    const auto it = textures_.find(state.texture0);
-    if (it == textures_.end())
+bool GlBackend::TexelsOnPixels(const DrawState& state, const TextureInfo* texture0, const GpuVertex* vertices,
+                               size_t count, size_t perPrimitive) const {
+    if (!state.linearFilter || !texture0)
         return false;
     // view × projection, rows first for row vectors; the result must keep w at one.
     float m[16];
@@ -792,8 +787,8 @@ bool GlBackend::TexelsOnPixels(const DrawState& state, const GpuVertex* vertices
     // and the viewport's whole-pixel origin cancel out of that).
     const float halfWidth = 0.5f * static_cast<float>(state.viewport.width);
     const float halfHeight = 0.5f * static_cast<float>(state.viewport.height);
-    const float texWidth = static_cast<float>(it->second.width);
-    const float texHeight = static_cast<float>(it->second.height);
+    const float texWidth = static_cast<float>(texture0->width);
+    const float texHeight = static_cast<float>(texture0->height);
     // Per primitive, texel coordinate minus (or plus, mirrored) pixel coordinate: one value
     // over all its corners, a texel centre where a pixel has its centre.
     constexpr float kTolerance = 1.0f / 1024.0f;
@@ -956,8 +951,10 @@ void GlBackend::Draw(Primitive primitive, const GpuVertex* vertices, size_t coun
         return;
     const size_t perPrimitive = primitive == Primitive::Lines ? 2 : primitive == Primitive::Triangles ? 3 : 4;
     const size_t vertexTotal = count * perPrimitive;
-    Apply(state, Opaque(state, vertices, vertexTotal),
-          primitive != Primitive::Lines && TexelsOnPixels(state, vertices, vertexTotal, perPrimitive));
+    const auto found = state.texture0 ? textures_.find(state.texture0) : textures_.end();
+    const TextureInfo* texture0 = found != textures_.end() ? &found->second : nullptr;
+    Apply(state, Opaque(state, texture0, vertices, vertexTotal),
+          primitive != Primitive::Lines && TexelsOnPixels(state, texture0, vertices, vertexTotal, perPrimitive));
     const size_t chunk = primitive == Primitive::Quads ? kMaxQuadsPerDraw : kRingVertices / perPrimitive;
     while (count > 0) {
         const size_t primitives = std::min(count, chunk);

@@ -113,12 +113,14 @@ private:
     void ClearWhole(unsigned mask);
     // Whether every fragment of a draw comes out with alpha one under a blend that then only
     // writes the source: such a draw needs neither blending nor the alpha test.
-    bool Opaque(const DrawState& state, const GpuVertex* vertices, size_t count) const;
+    // `texture0` is the record of state.texture0, null when it has none.
+    bool Opaque(const DrawState& state, const TextureInfo* texture0, const GpuVertex* vertices, size_t count) const;
     // Whether every pixel centre of a draw falls on a texel centre of texture 0 (each
     // primitive shows its texture at its own size, unturned, maybe mirrored): linear
     // filtering then picks exactly the nearest texel, and the cheaper nearest sampling gives
     // the same pixels.
-    bool TexelsOnPixels(const DrawState& state, const GpuVertex* vertices, size_t count, size_t perPrimitive) const;
+    bool TexelsOnPixels(const DrawState& state, const TextureInfo* texture0, const GpuVertex* vertices, size_t count,
+                        size_t perPrimitive) const;
     void Apply(const DrawState& state, bool opaque, bool nearest);
     void BindTexture(int unit, uint32_t name);
     // Binds a target's framebuffer, or the back buffer for 0.
