@@ -12,6 +12,7 @@ PACKAGES=(
   zip openssl
   libx11-dev xvfb
   clang libclang-rt-dev
+  llvm  # llvm-symbolizer: the sanitizers' reports name functions and lines
 )
 
 as_root() {
