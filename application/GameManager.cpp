@@ -2,6 +2,7 @@
 
 #include "application/Application.h"
 #include "audio/AudioManager.h"
+#include "audio/FiniteSetting.h"
 #include "foundation/DisplayModes.h"
 #include "foundation/Singleton.h"
 #include "profiles/PlayerProfilesManager.h"
@@ -42,7 +43,8 @@ void CGameManager::UpdateTimer(float dt) {
 
 // The current player's options answer the getters; each setter changes the engine and
 // records the choice for that player. Without a current player the engine's own state
-// answers (the volumes read 0 without an audio device).
+// answers (the volumes read 0 without an audio device). A volume that is not a finite
+// number changes neither: a profile would save it.
 static PlayerProfile* CurrentPlayer() {
     return GetPlayerProfilesManager().GetCurrPlayer().get();
 }
@@ -54,6 +56,8 @@ float CGameManager::GetSoundVolume() const {
     return audio ? audio->GetSoundVolume() : 0.0f;
 }
 void CGameManager::SetSoundVolume(float volume) {
+    if (!AcceptFiniteSetting(volume, "Sound volume", GetSoundVolume()))
+        return;
     if (AudioManager* audio = GetAudioManager())
         audio->SetSoundVolume(volume);
     if (PlayerProfile* player = CurrentPlayer())
@@ -66,6 +70,8 @@ float CGameManager::GetMusicVolume() const {
     return audio ? audio->GetMusicVolume() : 0.0f;
 }
 void CGameManager::SetMusicVolume(float volume) {
+    if (!AcceptFiniteSetting(volume, "Music volume", GetMusicVolume()))
+        return;
     if (AudioManager* audio = GetAudioManager())
         audio->SetMusicVolume(volume);
     if (PlayerProfile* player = CurrentPlayer())
@@ -78,6 +84,8 @@ float CGameManager::GetVoiceVolume() const {
     return audio ? audio->GetVoiceVolume() : 0.0f;
 }
 void CGameManager::SetVoiceVolume(float volume) {
+    if (!AcceptFiniteSetting(volume, "Voice volume", GetVoiceVolume()))
+        return;
     if (AudioManager* audio = GetAudioManager())
         audio->SetVoiceVolume(volume);
     if (PlayerProfile* player = CurrentPlayer())

@@ -1,5 +1,6 @@
 #include "audio/AudioManager.h"
 
+#include "audio/FiniteSetting.h"
 #include "foundation/LogWriter.h"
 #include "host/fs/PathResolver.h"
 #include "host/sound/AudioDevice.h"
@@ -147,9 +148,18 @@ std::string AudioManager::GetCurrentMusicName() const {
     return current ? current->GetName() : std::string();
 }
 
-void AudioManager::SetSoundVolume(float volume) { soundVolume_ = std::clamp(volume, 0.0f, 1.0f); }
-void AudioManager::SetMusicVolume(float volume) { musicVolume_ = std::clamp(volume, 0.0f, 1.0f); }
-void AudioManager::SetVoiceVolume(float volume) { voiceVolume_ = std::clamp(volume, 0.0f, 1.0f); }
+void AudioManager::SetSoundVolume(float volume) {
+    if (AcceptFiniteSetting(volume, "Sound volume", soundVolume_))
+        soundVolume_ = std::clamp(volume, 0.0f, 1.0f);
+}
+void AudioManager::SetMusicVolume(float volume) {
+    if (AcceptFiniteSetting(volume, "Music volume", musicVolume_))
+        musicVolume_ = std::clamp(volume, 0.0f, 1.0f);
+}
+void AudioManager::SetVoiceVolume(float volume) {
+    if (AcceptFiniteSetting(volume, "Voice volume", voiceVolume_))
+        voiceVolume_ = std::clamp(volume, 0.0f, 1.0f);
+}
 
 void AudioManager::OnFocusLost() {
     if (const auto current = currentMusic_.lock(); current && !current->IsPaused())

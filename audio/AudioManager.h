@@ -67,7 +67,8 @@ public:
     // Empty when no music is current.
     std::string GetCurrentMusicName() const;
 
-    // Category volumes, kept within [0, 1]; they reach the streams at the next Update.
+    // Category volumes, kept within [0, 1]; they reach the streams at the next Update. A value
+    // that is not a finite number is refused with a warning.
     void SetSoundVolume(float volume);
     void SetMusicVolume(float volume);
     void SetVoiceVolume(float volume);

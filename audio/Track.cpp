@@ -1,6 +1,7 @@
 #include "audio/Track.h"
 
 #include "audio/AudioManager.h"
+#include "audio/FiniteSetting.h"
 #include "host/sound/SoundStream.h"
 
 #include <algorithm>
@@ -30,11 +31,17 @@ int64_t FramesAt(float seconds, int sampleRate) {
     return frames < 9.0e18 ? static_cast<int64_t>(frames) : INT64_MAX;
 }
 
-void CTrack::SetVolume(float volume) { volume_ = std::clamp(volume, 0.0f, 1.0f); }
+void CTrack::SetVolume(float volume) {
+    if (AcceptFiniteSetting(volume, "Volume of track \"" + name_ + "\"", volume_))
+        volume_ = std::clamp(volume, 0.0f, 1.0f);
+}
 
 void CTrack::SetFadeLevel(float level) { fadeLevel_ = std::clamp(level, kMinFadeLevel, kMaxFadeLevel); }
 
-void CTrack::SetFadeSpeed(float speed) { fadingRate_ = std::max(speed, 0.01f); }
+void CTrack::SetFadeSpeed(float speed) {
+    if (AcceptFiniteSetting(speed, "Fading rate of track \"" + name_ + "\"", fadingRate_))
+        fadingRate_ = std::max(speed, 0.01f);
+}
 
 void CTrack::Pause() {
     if (paused_)

@@ -34,13 +34,14 @@ public:
     virtual void ApplyVolume() = 0;
 
     const std::string& GetName() const { return name_; }
-    // Kept within [0, 1].
+    // Kept within [0, 1]; a value that is not a finite number is refused with a warning.
     void SetVolume(float volume);
     float GetVolume() const { return volume_; }
     // Kept within [kMinFadeLevel, kMaxFadeLevel].
     void SetFadeLevel(float level);
     float GetFadeLevel() const { return fadeLevel_; }
-    // The track's own factor on the manager's fade rate; at least 0.01.
+    // The track's own factor on the manager's fade rate; at least 0.01. Refused with a
+    // warning when not a finite number.
     void SetFadeSpeed(float speed);
     float GetFadeSpeed() const { return fadingRate_; }
 

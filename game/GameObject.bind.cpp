@@ -7,6 +7,7 @@
 #include "EntityManager/EntityRef.h"
 #include "game/GameObject.h"
 #include "game/IsIntersect.h"
+#include "script/ScriptIndex.h"
 #include "script/ScriptManager.h"
 
 #include <luabind/luabind.hpp>
@@ -25,8 +26,13 @@ EntityRef<CParticleSystemEntity> AddParticleSystem(CGameObject& object, const st
     return MakeEntityRef(object.AddParticleSystem(fileName, spriteName, randomize));
 }
 
-EntityRef<CParticleSystemEntity> GetParticleSystem(CGameObject& object, int index) {
-    return MakeEntityRef(object.GetParticleSystem(index));
+// Whole numbers beyond the int range stay invalid indexes (a warning, no wrap to a valid one).
+EntityRef<CParticleSystemEntity> GetParticleSystem(CGameObject& object, double index) {
+    return MakeEntityRef(object.GetParticleSystem(ScriptWholeInt(index, "particle system index")));
+}
+
+void DeleteParticleSystem(CGameObject& object, double index) {
+    object.DeleteParticleSystem(ScriptWholeInt(index, "particle system index"));
 }
 
 } // namespace
@@ -41,7 +47,7 @@ void RegisterGameObjectBindings() {
             .def("AddParticleSystem", &AddParticleSystem)
             .def("HasParticleSystem", &CGameObject::HasParticleSystem)
             .def("GetParticleSystem", &GetParticleSystem)
-            .def("DeleteParticleSystem", &CGameObject::DeleteParticleSystem)
+            .def("DeleteParticleSystem", &DeleteParticleSystem)
             .def("ResetParticleSystem", &CGameObject::ResetParticleSystem)
             .def("Update", &CGameObject::Update),
         luabind::def("IsIntersect", &IsIntersect)

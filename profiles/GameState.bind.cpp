@@ -2,6 +2,7 @@
 // also comes without it and then works on the default tag.
 
 #include "profiles/CGameState.h"
+#include "script/ScriptIndex.h"
 #include "script/ScriptManager.h"
 
 #include <luabind/luabind.hpp>
@@ -39,6 +40,11 @@ void ClearAll(CGameState& state) { state.Clear(""); }
 void ClearTag(CGameState& state, const std::string& tag) { state.Clear(tag); }
 std::string GetPath(const CGameState& state) { return state.GetPath(); }
 
+// Any whole number may be asked for ("" outside the list); a fraction is a script error.
+std::string GetValue(const CGameStateRecord& record, double index) {
+    return record.Get(ScriptWholeInt(index, "index"));
+}
+
 void RegisterGameState() {
     lua_State* L = GetScriptManager().GetState();
     using luabind::class_;
@@ -49,7 +55,7 @@ void RegisterGameState() {
             .def("AddValue", &CGameStateRecord::AddValue)
             .def("HasValue", &CGameStateRecord::HasValue)
             .def("GetSize", &CGameStateRecord::GetSize)
-            .def("Get", &CGameStateRecord::Get),
+            .def("Get", &GetValue),
         class_<CGameState>("CGameState")
             .def(luabind::constructor<const std::string&>())
             .def("AddState", &AddState)

@@ -1,5 +1,6 @@
 #include "profiles/PlayerProfile.h"
 
+#include "foundation/LogWriter.h"
 #include "foundation/StringHelpers.h"
 #include "foundation/XMLDocument.h"
 #include "profiles/ProfileChecksum.h"
@@ -87,9 +88,14 @@ void PlayerProfile::LoadOptions(const std::string& path) {
     const auto options = FirstChildNamed(*document.GetRoot(), "Options");
     if (!options)
         return;
-    const auto readFloat = [](const std::string& text, float& option) {
-        if (const auto value = StringToFloat(text))
+    // A saved "nan" or "inf" is no volume: the option keeps what it had.
+    const auto readFloat = [&path](const XMLElement& element, float& option) {
+        if (const auto value = StringToFloat(element.text)) {
             option = *value;
+            return;
+        }
+        CLogWriter::GetInstance().Warning("The profile \"" + path + "\" has " + element.name + " \"" + element.text +
+                                          "\", which is not a finite number; it stays " + OptionText(option));
     };
     const auto readBool = [](const std::string& text, bool& option) {
         if (const auto value = StringToBool(text))
@@ -97,11 +103,11 @@ void PlayerProfile::LoadOptions(const std::string& path) {
     };
     for (const auto& child : options->children) {
         if (child->name == "VolumeMusic")
-            readFloat(child->text, VolumeMusic);
+            readFloat(*child, VolumeMusic);
         else if (child->name == "VolumeSfx")
-            readFloat(child->text, VolumeSfx);
+            readFloat(*child, VolumeSfx);
         else if (child->name == "VolumeVoice")
-            readFloat(child->text, VolumeVoice);
+            readFloat(*child, VolumeVoice);
         else if (child->name == "FullScreenMode")
             readBool(child->text, FullScreenMode);
         else if (child->name == "WideScreenMode")

@@ -27,7 +27,8 @@ public:
     // new one appended with the six of them.
     void SaveOptions(XMLElement& root) const;
     // The options from the file's first "Options" element; a file that does not load, or an
-    // option whose text is no value, leaves them as they are.
+    // option whose text is no value, leaves them as they are (a volume that is no finite
+    // number with a warning naming the file).
     void LoadOptions(const std::string& path);
 
     // The whole profile file: Name, Version, ModifyDate, Data, Options and the CRC of Data.

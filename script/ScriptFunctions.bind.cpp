@@ -1,6 +1,7 @@
 // The global script module's functions that need nothing but the script manager and the log.
 
 #include "foundation/LogWriter.h"
+#include "script/ScriptIndex.h"
 #include "script/ScriptManager.h"
 
 #include <boost/lexical_cast.hpp>
@@ -13,7 +14,10 @@ namespace {
 
 void DoString(const std::string& code) { GetScriptManager().DoString(code); }
 void Log(const std::string& text) { CLogWriter::GetInstance().Info("Lua: " + text); }
-void LogInt(int value) { CLogWriter::GetInstance().Info("Lua: " + std::to_string(value)); }
+// Any whole number logs as itself; a fraction or one beyond 64 bits is a script error.
+void LogInt(double value) {
+    CLogWriter::GetInstance().Info("Lua: " + std::to_string(CheckedScriptInteger(value, "LogInt:")));
+}
 void LogFloat(float value) { CLogWriter::GetInstance().Info("Lua: " + boost::lexical_cast<std::string>(value)); }
 
 void RegisterScriptFunctions() {

@@ -3,6 +3,7 @@
 // number would wrap around to some valid index, so they are checked before any conversion.
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 
 namespace PelorinEngine {
@@ -12,5 +13,16 @@ namespace PelorinEngine {
 // <range>", the range given as `rangeText` or else as "a list of <size>".
 std::size_t CheckedScriptIndex(double number, std::size_t size, const char* what = "index",
                                const std::string& rangeText = {});
+
+// A whole number, as scripts pass counts and values to log. A fractional, NaN or infinite
+// number, or one beyond the 64-bit range, throws std::out_of_range: "<what> <number> is
+// not a whole number in the 64-bit range".
+std::int64_t CheckedScriptInteger(double number, const char* what);
+
+// A whole number for an int index or code that the callee checks itself: whole numbers
+// beyond the int range (infinities too) become its nearest end, so they stay outside any
+// valid range instead of wrapping into it. A fractional number or NaN throws
+// std::out_of_range: "<what> <number> is not a whole number".
+int ScriptWholeInt(double number, const char* what);
 
 } // namespace PelorinEngine

@@ -122,6 +122,53 @@ TEST_F(AudioEntityTest, VolumeAndFadingRateAreKeptInRange) {
     EXPECT_EQ(Get<float>("rate"), 0.01f);
 }
 
+// 0/0 from a script passes every clamp: each entry point refuses it with a warning, keeps
+// the value it had, and the sound stays audible.
+TEST_F(AudioEntityTest, VolumesAndRatesThatAreNoFiniteNumberKeepTheOldValue) {
+    Lua(R"(
+        s = CreateSoundEntity('two')
+        v = CreateVoiceEntity('two')
+        m = CreateMusicEntity('half')
+        s:SetVolume(0.5) s:SetFadingRate(4)
+        v:SetVolume(0.5)
+        m:SetVolume(0.5) m:SetFadingRate(4)
+        s:PlaySound(false)
+    )");
+    const auto sound = audio_->FindSound("two");
+    const auto voice = audio_->FindVoice("two");
+    const auto music = audio_->FindMusic("half");
+    const struct {
+        const char* call;
+        const char* warning;
+    } calls[] = {
+        {"s:SetVolume(0/0)", "Entity volume for track \"two\" nan"},
+        {"v:SetVolume(1/0)", "Entity volume for track \"two\" inf"},
+        {"s:SetFadingRate(0/0)", "Fading rate of track \"two\" nan"},
+        {"m:SetVolume(-1/0)", "Volume of track \"half\" -inf"},
+        {"m:SetFadingRate(0/0)", "Fading rate of track \"half\" nan"},
+        {"SetMusicTrackVolume('half', 0/0)", "Volume of track \"half\" nan"},
+        {"SetMusicFadeRate('half', 0/0)", "Fading rate of track \"half\" nan"},
+    };
+    for (const auto& c : calls) {
+        SCOPED_TRACE(c.call);
+        const size_t before = NewEntries().size();
+        Lua(c.call);
+        const std::vector<std::string> entries = NewEntries();
+        ASSERT_EQ(entries.size(), before + 1);
+        EXPECT_TRUE(StartsWith(entries.back(), std::string("Warning: ") + c.warning + " is not a finite number; it stays "))
+            << entries.back();
+    }
+    EXPECT_EQ(Entity<CSoundEntity>("s")->GetVolume(), 0.5f);
+    EXPECT_EQ(Entity<CVoiceEntity>("v")->GetVolume(), 0.5f);
+    EXPECT_EQ(sound->GetFadeSpeed(), 4.0f);
+    EXPECT_EQ(voice->GetVolume(), 0.5f);
+    EXPECT_EQ(music->GetVolume(), 0.5f);
+    EXPECT_EQ(music->GetFadeSpeed(), 4.0f);
+    Run(2, 0.02f);
+    EXPECT_EQ(sound->GetVolume(), 0.5f);
+    EXPECT_EQ(sound->GetStream().GetVolume(), 0.49f);
+}
+
 TEST_F(AudioEntityTest, DurationAndPositionUseTheFilesOwnRate) {
     Lua(R"(
         s = CreateSoundEntity('two')

@@ -9,7 +9,19 @@
 #include <deque>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
+
+namespace PelorinEngine {
+
+struct ConsoleTestAccess {
+    static void FillHistory(CConsole& console, std::vector<std::string> history, int position) {
+        console.history_ = std::move(history);
+        console.historyPosition_ = position;
+    }
+};
+
+} // namespace PelorinEngine
 
 using namespace scripttest;
 using PelorinEngine::CConsole;
@@ -110,6 +122,9 @@ TEST_F(ConsoleTest, RegisterCommandKeepsEachNameOnce) {
 
 TEST_F(ConsoleTest, ScriptSettersAndIsVisible) {
     CConsole* console = GetConsole();
+    PelorinEngine::ConsoleTestAccess::FillHistory(*console, {"help", "fps"}, 1);
+    ASSERT_EQ(console->GetHistory().size(), 2u);
+    ASSERT_EQ(console->GetHistoryPosition(), 1);
     Lua("Console:SetHeight(320) Console:ClearHistory()");
     EXPECT_EQ(console->GetHeight(), 320u);
     // A height that is no unsigned number is a script error and changes nothing.

@@ -196,6 +196,30 @@ TEST_F(EffectorScriptTest, ChannelsOutsideOneToSevenWarnFromScripts) {
         EXPECT_TRUE(Effector("e")->GetChannel(channel)->keys.empty()) << channel;
 }
 
+// Script numbers are doubles: 2^32 + 1 would wrap to channel 1 on its way to an int.
+TEST_F(EffectorScriptTest, ChannelsBeyondTheIntRangeStayOutsideAndFractionsFail) {
+    Lua(R"(
+        e = AnimationEffector()
+        e:SetKey(1, 0, 5)
+        for _, channel in ipairs({2^32 + 1, 2^32 + 2, -2^32 + 1, 2^40, 1/0}) do
+            e:SetKey(channel, 1, 9)
+            e:SetSmoothMode(channel, false)
+            e:IsSmoothMode(channel)
+        end
+    )");
+    EXPECT_EQ(Warnings().size(), 15u);
+    EXPECT_EQ(Effector("e")->GetChannel(1)->keys.size(), 1u);
+    EXPECT_TRUE(Effector("e")->IsSmoothMode(1));
+    EXPECT_TRUE(Effector("e")->GetChannel(2)->keys.empty());
+    for (const char* call : {"e:SetKey(1.5, 0, 1)", "e:SetSmoothMode(0/0, true)", "return e:IsSmoothMode(0.5)"}) {
+        SCOPED_TRACE(call);
+        const std::size_t before = Errors().size();
+        Scripts().DoString(call);
+        EXPECT_EQ(Errors().size(), before + 1);
+    }
+    EXPECT_EQ(Effector("e")->GetChannel(1)->keys.size(), 1u);
+}
+
 TEST_F(EffectorScriptTest, SplineKeysFromScripts) {
     Lua(R"(
         e = CreateAnimationEffector()

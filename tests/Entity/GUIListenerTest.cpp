@@ -16,16 +16,19 @@ using PelorinEngine::ListenerRef;
 
 namespace {
 
-// A screen-like class carrying both interfaces.
+using Reports = std::vector<std::string>;
+
+// A screen-like class carrying both interfaces. Its reports go to a list that outlives it,
+// so a report made after its deletion would show.
 class Screen final : public CButtonListener, public CListboxListener {
 public:
-    void OnButtonPress(const std::string& name) override { reports.push_back("press " + name); }
-    void OnButtonMouseLeave(const std::string& name) override { reports.push_back("leave " + name); }
+    void OnButtonPress(const std::string& name) override { reports->push_back("press " + name); }
+    void OnButtonMouseLeave(const std::string& name) override { reports->push_back("leave " + name); }
     void OnListboxClicked(const std::string& name, const std::string& value) override {
-        reports.push_back("list " + name + " " + value);
+        reports->push_back("list " + name + " " + value);
     }
 
-    std::vector<std::string> reports;
+    std::shared_ptr<Reports> reports = std::make_shared<Reports>();
 };
 
 // What a button or list box does with a report: call only a listener that still exists.
@@ -44,13 +47,16 @@ TEST(GUIListenerTest, ReportsReachALiveListenerAndStopWhenItIsDeleted) {
     auto screen = std::make_unique<Screen>();
     const ListenerRef<CButtonListener> buttons(screen.get());
     const ListenerRef<CListboxListener> lists(screen.get());
+    const std::shared_ptr<Reports> reports = screen->reports;
     ReportAll(buttons, lists);
-    EXPECT_EQ(screen->reports, (std::vector<std::string>{"press play", "leave play", "list profiles 11111"}));
+    const Reports live{"press play", "leave play", "list profiles 11111"};
+    EXPECT_EQ(*reports, live);
 
     screen.reset();
     EXPECT_EQ(buttons.Get(), nullptr);
     EXPECT_EQ(lists.Get(), nullptr);
     ReportAll(buttons, lists);
+    EXPECT_EQ(*reports, live);
 }
 
 TEST(GUIListenerTest, NoListenerAndCopiedListeners) {

@@ -149,6 +149,33 @@ TEST_F(GameManagerSettingsTest, VolumesReachTheAudioManagerClamped) {
     EXPECT_EQ(Count(Log(), "Error: "), 0u) << Log();
 }
 
+// A volume that is no finite number would pass every clamp and be saved with the player:
+// each setter refuses it with a warning, and the engine and the player keep what they had.
+TEST_F(GameManagerSettingsTest, VolumesThatAreNoFiniteNumberAreRefused) {
+    RunLua("GM:SetSoundVolume(0.5)\nGM:SetMusicVolume(0.25)\nGM:SetVoiceVolume(0.75)\n"
+           "GM:SetSoundVolume(0/0)\nGM:SetMusicVolume(1/0)\nGM:SetVoiceVolume(0/0)\n"
+           "VOLUMES = GM:GetSoundVolume() .. '|' .. GM:GetMusicVolume() .. '|' .. GM:GetVoiceVolume()\n"
+           "SAVED = PlayerProfilesManager:SavePlayers()");
+    EXPECT_EQ(GlobalAs<std::string>("VOLUMES"), std::optional<std::string>("0.5|0.25|0.75")) << Log();
+    EXPECT_EQ(GlobalAs<bool>("SAVED"), std::optional<bool>(true));
+    const PelorinEngine::AudioManager* audio = app->GetAudioManager();
+    ASSERT_NE(audio, nullptr);
+    EXPECT_EQ(audio->GetSoundVolume(), 0.5f);
+    EXPECT_EQ(audio->GetMusicVolume(), 0.25f);
+    EXPECT_EQ(audio->GetVoiceVolume(), 0.75f);
+    const std::string log = Log();
+    for (const char* warning : {"Warning: Sound volume nan is not a finite number; it stays 0.5",
+                                "Warning: Music volume inf is not a finite number; it stays 0.25",
+                                "Warning: Voice volume nan is not a finite number; it stays 0.75"})
+        EXPECT_EQ(CountEntries(log, warning), 1u) << log;
+    const auto player = PelorinEngine::GetPlayerProfilesManager().GetCurrPlayer();
+    ASSERT_NE(player, nullptr);
+    const std::string profile = testsupport::ReadFile(player->GetPath());
+    EXPECT_NE(profile.find("<VolumeMusic>0.25</VolumeMusic>"), std::string::npos) << profile;
+    EXPECT_EQ(profile.find("nan"), std::string::npos) << profile;
+    EXPECT_EQ(profile.find("inf"), std::string::npos) << profile;
+}
+
 // Before any player is chosen the settings still work: the engine's own state answers.
 class NoPlayerSettingsTest : public RunningGame {
 protected:
@@ -162,6 +189,10 @@ TEST_F(NoPlayerSettingsTest, TheEngineAnswersWithoutAPlayer) {
     EXPECT_EQ(GlobalAs<std::string>("ANSWERS"), std::optional<std::string>("1|false")) << Log();
     EXPECT_EQ(app->GetCursorMode(), PelorinEngine::HardwareCursor);
     EXPECT_EQ(Count(Log(), "Error: "), 0u) << Log();
+
+    RunLua("GM:SetMusicVolume(0.25)\nGM:SetMusicVolume(0/0)\nMUSIC = GM:GetMusicVolume()");
+    EXPECT_EQ(GlobalAs<double>("MUSIC"), std::optional<double>(0.25)) << Log();
+    EXPECT_EQ(CountEntries(Log(), "Warning: Music volume nan is not a finite number; it stays 0.25"), 1u) << Log();
 }
 
 // The manager is also the screen controller the scripts switch screens with.

@@ -103,6 +103,63 @@ TEST_F(AudioManagerTest, CategoryVolumesAreKeptBetweenZeroAndOne) {
     }
 }
 
+// NaN passes every clamp, so values that are not finite numbers are refused where they
+// enter: the old value stays, a warning names the setting, and the streams stay audible.
+TEST_F(AudioManagerTest, VolumesAndFadingRatesThatAreNoFiniteNumberAreRefused) {
+    ASSERT_TRUE(audio_->LoadSound(Path("two.wav"), "s", 1.0f));
+    ASSERT_TRUE(audio_->LoadMusic(Path("two.wav"), "m", 1.0f));
+    const auto sound = audio_->FindSound("s");
+    const auto music = audio_->FindMusic("m");
+    audio_->SetSoundVolume(0.5f);
+    audio_->SetMusicVolume(0.75f);
+    audio_->SetVoiceVolume(0.25f);
+    sound->SetVolume(0.5f);
+    sound->SetFadeSpeed(8.0f);
+    music->SetVolume(0.75f);
+
+    const struct {
+        const char* name;
+        void (*set)(AudioManager&, CTrack& sound, CTrack& music, float value);
+        const char* warning;  // before the value's text
+        const char* kept;
+    } setters[] = {
+        {"sound category", [](AudioManager& a, CTrack&, CTrack&, float v) { a.SetSoundVolume(v); }, "Sound volume", "0.5"},
+        {"music category", [](AudioManager& a, CTrack&, CTrack&, float v) { a.SetMusicVolume(v); }, "Music volume", "0.75"},
+        {"voice category", [](AudioManager& a, CTrack&, CTrack&, float v) { a.SetVoiceVolume(v); }, "Voice volume", "0.25"},
+        {"sound track", [](AudioManager&, CTrack& s, CTrack&, float v) { s.SetVolume(v); }, "Volume of track \"s\"", "0.5"},
+        {"music track", [](AudioManager&, CTrack&, CTrack& m, float v) { m.SetVolume(v); }, "Volume of track \"m\"", "0.75"},
+        {"fading rate", [](AudioManager&, CTrack& s, CTrack&, float v) { s.SetFadeSpeed(v); },
+         "Fading rate of track \"s\"", "8"},
+    };
+    const struct {
+        float value;
+        const char* text;
+    } values[] = {{std::nanf(""), "nan"}, {INFINITY, "inf"}, {-INFINITY, "-inf"}};
+    for (const auto& setter : setters) {
+        for (const auto& value : values) {
+            SCOPED_TRACE(std::string(setter.name) + " " + value.text);
+            const size_t before = Log().size();
+            setter.set(*audio_, *sound, *music, value.value);
+            EXPECT_EQ(testsupport::LogEntries(Log().substr(before)),
+                      std::vector<std::string>{std::string("Warning: ") + setter.warning + " " + value.text +
+                                               " is not a finite number; it stays " + setter.kept});
+        }
+    }
+    EXPECT_EQ(audio_->GetSoundVolume(), 0.5f);
+    EXPECT_EQ(audio_->GetMusicVolume(), 0.75f);
+    EXPECT_EQ(audio_->GetVoiceVolume(), 0.25f);
+    EXPECT_EQ(sound->GetVolume(), 0.5f);
+    EXPECT_EQ(sound->GetFadeSpeed(), 8.0f);
+    EXPECT_EQ(music->GetVolume(), 0.75f);
+
+    // A fading sound still fades in (0.2 a step) and is heard.
+    sound->SetFading(true);
+    audio_->PlaySound("s", false);
+    Run(8, 0.125f);
+    EXPECT_EQ(sound->GetFadeLevel(), CTrack::kMaxFadeLevel);
+    EXPECT_EQ(sound->GetStream().GetVolume(), 0.24f);
+}
+
 TEST_F(AudioManagerTest, NewMusicFadesInWhileTheOldFadesOutAndRewinds) {
     testsound::WriteConstant(dir_ / "long.wav", 0.5f, 8 * kRate, 1, kRate);
     ASSERT_TRUE(audio_->LoadMusic(Path("long.wav"), "a", 1.0f));

@@ -449,4 +449,22 @@ TEST_F(GameObjectScriptTest, ScriptsReachTheObjectItsAnimationAndItsSystems) {
     EXPECT_TRUE(runner_->Fails("IsIntersect(obj, nil, 0)"));
 }
 
+// Script numbers are doubles: 2^32 and beyond would wrap to index 0 on their way to an int.
+TEST_F(GameObjectScriptTest, IndexesBeyondTheIntRangeStayInvalidAndFractionsFail) {
+    CGameObject* object = new CGameObject("cup", Solid(40, 20, 0xFFFF0000), 100, 100, 0, 0, 1, 1);
+    SetGlobal("obj", object);
+    runner_->ExpectClean("fx = obj:AddParticleSystem('" + Emitter(-1) + "', 'Spark', true)");
+    for (const char* index : {"2^32", "2^32 + 1", "-2^32", "2^40", "1/0"}) {
+        SCOPED_TRACE(index);
+        EXPECT_EQ(runner_->Run(std::string("missing = obj:GetParticleSystem(") + index + ")"),
+                  std::vector<std::string>{kAccessWarning});
+        EXPECT_TRUE(runner_->Value<bool>("missing == nil"));
+        EXPECT_EQ(runner_->Run(std::string("obj:DeleteParticleSystem(") + index + ")"),
+                  std::vector<std::string>{kDeleteWarning});
+    }
+    for (const char* call : {"obj:GetParticleSystem(0.5)", "obj:DeleteParticleSystem(0.5)", "obj:DeleteParticleSystem(0/0)"})
+        EXPECT_TRUE(runner_->Fails(call)) << call;
+    EXPECT_NE(object->GetParticleSystem(0), nullptr) << "the one system is still there";
+}
+
 } // namespace

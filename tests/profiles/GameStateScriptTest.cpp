@@ -103,6 +103,35 @@ TEST_F(GameStateScriptTest, ClearWithoutATagAndLoadAnswerAsInCode) {
     EXPECT_EQ(Text("fresh"), "v");
 }
 
+// Script numbers are doubles: 2^32 + 1 would wrap to index 1 on its way to an int. Any whole
+// number outside the list reads "", and a number that is no whole one is a script error.
+TEST_F(GameStateScriptTest, GetReadsOnlyTheWholeIndexItIsGiven) {
+    Scripts().DoString(R"(
+        r = CGameStateRecord()
+        r:AddValue('a'); r:AddValue('b')
+        local got = {}
+        for _, index in ipairs({1, 2^32, 2^32 + 1, -2^32 + 1, 2^40, 2^63, -2^70, 1/0, -1/0}) do
+            table.insert(got, '[' .. r:Get(index) .. ']')
+        end
+        summary = table.concat(got, ' ')
+    )");
+    ASSERT_TRUE(Errors().empty()) << Errors()[0];
+    EXPECT_EQ(Text("summary"), "[b] [] [] [] [] [] [] [] []");
+    const struct {
+        const char* index;
+        const char* error;
+    } fractions[] = {{"0.5", "index 0.5 is not"}, {"1.5", "index 1.5 is not"}, {"-0.5", "index -0.5 is not"},
+                     {"0/0", "nan is not"}};
+    for (const auto& f : fractions) {
+        SCOPED_TRACE(f.index);
+        const std::size_t before = Errors().size();
+        Scripts().DoString(std::string("fraction = r:Get(") + f.index + ")");
+        ASSERT_EQ(Errors().size(), before + 1);
+        EXPECT_TRUE(Contains(Errors().back(), std::string(f.error) + " a whole number")) << Errors().back();
+        EXPECT_TRUE(IsNil("fraction"));
+    }
+}
+
 TEST_F(GameStateScriptTest, RecordClassAndTheDefaultTagName) {
     Scripts().DoString(R"(
         local r = CGameStateRecord()

@@ -126,6 +126,33 @@ TEST_F(PlayerProfilesTest, EditsOutsideTheCheckedPartsStillLoad) {
     EXPECT_EQ(manager->GetCurrPlayer()->VolumeVoice, 0.5f) << "an option without a value keeps its own";
 }
 
+// The options lie outside the checked part, so a hand-edited or older file may hold volumes
+// that are no finite number: each keeps its default, with a warning naming the file.
+TEST_F(PlayerProfilesTest, SavedVolumesThatAreNoFiniteNumberKeepTheirDefaults) {
+    SaveAlice();
+    Replace(AliceFile(), "<VolumeMusic>0.800000012</VolumeMusic>", "<VolumeMusic>nan</VolumeMusic>");
+    Replace(AliceFile(), "<VolumeSfx>0.5</VolumeSfx>", "<VolumeSfx>-inf</VolumeSfx>");
+    Replace(AliceFile(), "<VolumeVoice>0.5</VolumeVoice>", "<VolumeVoice>0.25</VolumeVoice>");
+    auto manager = Start();
+    const auto alice = manager->GetCurrPlayer();
+    ASSERT_NE(alice, nullptr);
+    EXPECT_EQ(alice->VolumeMusic, 0.5f);
+    EXPECT_EQ(alice->VolumeSfx, 0.5f);
+    EXPECT_EQ(alice->VolumeVoice, 0.25f);
+    EXPECT_EQ(host_->calls.front(), "volumes 0.5 0.5 0.25");
+    std::vector<std::string> warnings;
+    for (std::string entry : NewEntries()) {
+        if (!entry.empty() && entry.back() == '\n')
+            entry.pop_back();
+        if (scripttest::StartsWith(entry, "Warning: "))
+            warnings.push_back(entry);
+    }
+    const std::string file = "Warning: The profile \"" + AliceFile() + "\" has ";
+    EXPECT_EQ(warnings, (std::vector<std::string>{
+                            file + "VolumeMusic \"nan\", which is not a finite number; it stays 0.5",
+                            file + "VolumeSfx \"-inf\", which is not a finite number; it stays 0.5"}));
+}
+
 TEST_F(PlayerProfilesTest, ATamperedProfileIsSetAsideAndTheOthersLoad) {
     SaveAlice();
     {

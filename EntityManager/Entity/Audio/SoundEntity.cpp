@@ -1,6 +1,7 @@
 #include "EntityManager/Entity/Audio/SoundEntity.h"
 
 #include "audio/AudioManager.h"
+#include "audio/FiniteSetting.h"
 #include "host/sound/SoundStream.h"
 
 #include <algorithm>
@@ -61,7 +62,7 @@ void CSoundEntity::Go() {
 }
 
 void CSoundEntity::SetVolume(float volume) {
-    if (volume == volume_)
+    if (!AcceptFiniteSetting(volume, "Entity volume for track \"" + soundName_ + "\"", volume_) || volume == volume_)
         return;
     volume_ = std::clamp(volume, 0.001f, 0.999f);
     if (const auto track = Track())

@@ -23,6 +23,7 @@ public:
     void Stop() override;
     void Go() override;
     // The entity's volume, kept within [0.001, 0.999]; the track gets it times the category.
+    // A value that is not a finite number is refused with a warning.
     virtual void SetVolume(float volume);
 
     // The script's controls.

@@ -38,6 +38,8 @@ public:
 
 private:
     friend CConsole* GetConsole();
+    // Nothing in the engine fills the history; tests do, to see "ClearHistory" empty it.
+    friend struct ConsoleTestAccess;
 
     // Only the getter creates it; it starts with the lines printed before it existed.
     CConsole();

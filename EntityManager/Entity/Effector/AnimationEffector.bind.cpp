@@ -2,6 +2,7 @@
 // it is not queued with the entity manager, so only what drives it updates it.
 
 #include "EntityManager/Entity/Effector/AnimationEffectorEx.h"
+#include "script/ScriptIndex.h"
 #include "script/ScriptManager.h"
 
 #include <luabind/luabind.hpp>
@@ -9,6 +10,13 @@
 #include <cstdint>
 
 namespace PelorinEngine {
+namespace {
+
+// A channel beyond the int range stays outside 1..7 (the effector warns) instead of wrapping
+// into it; a fraction is a script error.
+int Channel(double channel) { return ScriptWholeInt(channel, "channel"); }
+
+} // namespace
 
 // The name is registered twice: the key-frame class with its one member first, then the
 // class with the delay and life window over it, which is what the global name ends up as.
@@ -22,7 +30,7 @@ void RegisterAnimationEffectorExBindings() {
             .def(luabind::constructor<>())
             .def("AttachTo", +[](Effector& e, CEntity* target) { e.AttachTo(target); })
             .def("SetMode", +[](Effector& e, std::uint32_t mode) { e.SetMode(mode); })
-            .def("SetKey", +[](Effector& e, int channel, float time, float value) { e.SetKey(channel, time, value); })
+            .def("SetKey", +[](Effector& e, double channel, float time, float value) { e.SetKey(Channel(channel), time, value); })
             .def("Play", +[](Effector& e) { e.Play(); })
             .def("Resume", +[](Effector& e) { e.Resume(); })
             .def("Stop", +[](Effector& e) { e.Stop(); })
@@ -43,8 +51,8 @@ void RegisterAnimationEffectorExBindings() {
             })
             .def("EraseAllKeys", +[](Effector& e) { e.EraseAllKeys(); })
             .def("SetCurrentTime", +[](Effector& e, float seconds) { e.SetCurrentTime(seconds); })
-            .def("IsSmoothMode", +[](const Effector& e, int channel) { return e.IsSmoothMode(channel); })
-            .def("SetSmoothMode", +[](Effector& e, int channel, bool smooth) { e.SetSmoothMode(channel, smooth); })
+            .def("IsSmoothMode", +[](const Effector& e, double channel) { return e.IsSmoothMode(Channel(channel)); })
+            .def("SetSmoothMode", +[](Effector& e, double channel, bool smooth) { e.SetSmoothMode(Channel(channel), smooth); })
             .def("IsDestroysOnEnd", +[](const Effector& e) { return e.IsDestroysOnEnd(); })
             .def("SetDestroysOnEnd", +[](Effector& e, bool destroys) { e.SetDestroysOnEnd(destroys); })
             .def("SetKeysMode", +[](Effector& e, std::uint32_t keysMode) { e.SetKeysMode(keysMode); })
