@@ -7,6 +7,7 @@
 #include "RunningGame.h"
 
 #include "EntityManager/Entity/GUI/ButtonEntity.h"
+#include "EntityManager/Entity/GUI/TextEntity.h"
 #include "EntityManager/EntityManager.h"
 #include "EntityManager/EntityRef.h"
 
