@@ -39,8 +39,12 @@ pgeVector GetMousePos() {
     return position;
 }
 
+// Scripts look once a frame: a key that went down in this frame counts as down, so a press
+// and release that came in the same frame is still seen.
 bool GetKeyState(double key) {
-    return Engine().GetPge()->Input_GetKeyState(static_cast<int>(CheckedScriptIndex(key, 256, "key code", "0..255")));
+    const int code = static_cast<int>(CheckedScriptIndex(key, 256, "key code", "0..255"));
+    PGE* pge = Engine().GetPge();
+    return pge->Input_GetKeyState(code) || pge->Input_KeyDown(code);
 }
 
 float GetRandomFloat(float min, float max) { return Engine().GetPge()->Random_Float(min, max); }

@@ -23,6 +23,11 @@ bool LeftButton(bool down) {
     return pge && (down ? pge->Input_KeyDown(kLeftButton) : pge->Input_KeyUp(kLeftButton));
 }
 
+bool LeftButtonHeld() {
+    PGE* pge = pgeInstance();
+    return pge && pge->Input_GetKeyState(kLeftButton);
+}
+
 CGameObject* Live(const EntityRef<CGameObject>& ref) { return ref.Expired() ? nullptr : ref.Get(); }
 
 } // namespace
@@ -85,11 +90,28 @@ void CScriptedGameScreen::Update(float dt) {
     }
     lastMouse_ = cursor;
 
-    if (CGameObject* under = Live(objectUnderMouse_)) {
-        if (LeftButton(true))
-            CallScript("OnObjectMouseDown", under);
-        else if (LeftButton(false))
-            CallScript("OnObjectMouseUp", under);
+    // A quick click brings its press and its release in one frame: both are told, in the order
+    // they came. Still held at the end of the frame, the release was the earlier click's.
+    const bool wentDown = LeftButton(true), wentUp = LeftButton(false);
+    const bool releaseFirst = wentDown && wentUp && LeftButtonHeld();
+    const char* calls[2] = {};
+    int count = 0;
+    if (wentUp && releaseFirst)
+        calls[count++] = "OnObjectMouseUp";
+    if (wentDown)
+        calls[count++] = "OnObjectMouseDown";
+    if (wentUp && !releaseFirst)
+        calls[count++] = "OnObjectMouseUp";
+    const bool wasActive = IsActive();
+    for (int i = 0; i < count; ++i) {
+        // The first handler may have deleted the object or the screen, or destroyed or paused
+        // the screen, which a later frame would not have updated either.
+        if (i > 0 && (life.expired() || (wasActive && !IsActive())))
+            return;
+        CGameObject* under = Live(objectUnderMouse_);
+        if (!under)
+            return;
+        CallScript(calls[i], under);
     }
 }
 

@@ -220,6 +220,38 @@ TEST(GUIControlTest, CoverRuleByLayerThenScreenZ) {
     }
 }
 
+// A control on top whose rectangle has no area (a button's title, a screen) owns no point:
+// the control below keeps the pointer, hears no leave, and the one on top is never hovered.
+TEST(GUIControlTest, AControlWithAnEmptyRectangleIsNeverHoveredAndCoversNothing) {
+    const struct {
+        const char* name;
+        float w, h;
+        bool upperHovered;
+        Journal lowerHeard;
+    } cases[] = {
+        {"empty", 0, 0, false, {"lower enter"}},
+        {"no width", 0, 40, false, {"lower enter"}},
+        {"no height", 40, 0, false, {"lower enter"}},
+        {"an area", 1, 1, true, {"lower leave", "lower leave", "lower leave"}},
+    };
+    const PointerAt pointer(100, 100);
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.name);
+        Journal journal, upperJournal;
+        Recorder lower(journal, "lower"), upper(upperJournal, "upper");
+        Place(lower, 100, 100, 50, 50);
+        Place(upper, 100, 100, k.w, k.h);
+        upper.SetLayer(2);
+        for (int frame = 0; frame < 3; ++frame) {
+            lower.Update(0);
+            upper.Update(0);
+        }
+        EXPECT_EQ(upper.IsHovered(), k.upperHovered);
+        EXPECT_EQ(lower.IsHovered(), !k.upperHovered);
+        EXPECT_EQ(journal, k.lowerHeard);
+    }
+}
+
 TEST(GUIControlTest, TheLowerControlIsLeftInEveryFrameTheUpperOneUpdates) {
     const PointerAt pointer(100, 100);
     EntityManager manager;

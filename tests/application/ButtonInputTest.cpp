@@ -7,6 +7,7 @@
 #include "RunningGame.h"
 
 #include "EntityManager/Entity/GUI/ButtonEntity.h"
+#include "EntityManager/Entity/GUI/TextEntity.h"
 #include "EntityManager/EntityManager.h"
 #include "EntityManager/EntityRef.h"
 
@@ -93,11 +94,13 @@ protected:
         return b;
     }
 
-    // Words: "in" and "out" move the pointer onto and off the button, "press" and "release"
-    // work the left button.
+    // Words: "in" and "out" move the pointer onto and off the button, "centre" onto its very
+    // middle, "press" and "release" work the left button.
     bool Word(const std::string& w) {
         if (w == "in" || w == "out")
             w == "in" ? pointer_.Move(kButtonX + 50, kButtonY - 15) : pointer_.Move(10, 10);
+        else if (w == "centre")
+            pointer_.Move(kButtonX, kButtonY);
         else if (w == "press" || w == "release")
             pointer_.Button(SDL_BUTTON_LEFT, w == "press");
         else
@@ -121,6 +124,8 @@ TEST_F(ButtonInputTest, WhatTheListenerHearsAndWhenTheActionRuns) {
     } cases[] = {
         {"in | press | release", true, "enter b, press b, depress b", "enter handler, action"},
         {"in press | release", true, "enter b, press b, depress b", "enter handler, action"},
+        // A quick click: the press and its release reach the game in one frame.
+        {"in | press release", true, "enter b, press b, depress b", "enter handler, action"},
         {"in press | out | release", true, "enter b, press b, leave b, depress b", "enter handler"},
         {"in press | out | in | release", true, "enter b, press b, leave b, enter b, depress b",
          "enter handler, enter handler, action"},
@@ -142,6 +147,21 @@ TEST_F(ButtonInputTest, WhatTheListenerHearsAndWhenTheActionRuns) {
         Frames("out release");
         Settle();
     }
+    EXPECT_EQ(CountEntries(Log(), "Error: "), 0u) << Log();
+}
+
+// The title is a text without a rectangle of its own, centred on the button one z step above
+// it: it takes neither the button's middle nor its clicks.
+TEST_F(ButtonInputTest, ATitledButtonIsClickedOnItsVeryMiddle) {
+    ScreenStandIn screen;
+    CButtonEntity* b = MakeButton(&screen);
+    b->SetTitle("Play");
+    Settle();
+    Frames("centre | | | press | release | | press release");
+    EXPECT_EQ(screen.Take(), "enter b, press b, depress b, press b, depress b");
+    EXPECT_EQ(TakeScriptLog(), "enter handler, action, action");
+    EXPECT_TRUE(b->IsMouseOver());
+    EXPECT_FALSE(b->GetTitleEntity()->IsHovered());
     EXPECT_EQ(CountEntries(Log(), "Error: "), 0u) << Log();
 }
 

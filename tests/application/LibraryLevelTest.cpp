@@ -166,6 +166,47 @@ TEST_F(LibraryLevelTest, TheCrowbarGoesToTheSlotAndOpensTheDrawer) {
     ExpectCleanLog();
 }
 
+// The same road with quick clicks, each press and its release in one frame: the crowbar is
+// found, taken up from the slot, put back and used; a task object flies.
+TEST_F(LibraryLevelTest, QuickClicksFindTakeUpAndUseTheCrowbar) {
+    OpenLevel();
+    TakeTrace();
+    const Placed tool = Layout("tool").front();
+    const Placed drawer = Layout("drawer").front();
+    const Placed first = Layout("task").front();
+
+    QuickClick(tool.x, tool.y);
+    Advance(0.25f);
+    EXPECT_EQ(Joined(TakeTrace()), "Level: OnObjectMouseDown " + tool.name + " 1\nInventory: AddTool " + tool.name +
+                                       "\nLevel: OnToolFound " + tool.name + "\n");
+    const struct {
+        const char* what;
+        int x, y;
+        std::string trace;
+    } uses[] = {
+        {"bare scene", kBareX, kBareY, "Level: OnToolApply\nInventory: PutBack " + tool.name + "\n"},
+        {"the drawer", drawer.x, drawer.y,
+         "Level: OnToolApply " + tool.name + " Drawer\nInventory: UseUp " + tool.name + "\nLevel: the drawer is open\n"},
+    };
+    for (const auto& use : uses) {
+        SCOPED_TRACE(use.what);
+        QuickClick(kSlotX, kSlotY);
+        Advance(0.25f);
+        EXPECT_EQ(Joined(TakeTrace(true)), "Level: OnToolApply\nLevel: OnSetTool " + tool.name + "\n");
+        EXPECT_EQ(Eval("play_field:GetTool()"), tool.name);
+        QuickClick(use.x, use.y);
+        Advance(0.25f);
+        EXPECT_EQ(Joined(TakeTrace(true)), use.trace);
+        EXPECT_EQ(Eval("play_field:GetTool()"), "");
+    }
+
+    QuickClick(first.x, first.y);
+    const std::string found = Joined(TakeTrace());
+    EXPECT_EQ(found.rfind("Level: OnObjectMouseDown " + first.name + " 1\n", 0), 0u) << found;
+    EXPECT_NE(found.find("Level: flight starts " + first.name + "\n"), std::string::npos) << found;
+    ExpectCleanLog();
+}
+
 // The lever in the opened drawer: a click pulls it up through its frames with its sound, once;
 // the torchlight along the left bookcase fades in over a second and takes no clicks.
 TEST_F(LibraryLevelTest, TheLeverInTheOpenDrawerRisesAndLightsTheBookcase) {

@@ -255,6 +255,21 @@ TEST_P(IntroSkipTest, APressLetGoSkipsTheIntroAndTheTitleFollowsOnce) {
     ExpectOneTitleAfterTheIntro("is skipped");
 }
 
+// A quick tap: the press and its release reach the game in the same frame.
+TEST_P(IntroSkipTest, APressAndItsReleaseInOneFrameSkipTheIntro) {
+    RunLua(kCountTitles);
+    Advance(1.0f);
+    RunLoopFrame(*Pge());
+    GetParam().push(true);
+    GetParam().push(false);
+    RunLoopFrame(*Pge());
+    RunLoopFrame(*Pge());
+    ASSERT_TRUE(IsNilGlobal("IntroVideo")) << Log();
+    ExpectMenuAfterTheTitle();
+    Advance(2.0f);
+    ExpectOneTitleAfterTheIntro("is skipped");
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Inputs, IntroSkipTest,
     ::testing::Values(

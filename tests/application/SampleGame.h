@@ -164,6 +164,17 @@ protected:
 
     void Click(int x, int y, std::uint8_t button = SDL_BUTTON_LEFT) { Drag(x, x, y, button); }
 
+    // A move to (x, y), one frame; then a press and its release there in one frame, as a
+    // quick tap on a loaded machine brings them; then one frame more.
+    void QuickClick(int x, int y) {
+        pointer.Move(x, y);
+        RunLoopFrame(*Pge());
+        pointer.Button(SDL_BUTTON_LEFT, true);
+        pointer.Button(SDL_BUTTON_LEFT, false);
+        RunLoopFrame(*Pge());
+        RunLoopFrame(*Pge());
+    }
+
     // A click on a button whose action changes screens, then the fade's half second.
     void ClickAndFade(int x, int y) {
         Click(x, y);

@@ -342,8 +342,39 @@ TEST_F(ScriptedGameScreenTest, TheLeftButtonGoesDownAndUpOnTheObjectUnderTheCurs
     EXPECT_EQ(Play("a | down | | up | rdown | rup | off down | up | a down up | "),
               (Strings{"OnObjectMouseEnter a", "OnObjectMouseDown a", "", "OnObjectMouseUp a",
                        "", "", "OnObjectMouseLeave a", "",
-                       // Down and up in one frame: the down counts.
-                       "OnObjectMouseEnter a, OnObjectMouseDown a", ""}));
+                       // Down and up in one frame: a quick click, both are told.
+                       "OnObjectMouseEnter a, OnObjectMouseDown a, OnObjectMouseUp a", ""}));
+}
+
+// A press and a release in one frame are told in the order they came: a quick click is a down
+// then an up; the release of a held button and a new press (a quick second click) an up then
+// a down. A handler that deletes the object or the screen ends the telling.
+TEST_F(ScriptedGameScreenTest, APressAndAReleaseInOneFrameAreToldInTheirOrder) {
+    const struct {
+        const char* frames;
+        const char* hook;
+        Strings heard;
+    } cases[] = {
+        {"a | down up", "", {"OnObjectMouseEnter a", "OnObjectMouseDown a, OnObjectMouseUp a"}},
+        {"a down | up down | up", "",
+         {"OnObjectMouseEnter a, OnObjectMouseDown a", "OnObjectMouseUp a, OnObjectMouseDown a", "OnObjectMouseUp a"}},
+        {"a | down up down up", "", {"OnObjectMouseEnter a", "OnObjectMouseDown a, OnObjectMouseUp a"}},
+        {"off | down up", "", {"", ""}},
+        {"a | down up", "hooks.OnObjectMouseDown = function(self) self.screen:DeleteObject('a') end",
+         {"OnObjectMouseEnter a", "OnObjectMouseDown a"}},
+        {"a down | up down", "hooks.OnObjectMouseUp = function(self) self.screen:DeleteObject('a') end",
+         {"OnObjectMouseEnter a, OnObjectMouseDown a", "OnObjectMouseUp a"}},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(::testing::Message() << k.frames << " " << k.hook);
+        CScriptedGameScreen* screen = Screen();
+        const std::weak_ptr<void> life = screen->GetLifeToken();
+        scripts_->ExpectClean(k.hook);
+        EXPECT_EQ(Play(k.frames), k.heard);
+        scripts_->ExpectClean("hooks = {}");
+        Play("off up");
+        Delete(screen, life);
+    }
 }
 
 TEST_F(ScriptedGameScreenTest, IgnoredNamesAreNotPickedUntilTheScreenStopsIgnoringThem) {
@@ -499,6 +530,8 @@ TEST_F(ScriptedGameScreenTest, AScreenDestroyedInItsOwnCallbackGoesQuietly) {
          {"OnObjectMouseEnter a", "OnObjectMouseDown a", "OnBeforeDestroy"}},
         {"self.screen:ScreenDestroy()", "a | down | up",
          {"OnObjectMouseEnter a", "OnObjectMouseDown a", "OnObjectMouseUp a"}},
+        // A quick click: the screen that is gone hears no release.
+        {"self.screen:Destroy()", "a | down up | ", {"OnObjectMouseEnter a", "OnObjectMouseDown a", "OnBeforeDestroy"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.how);

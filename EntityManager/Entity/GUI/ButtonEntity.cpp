@@ -179,7 +179,7 @@ bool CButtonEntity::TestPoint(float x, float y) const {
         return false;
     if (GetOpacity() < 0.001f)
         return false;
-    const pgeSprite* sprite = spriteOver_.filled ? spriteOver_.sprite.get() : currentSprite_;
+    const pgeSprite* sprite = HitSprite();
     if (!sprite)
         return CGUIControl::TestPoint(x, y);
     if (rectTestOnly_ || rectAndTextureTest_) {
@@ -200,6 +200,16 @@ bool CButtonEntity::TestPoint(float x, float y) const {
     if (!std::isfinite(d.x) || !std::isfinite(d.y))
         return false;
     return TestSpritePixel(*sprite, d.x, d.y);
+}
+
+const pgeSprite* CButtonEntity::HitSprite() const {
+    return spriteOver_.filled ? spriteOver_.sprite.get() : currentSprite_;
+}
+
+bool CButtonEntity::HasHitArea() const {
+    if (HitSprite() && !rectTestOnly_)
+        return true;
+    return CGUIControl::HasHitArea();
 }
 
 // Every call below may delete this button (a handler or a listener can); the life token
@@ -264,7 +274,7 @@ void CButtonEntity::Go() {
     pgeVector m;
     if (PGE* pge = pgeInstance())
         pge->Input_GetMousePos(&m.x, &m.y);
-    if (TestPoint(m.x, m.y))
+    if (HasHitArea() && TestPoint(m.x, m.y))
         OnMouseOver(true);
 }
 

@@ -48,6 +48,8 @@ public:
     void OnMouseOver(bool entered) override;
     // Pixel-exact on the over sprite (else the one drawn last), or the rectangle, or both.
     bool TestPoint(float x, float y) const override;
+    // Its pixels give it an area, unless the rectangle alone decides.
+    bool HasHitArea() const override;
 
     // The slot's contents are replaced in place, so a sprite handed out by GetSprite stays
     // valid for the button's whole life. A null sprite, or a name the resource script does
@@ -96,6 +98,8 @@ private:
     const Slot& SlotFor(Look look) const;
     void Fill(Slot& slot, const pgeSprite& sprite);
     void Empty(Slot& slot);
+    // The sprite the pixel test uses: the over sprite, else the one drawn last; null for none.
+    const pgeSprite* HitSprite() const;
 
     ListenerRef<CButtonListener> listener_;
     EntityRef<CTextEntity> title_;

@@ -79,6 +79,8 @@ bool CGUIControl::TestPoint(float x, float y) const {
     return rect_.x <= x && x <= right && rect_.y <= y && y <= bottom;
 }
 
+bool CGUIControl::HasHitArea() const { return rect_.w > 0.0f && rect_.h > 0.0f; }
+
 void CGUIControl::PerformAction() {
     if (!enabled_)
         return;
@@ -106,12 +108,12 @@ bool CGUIControl::IsCoveredBy(const CGUIControl& other) const {
 bool CGUIControl::UpdatePointerState() {
     const std::weak_ptr<void> life = GetLifeToken();
     const pgeVector m = GetGUIPointer();
-    if (TestPoint(m.x, m.y)) {
+    if (HasHitArea() && TestPoint(m.x, m.y)) {
         for (const ControlList::Entry& entry : ControlList::GetInstance().Snapshot()) {
             CGUIControl* other = entry.control;
             if (other == this || !entry.IsAlive())
                 continue;
-            if (!other->TestPoint(m.x, m.y) || other->IsPaused() || !other->IsVisible())
+            if (!other->HasHitArea() || !other->TestPoint(m.x, m.y) || other->IsPaused() || !other->IsVisible())
                 continue;
             if (IsCoveredBy(*other)) {
                 if (hovered_) {

@@ -40,6 +40,10 @@ public:
     virtual void OnRightButton(bool pressed);
     // The closed rectangle: borders count as inside.
     virtual bool TestPoint(float x, float y) const;
+    // Whether the pointer can rest on the control at all. A control hit-tested by an empty
+    // rectangle (a button's title, a screen) would own a single point: it is never hovered
+    // and covers nothing.
+    virtual bool HasHitArea() const;
 
     // Nothing while disabled; otherwise the sound, then the script method or function.
     // Script errors are logged and the frame goes on. The action may delete this control.

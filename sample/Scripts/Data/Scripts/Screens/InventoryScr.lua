@@ -18,10 +18,22 @@ function CInventory(className, screen)
 		return screen:HasObject(name) and screen:GetObject(name) or nil
 	end
 
-	-- Taken up on the release, so that the press that took it is not also its use.
+	-- The tool whose icon was let go on, taken up at the start of the next frame.
+	local taking = nil
+
+	-- Taken up after the release, so that the press that took it is not also its use. A quick
+	-- click brings its press and its release in one frame, and this screen hears both before
+	-- the play field hears the press: the tool is taken up once the play field had its turn.
 	function inventory:OnObjectMouseUp(object)
 		if play_field:GetTool() == '' then
-			local name = object:GetName()
+			taking = object:GetName()
+		end
+	end
+
+	function inventory:OnUpdate(dt)
+		local name = taking
+		taking = nil
+		if name ~= nil and play_field:GetTool() == '' and screen:HasObject(name) then
 			screen:IgnoreOnTestPoint(name)
 			play_field:SetTool(name)
 		end
