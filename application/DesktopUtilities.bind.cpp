@@ -19,24 +19,36 @@ DesktopFolders Folders() {
     return {host::ExecutableFolder(""), engine ? engine->GetUserDataFolder() : std::string()};
 }
 
-void SetWallpaper(const std::string& name) { SetSystemWallpaper(Folders(), name); }
+// The engine's platform, through which resources are read (loose files, then packs).
+PGE* Platform() {
+    const CEngine* engine = GetEngine();
+    return engine ? engine->GetPge() : nullptr;
+}
+
+void SetWallpaper(const std::string& name) {
+    if (PGE* pge = Platform())
+        SetSystemWallpaper(*pge, name);
+}
 
 bool SetWallpaperForScreen(const std::string& pictureFor43, const std::string& pictureForOthers) {
-    const CEngine* engine = GetEngine();
-    PGE* pge = engine ? engine->GetPge() : nullptr;
+    PGE* pge = Platform();
     return pge && SetSystemWallpaper(*pge, Folders(), pictureFor43, pictureForOthers);
 }
 
 void SetScreenSaver(const std::string& file) { SetSystemScreenSaver(Folders(), file); }
 
+void SaveInto(host::UserFolder folder, const std::string& resource, const std::string& target) {
+    if (PGE* pge = Platform())
+        SaveResourceIntoUserFolder(*pge, folder, resource, target);
+}
 void SaveIntoDocuments(const std::string& resource, const std::string& target) {
-    SaveResourceIntoUserFolder(host::UserFolder::Documents, host::ExecutableFolder(""), resource, target);
+    SaveInto(host::UserFolder::Documents, resource, target);
 }
 void SaveIntoMusic(const std::string& resource, const std::string& target) {
-    SaveResourceIntoUserFolder(host::UserFolder::Music, host::ExecutableFolder(""), resource, target);
+    SaveInto(host::UserFolder::Music, resource, target);
 }
 void SaveIntoPictures(const std::string& resource, const std::string& target) {
-    SaveResourceIntoUserFolder(host::UserFolder::Pictures, host::ExecutableFolder(""), resource, target);
+    SaveInto(host::UserFolder::Pictures, resource, target);
 }
 
 } // namespace

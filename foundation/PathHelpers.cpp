@@ -136,6 +136,27 @@ std::string PathInFolder(const std::string& folder, const std::string& path) {
     return absolute ? path : folder + path;
 }
 
+bool StaysInsideFolder(const std::string& path) {
+    if (path.find('\0') != std::string::npos || RootLength(path) > 0 || (path.size() > 1 && path[1] == ':'))
+        return false;
+    std::ptrdiff_t depth = 0;
+    std::size_t start = 0;
+    while (start <= path.size()) {
+        std::size_t end = path.find_first_of("\\/", start);
+        if (end == std::string::npos)
+            end = path.size();
+        const std::size_t length = end - start;
+        if (length == 2 && path.compare(start, 2, "..") == 0) {
+            if (--depth < 0)
+                return false;
+        } else if (length > 0 && !(length == 1 && path[start] == '.')) {
+            ++depth;
+        }
+        start = end + 1;
+    }
+    return true;
+}
+
 std::string MakeAbsolutePath(const std::string& path) {
     // Without the executable's folder the path stays relative, to the working directory.
     return Backslashed(PathInFolder(host::ExecutableFolder(""), path));

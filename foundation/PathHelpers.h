@@ -34,6 +34,11 @@ std::string NormalizeResourcePath(const std::string& path);
 // The path as it is when absolute (a drive "X:" or a leading '/'), otherwise behind the
 // folder, which ends in its separator or is empty. No separator is changed.
 std::string PathInFolder(const std::string& folder, const std::string& path);
+// True when the path, put behind a folder, names that folder or something inside it: it
+// is not rooted ('/' or '\' first, or a drive "X:"), holds no 0 byte (the system would cut
+// it there), and no ".." climbs above where it starts ('\' read as '/'). Read as written:
+// links on disk are not followed.
+bool StaysInsideFolder(const std::string& path);
 // PathInFolder of the executable's folder, then every '/' becomes '\'. A leading '\' is
 // not a root here, so "\a" goes behind the folder too. An empty path gives the executable's
 // folder. When that folder cannot be found the path stays relative.

@@ -3,10 +3,12 @@
 // real desktop never changes.
 #include "application/DesktopUtilities.h"
 #include "host/desktop/ProgramStart.h"
+#include "host/zip/ZipWriter.h"
 #include "platform/BmpFile.h"
 #include "platform/PgeTestSupport.h"
 #include "platform/ResourceFiles.h"
 #include "support/EnvironmentOverride.h"
+#include "support/Text.h"
 
 #include <gtest/gtest.h>
 
@@ -23,8 +25,9 @@ using testsupport::ReadFile;
 using testsupport::WriteFile;
 using Argv = std::vector<std::string>;
 
-// A home with its own user-dirs.dirs, the game's folder, a save folder and a working
-// directory, all in one temporary folder; the starter only records.
+// A home with its own user-dirs.dirs, the game's folder (where resources are read from), a
+// save folder and a working directory, all in one temporary folder; the starter only
+// records.
 class DesktopUtilitiesTest : public pgetest::PgeFixture {
 protected:
     void SetUp() override {
@@ -36,6 +39,7 @@ protected:
             fs::create_directories(home_ + "/" + folder);
         fs::create_directories(folders_.saveFolder);
         fs::create_directories(folders_.appFolder);
+        ResourceFiles::SetAppFolderForTests(folders_.appFolder);
         oldCwd_ = fs::current_path();
         fs::current_path(folders_.appFolder);
         host::SetProgramStarter([this](const Argv& argv) {
@@ -45,6 +49,7 @@ protected:
     }
     void TearDown() override {
         host::SetProgramStarter(nullptr);
+        ResourceFiles::SetAppFolderForTests("");
         fs::current_path(oldCwd_);
         PgeFixture::TearDown();
     }
@@ -54,6 +59,18 @@ protected:
         return {{"gsettings", "set", "org.gnome.desktop.background", "picture-uri", "file://" + path},
                 {"gsettings", "set", "org.gnome.desktop.background", "picture-uri-dark", "file://" + path}};
     }
+
+    // A pack without a password beside the game, attached; entries are (name, content).
+    void AttachPack(const std::vector<std::pair<std::string, std::string>>& entries) {
+        const std::string path = folders_.appFolder + "extras.pak";
+        host::ZipWriter writer(path);
+        for (const auto& [name, content] : entries)
+            ASSERT_TRUE(writer.Add(name, content.data(), content.size(), "")) << writer.Error();
+        ASSERT_TRUE(writer.Commit()) << writer.Error();
+        ASSERT_TRUE(pge_->Resource_AttachPack(path.c_str()));
+    }
+
+    std::size_t Warnings() const { return testsupport::Count(log_.Text(), "Warning: "); }
 
     pgetest::TempDir dir_;
     pgetest::LogCapture log_{dir_};
@@ -75,7 +92,7 @@ TEST_F(DesktopUtilitiesTest, CopiesReplaceFilesInEachUserFolder) {
         const std::string target = home_ + "/" + name + "/Theme Song.ogg";
         WriteFile(target, "old");
         // Content names are found whatever their case or separators.
-        EXPECT_TRUE(PelorinEngine::SaveResourceIntoUserFolder(folder, folders_.appFolder, "data\\extras\\THEME.ogg",
+        EXPECT_TRUE(PelorinEngine::SaveResourceIntoUserFolder(*pge_, folder, "data\\extras\\THEME.ogg",
                                                                "Theme Song.ogg"))
             << name;
         EXPECT_EQ(ReadFile(target), "new content") << name;
@@ -84,14 +101,14 @@ TEST_F(DesktopUtilitiesTest, CopiesReplaceFilesInEachUserFolder) {
 
 TEST_F(DesktopUtilitiesTest, FailedCopiesLeaveThingsAsTheyWere) {
     WriteFile(home_ + "/Music/Theme.ogg", "old");
-    EXPECT_FALSE(PelorinEngine::SaveResourceIntoUserFolder(host::UserFolder::Music, folders_.appFolder, "Missing.ogg",
+    EXPECT_FALSE(PelorinEngine::SaveResourceIntoUserFolder(*pge_, host::UserFolder::Music, "Missing.ogg",
                                                            "Theme.ogg"));
     EXPECT_EQ(ReadFile(home_ + "/Music/Theme.ogg"), "old");
 
     // A missing user folder is not made.
     WriteFile(folders_.appFolder + "Theme.ogg", "new");
     fs::remove_all(home_ + "/Pictures");
-    EXPECT_FALSE(PelorinEngine::SaveResourceIntoUserFolder(host::UserFolder::Pictures, folders_.appFolder, "Theme.ogg",
+    EXPECT_FALSE(PelorinEngine::SaveResourceIntoUserFolder(*pge_, host::UserFolder::Pictures, "Theme.ogg",
                                                            "Theme.ogg"));
     EXPECT_FALSE(fs::exists(home_ + "/Pictures"));
     EXPECT_TRUE(started_.empty());
@@ -102,7 +119,7 @@ TEST_F(DesktopUtilitiesTest, CopyTargetsStayInTheUserFolder) {
     WriteFile(folders_.appFolder + "Theme.ogg", "new");
     WriteFile(home_ + "/outside.ogg", "old");
     for (const char* target : {"../outside.ogg", "sub/x.ogg", "sub\\x.ogg", "/abs.ogg", "", ".", ".."}) {
-        EXPECT_FALSE(PelorinEngine::SaveResourceIntoUserFolder(host::UserFolder::Music, folders_.appFolder, "Theme.ogg",
+        EXPECT_FALSE(PelorinEngine::SaveResourceIntoUserFolder(*pge_, host::UserFolder::Music, "Theme.ogg",
                                                                target))
             << target;
     }
@@ -110,21 +127,65 @@ TEST_F(DesktopUtilitiesTest, CopyTargetsStayInTheUserFolder) {
     EXPECT_EQ(std::distance(fs::directory_iterator(home_ + "/Music"), fs::directory_iterator()), 0);
 }
 
+// Resources are the game's own files, beside the executable or in its packs: a name that
+// climbs out of the game's folder is refused with a warning, even where a file is there.
+TEST_F(DesktopUtilitiesTest, CopiesTakeTheirResourceFromTheGameOnly) {
+    const std::string outside = dir_.Path().string() + "/secret.txt";
+    WriteFile(outside, "not the game's");
+    WriteFile(folders_.appFolder + "Data/Theme.ogg", "the song");
+    const std::string refused[] = {"../secret.txt", "..\\secret.txt", "Data/../../secret.txt",
+                                   "Data\\..\\..\\secret.txt", outside, "../../../../../../../.." + outside};
+    for (const std::string& resource : refused) {
+        const std::size_t before = Warnings();
+        EXPECT_FALSE(PelorinEngine::SaveResourceIntoUserFolder(*pge_, host::UserFolder::Music, resource, "copy.txt"))
+            << resource;
+        EXPECT_EQ(Warnings(), before + 1) << resource;
+        EXPECT_NE(log_.Text().find("Warning: The resource " + resource + " lies outside the game's folder"),
+                  std::string::npos)
+            << log_.Text();
+    }
+    EXPECT_FALSE(fs::exists(home_ + "/Music/copy.txt"));
+
+    // Climbing back in stays inside; a file that only a pack holds is copied from there.
+    EXPECT_TRUE(PelorinEngine::SaveResourceIntoUserFolder(*pge_, host::UserFolder::Music, "Data/../Data/Theme.ogg",
+                                                          "loose.ogg"));
+    EXPECT_EQ(ReadFile(home_ + "/Music/loose.ogg"), "the song");
+    AttachPack({{"Data/Extras/Packed.ogg", "the packed song"}});
+    EXPECT_TRUE(PelorinEngine::SaveResourceIntoUserFolder(*pge_, host::UserFolder::Music, "data\\extras\\PACKED.ogg",
+                                                          "packed.ogg"));
+    EXPECT_EQ(ReadFile(home_ + "/Music/packed.ogg"), "the packed song");
+}
+
 TEST_F(DesktopUtilitiesTest, WallpaperCopiesTheJpegIntoDocumentsUnderItsBareName) {
     WriteFile(folders_.appFolder + "Data/Wallpapers/w1.jpg", "jpeg bytes");
     WriteFile(home_ + "/Docs/w1.jpg", "older wallpaper");
-    PelorinEngine::SetSystemWallpaper(folders_, "Data/Wallpapers/w1");
+    PelorinEngine::SetSystemWallpaper(*pge_, "Data/Wallpapers/w1");
     EXPECT_EQ(ReadFile(home_ + "/Docs/w1.jpg"), "jpeg bytes");
     EXPECT_EQ(started_, WallpaperSetter(home_ + "/Docs/w1.jpg"));
 }
 
-TEST_F(DesktopUtilitiesTest, WallpaperPointsAtTheSaveFolderWhenDocumentsCannotBeWritten) {
+// The wallpaper is only ever the copy just made; without one it stays as it was.
+TEST_F(DesktopUtilitiesTest, WallpaperIsSetOnlyToTheCopyMade) {
     WriteFile(folders_.appFolder + "w2.jpg", "jpeg bytes");
+    WriteFile(dir_.Path().string() + "/w3.jpg", "outside the game");
+    PelorinEngine::SetSystemWallpaper(*pge_, "Missing");
+    PelorinEngine::SetSystemWallpaper(*pge_, "../w3");
+    EXPECT_FALSE(fs::exists(home_ + "/Docs/w3.jpg"));
+    EXPECT_EQ(Warnings(), 1u) << log_.Text();
+
+    // Documents cannot be written: no copy there, and none in the save folder either.
     fs::remove_all(home_ + "/Docs");
-    PelorinEngine::SetSystemWallpaper(folders_, "w2");
+    PelorinEngine::SetSystemWallpaper(*pge_, "w2");
     EXPECT_FALSE(fs::exists(home_ + "/Docs"));
     EXPECT_FALSE(fs::exists(folders_.saveFolder + "w2.jpg"));
-    EXPECT_EQ(started_, WallpaperSetter(folders_.saveFolder + "w2.jpg"));
+    EXPECT_TRUE(started_.empty());
+
+    // A picture that only a pack holds is copied out of it and becomes the wallpaper.
+    fs::create_directories(home_ + "/Docs");
+    AttachPack({{"Data/Wallpapers/Packed.jpg", "packed jpeg"}});
+    PelorinEngine::SetSystemWallpaper(*pge_, "Data\\Wallpapers\\Packed");
+    EXPECT_EQ(ReadFile(home_ + "/Docs/Packed.jpg"), "packed jpeg");
+    EXPECT_EQ(started_, WallpaperSetter(home_ + "/Docs/Packed.jpg"));
 }
 
 TEST_F(DesktopUtilitiesTest, OnlyExeFilesAreStartedAsScreenSavers) {
@@ -135,7 +196,7 @@ TEST_F(DesktopUtilitiesTest, OnlyExeFilesAreStartedAsScreenSavers) {
     const Case cases[] = {
         {"Saver.exe", true},           {"My Saver; rm x.exe", true}, {"Saver.scr", false},
         {"Saver.EXE", false},          {"Saverexe", false},          {"Saver.exe.txt", false},
-        {"Saver.exe/Readme", false},
+        {"Saver.exe/Readme", false},   {"Extras/../Saver.exe", true},
     };
     for (const Case& c : cases) {
         started_.clear();
@@ -144,6 +205,23 @@ TEST_F(DesktopUtilitiesTest, OnlyExeFilesAreStartedAsScreenSavers) {
             c.started ? std::vector<Argv>{{folders_.appFolder + c.file}} : std::vector<Argv>{};
         EXPECT_EQ(started_, expected) << c.file;
     }
+    EXPECT_EQ(Warnings(), 0u) << log_.Text();
+}
+
+// A program the game starts is one of its own files.
+TEST_F(DesktopUtilitiesTest, ScreenSaversOutsideTheGameFolderAreRefused) {
+    const std::string outside = dir_.Path().string() + "/Saver.exe";
+    WriteFile(outside, "a program");
+    for (const std::string file : {"../Saver.exe", "..\\Saver.exe", "Extras/../../Saver.exe", "/usr/bin/Saver.exe",
+                                   "\\Saver.exe", "C:\\Saver.exe", "Extras\\..\\..\\Saver.exe"}) {
+        const std::size_t before = Warnings();
+        PelorinEngine::SetSystemScreenSaver(folders_, file);
+        EXPECT_EQ(Warnings(), before + 1) << file;
+    }
+    EXPECT_NE(log_.Text().find("Warning: The screen saver ../Saver.exe lies outside the game's folder"),
+              std::string::npos)
+        << log_.Text();
+    EXPECT_TRUE(started_.empty());
 }
 
 TEST_F(DesktopUtilitiesTest, ScreenSaverWithoutAFolderIsNeverLookedUpOnPath) {
@@ -165,7 +243,6 @@ TEST(DesktopUtilities, FourByThreeScreens) {
 const std::vector<uint8_t> kPicture = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18};
 
 TEST_F(DesktopUtilitiesTest, TwoPictureWallpaperChoosesByScreenShapeAndSavesABmp) {
-    ResourceFiles::SetAppFolderForTests(folders_.appFolder);
     Initiate();
     ASSERT_TRUE(WriteBmp24(folders_.appFolder + "Wide.bmp", 3, 2, kPicture));
     ASSERT_TRUE(WriteBmp24(folders_.appFolder + "Square.bmp", 3, 2, kPicture));
@@ -187,11 +264,42 @@ TEST_F(DesktopUtilitiesTest, TwoPictureWallpaperChoosesByScreenShapeAndSavesABmp
         EXPECT_EQ(started_, WallpaperSetter(target)) << c.width;
         fs::remove(target);
     }
-    ResourceFiles::SetAppFolderForTests("");
+}
+
+// The pictures are looked for where they are loaded from: beside the executable, then in
+// the packs; never outside the game's folder.
+TEST_F(DesktopUtilitiesTest, TwoPictureWallpaperFindsPackedPicturesButNoneOutside) {
+    Initiate();
+    display_.desktop = {1920, 1080, host::PixelFormat::X8R8G8B8};
+    std::vector<uint8_t> encoded;
+    ASSERT_TRUE(EncodeBmp24(3, 2, kPicture, encoded));
+    const std::string picture(encoded.begin(), encoded.end());
+    AttachPack({{"Data/Wallpapers/Square.bmp", picture}, {"Data/Wallpapers/Wide.bmp", picture}});
+    EXPECT_TRUE(PelorinEngine::SetSystemWallpaper(*pge_, folders_, "Data\\Wallpapers\\Square.bmp",
+                                                  "Data\\Wallpapers\\Wide.bmp"));
+    EXPECT_EQ(ReadFile(home_ + "/Docs/Wide.bmp"), picture);
+    EXPECT_EQ(started_, WallpaperSetter(home_ + "/Docs/Wide.bmp"));
+
+    // Either picture above the game's folder refuses the call, though both would load.
+    started_.clear();
+    fs::remove(home_ + "/Docs/Wide.bmp");
+    ASSERT_TRUE(WriteBmp24(dir_.Path().string() + "/Outside.bmp", 3, 2, kPicture));
+    const std::pair<std::string, std::string> refused[] = {
+        {"../Outside.bmp", "Data/Wallpapers/Wide.bmp"},
+        {"Data/Wallpapers/Square.bmp", "Data/../../Outside.bmp"},
+        {"Data/Wallpapers/Square.bmp", dir_.Path().string() + "/Outside.bmp"},
+    };
+    for (const auto& [for43, forOthers] : refused) {
+        const std::size_t before = Warnings();
+        EXPECT_FALSE(PelorinEngine::SetSystemWallpaper(*pge_, folders_, for43, forOthers)) << forOthers;
+        EXPECT_EQ(Warnings(), before + 1) << forOthers;
+    }
+    EXPECT_FALSE(fs::exists(home_ + "/Docs/Wide.bmp"));
+    EXPECT_FALSE(fs::exists(home_ + "/Docs/Outside.bmp"));
+    EXPECT_TRUE(started_.empty());
 }
 
 TEST_F(DesktopUtilitiesTest, TwoPictureWallpaperFailsWithoutAPicture) {
-    ResourceFiles::SetAppFolderForTests(folders_.appFolder);
     Initiate();
     display_.desktop = {1920, 1080, host::PixelFormat::X8R8G8B8};
     // Neither exists.
@@ -204,7 +312,6 @@ TEST_F(DesktopUtilitiesTest, TwoPictureWallpaperFailsWithoutAPicture) {
     EXPECT_FALSE(PelorinEngine::SetSystemWallpaper(*pge_, folders_, "Square.bmp", "Wide.bmp"));
     EXPECT_FALSE(fs::exists(home_ + "/Docs/Wide.bmp"));
     EXPECT_TRUE(started_.empty());
-    ResourceFiles::SetAppFolderForTests("");
 }
 
 } // namespace

@@ -74,6 +74,45 @@ TEST(PathHelpers, NormalizeAndMakeAbsolute) {
         EXPECT_EQ(MakeAbsolutePath(c.path), c.expected) << c.path;
 }
 
+// Paths that scripts hand over to be taken from the game's folder.
+TEST(PathHelpers, StaysInsideFolder) {
+    using namespace std::string_literals;
+    const struct {
+        std::string path;
+        bool inside;
+    } cases[] = {
+        {"Data/Music/Theme.ogg", true},
+        {"Data\\Music\\Theme.ogg", true},
+        {"Data/../Data/x", true},
+        {"a/b/../../x", true},
+        {"a/..", true},
+        {"./x", true},
+        {"a//b/./c", true},
+        {"...", true},
+        {"..x/y", true},
+        {"x..", true},
+        {"ab:c", true},  // a colon further on is part of a Linux name
+        {"", true},
+        {"..", false},
+        {"../x", false},
+        {"..\\x", false},
+        {"a/../../x", false},
+        {"a\\..\\..\\x", false},
+        {"a/b/../../../x", false},
+        {"./../x", false},
+        {"../../../../../../../etc/hostname", false},
+        {"/etc/hostname", false},
+        {"\\etc\\hostname", false},
+        {"C:/x", false},
+        {"c:\\x", false},
+        {"C:x", false},
+        {"..\0/x"s, false},  // the system would stop reading at the 0
+        {"..\0.exe"s, false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(StaysInsideFolder(c.path), c.inside) << c.path;
+}
+
 class FileSystemHelpers : public ::testing::Test {
 protected:
     void SetUp() override {
