@@ -178,7 +178,9 @@ pgeCursor StandardArrow() {
 }
 
 void ShowSystemCursor(pgeCursor cursor) {
-    // SDL shows a new cursor at once: nothing has to move the mouse to make it appear.
+    // SDL shows a new cursor at once: nothing has to move the mouse to make it appear. A warp
+    // to the pointer's own place is left out: it queues a motion event of its own, and the
+    // platform's warp, into the window, would pull a pointer that is outside back in.
     if (PGEHost* host = pgeHost())
         host->System_SetCursor(cursor);
 }

@@ -1,6 +1,7 @@
 // The engine's built-in resource script: what it declares, and the start-up that parses it
 // and loads its cursors.
 #include "AppSandbox.h"
+#include "RunningGame.h"
 
 #include "application/BuiltInResourceScript.h"
 #include "application/GameApplication.h"
@@ -17,6 +18,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 using namespace apptest;
@@ -26,6 +28,73 @@ namespace {
 using T = ResourceScriptTokenizer;
 
 const std::vector<std::string> kDirections = {"Left", "Right", "Up", "Down", "LeftUp", "LeftDown", "RightDown", "RightUp"};
+
+// The script's declarations at the top level, each as its words up to its opening brace,
+// such as "Animation CursorLeft : CursorDirection".
+std::vector<std::string> Declarations(std::string_view script) {
+    std::vector<std::string> declarations;
+    T tokens(script, "built-in");
+    std::string words;
+    int depth = 0;
+    for (tokens.Next(); tokens.Kind() != T::kEnd; tokens.Next()) {
+        if (tokens.Kind() == T::kOpenBrace) {
+            if (depth++ == 0)
+                declarations.push_back(words);
+            words.clear();
+        } else if (tokens.Kind() == T::kCloseBrace) {
+            --depth;
+        } else if (depth == 0) {
+            words += (words.empty() ? "" : " ") + tokens.Text();
+        }
+    }
+    EXPECT_EQ(words, "") << "words after the last declaration";
+    return declarations;
+}
+
+// The comment lines of the script, in order.
+std::vector<std::string> Comments(std::string_view script) {
+    std::vector<std::string> comments;
+    std::string line;
+    for (char c : script) {
+        if (c == '\n' || c == '\0') {
+            if (!line.empty() && line[0] == ';')
+                comments.push_back(line);
+            line.clear();
+        } else {
+            line += c;
+        }
+    }
+    return comments;
+}
+
+// The script is the engine's alone: a game's own looks and fonts come from its pictures and
+// files, so nothing of one game is inherited by every other.
+TEST(BuiltInResourceScript, HoldsTheEnginesResourcesAndNothingElse) {
+    std::vector<std::string> expected = {
+        "Texture PGEParticles",
+        "Sprite ZoneHighlightParticle",
+        "Sprite HintNewParticle",
+        "Texture CursorDefault",
+        "Animation CursorDefault",
+        "Texture CursorActive",
+        "Animation CursorActive",
+        "Animation CursorTool",
+        "Texture CursorGlass",
+        "Animation CursorGlass",
+        "Texture CursorLeft",
+        "Animation CursorDirection",
+        "Animation CursorLeft : CursorDirection",
+    };
+    for (const std::string& direction : {"Right", "Up", "Down", "LeftUp", "LeftDown", "RightDown", "RightUp"}) {
+        expected.push_back("Texture Cursor" + direction);
+        expected.push_back("Animation Cursor" + direction + " : CursorDirection");
+    }
+    const std::string_view script = PelorinEngine::BuiltInResourceScript();
+    EXPECT_EQ(Declarations(script), expected);
+    EXPECT_EQ(Comments(script), (std::vector<std::string>{";Particles", ";ALPHABLEND", ";COLORADD", ";COLORMUL", ";Cursors"}));
+    EXPECT_EQ(script.substr(0, 11), ";Particles\n");
+    EXPECT_EQ(script.back(), '\0');
+}
 
 TEST(BuiltInResourceScript, DeclaresTheParticleSpritesAndTheCursors) {
     PGE* pge = pgeCreate();
@@ -149,6 +218,18 @@ TEST_F(BuiltInResourcesStartup, StartUpLoadsEveryCursorAndLeavesTheParticlesForL
     EXPECT_EQ(FirstOutOfOrder(sandbox.Log(), {"Info: EntityManager is destroyed: ", "Info: ResourceManager is destroyed.",
                                               "Info: Graphic engine is shutdown."}),
               "");
+}
+
+// The game's fonts are files of its own; none is the resource "Main" that list boxes measure
+// their rows by, so a new list box has rows of 35 and the game sets its own.
+TEST_F(BuiltInResourcesStartup, AListBoxOfTheStartedGameHasRowsOf35) {
+    ASSERT_TRUE(std::filesystem::exists(sandbox.WorkDir() / "Data" / "Fonts" / "Main.fnt"));
+    auto app = std::make_unique<GameApplication>();
+    ASSERT_TRUE(app->Init());
+    EXPECT_EQ(app->GetResourceManager()->GetFont("Main"), nullptr);
+    RunLua("rows = CreateListBoxEntityEx('rows', nil):GetLineHeight()");
+    EXPECT_EQ(GlobalAs<float>("rows"), 35.0f) << sandbox.Log();
+    app.reset();
 }
 
 TEST_F(BuiltInResourcesStartup, AMissingCursorPictureIsLoggedAndTheGameStillStarts) {

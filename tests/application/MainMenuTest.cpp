@@ -6,7 +6,6 @@
 #include "SampleGame.h"
 
 #include "platform/pgeFont.h"
-#include "platform/pgeResourceManager.h"
 #include "resources/ResourceManager.h"
 
 #include <SDL.h>
@@ -82,45 +81,43 @@ protected:
 
 TEST_F(MainMenuTest, BothFontsHoldEveryPrintableCharacterOnTheirPage) {
     const struct {
-        const char* resource;
         const char* file;
         float lineHeight;
     } fonts[] = {
-        {"Main", "Data/Fonts/Main.fnt", 32},
-        {"Small", "Data/Fonts/Small.fnt", 20},
+        {"Data/Fonts/Main.fnt", 32},
+        {"Data/Fonts/Small.fnt", 20},
     };
     for (const auto& f : fonts) {
         SCOPED_TRACE(f.file);
-        // The resource script's font and the cache's, which text entities draw with.
+        // The cache's font, which text entities draw with.
         const PelorinEngine::CResourceManager::FontPointer cached =
             PelorinEngine::CResourceManager::GetInstance().GetFont(f.file);
-        for (pgeFont* font : {app->GetResourceManager()->GetFont(f.resource), cached.Get()}) {
-            ASSERT_NE(font, nullptr);
-            EXPECT_EQ(font->GetHeight(), f.lineHeight);
-            ASSERT_EQ(font->GetPages().size(), 1u);
-            const pgeTexture page = font->GetPages()[0];
-            ASSERT_NE(page, 0u);
-            const float pageW = static_cast<float>(Pge()->Texture_GetWidth(page, true));
-            const float pageH = static_cast<float>(Pge()->Texture_GetHeight(page, true));
-            int glyphs = 0;
-            for (uint32_t code = 0; code < 256; ++code) {
-                const pgeFont::CharData* glyph = font->GetGlyph(code);
-                if (!glyph)
-                    continue;
-                ++glyphs;
-                EXPECT_TRUE(code >= 32 && code <= 126) << code;
-                float x, y, w, h;
-                glyph->sprite->GetTextureRect(&x, &y, &w, &h);
-                EXPECT_EQ(glyph->sprite->GetTexture(), page) << code;
-                EXPECT_GT(w, 0.0f) << code;
-                EXPECT_EQ(h, f.lineHeight) << code;
-                EXPECT_LE(x + w, pageW) << code;
-                EXPECT_LE(y + h, pageH) << code;
-            }
-            EXPECT_EQ(glyphs, 95);
-            // Narrow letters take less room than wide ones: the advances follow the ink.
-            EXPECT_LT(font->GetStringWidthNarrow("iiii"), font->GetStringWidthNarrow("WWWW"));
+        pgeFont* font = cached.Get();
+        ASSERT_NE(font, nullptr);
+        EXPECT_EQ(font->GetHeight(), f.lineHeight);
+        ASSERT_EQ(font->GetPages().size(), 1u);
+        const pgeTexture page = font->GetPages()[0];
+        ASSERT_NE(page, 0u);
+        const float pageW = static_cast<float>(Pge()->Texture_GetWidth(page, true));
+        const float pageH = static_cast<float>(Pge()->Texture_GetHeight(page, true));
+        int glyphs = 0;
+        for (uint32_t code = 0; code < 256; ++code) {
+            const pgeFont::CharData* glyph = font->GetGlyph(code);
+            if (!glyph)
+                continue;
+            ++glyphs;
+            EXPECT_TRUE(code >= 32 && code <= 126) << code;
+            float x, y, w, h;
+            glyph->sprite->GetTextureRect(&x, &y, &w, &h);
+            EXPECT_EQ(glyph->sprite->GetTexture(), page) << code;
+            EXPECT_GT(w, 0.0f) << code;
+            EXPECT_EQ(h, f.lineHeight) << code;
+            EXPECT_LE(x + w, pageW) << code;
+            EXPECT_LE(y + h, pageH) << code;
         }
+        EXPECT_EQ(glyphs, 95);
+        // Narrow letters take less room than wide ones: the advances follow the ink.
+        EXPECT_LT(font->GetStringWidthNarrow("iiii"), font->GetStringWidthNarrow("WWWW"));
     }
 }
 

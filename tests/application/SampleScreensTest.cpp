@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <vector>
 
 using namespace apptest;
 
@@ -199,6 +200,38 @@ TEST_F(SampleScreensTest, TheOptionsAreThereAfterARestart) {
     OpenOptions();
     RunLua(kShown);
     EXPECT_EQ(GlobalAs<std::string>("shown"), chosen);
+    ExpectCleanLog();
+}
+
+// The planks' looks are cut from their sheets by the scripts; the buttons draw copies of
+// them. A full collection of the scripts' garbage leaves every plank as it was drawn: wood,
+// the same before and after.
+TEST_F(SampleScreensTest, ThePlanksKeepTheirPicturesThroughAFullCollection) {
+    struct Spot {
+        const char* plank;
+        int x, y;
+    };
+    const auto expectKept = [this](const std::vector<Spot>& spots) {
+        const testsupport::Image before = Frame();
+        RunLua("collectgarbage('collect')");
+        const testsupport::Image after = Frame();
+        for (const Spot& spot : spots) {
+            SCOPED_TRACE(spot.plank);
+            const testsupport::Rgb wood = before.At(spot.x, spot.y);
+            EXPECT_GT(wood.r, wood.b + 40) << wood;
+            EXPECT_EQ(after.At(spot.x, spot.y), wood);
+        }
+    };
+    OpenMenu();
+    pointer.Move(100, 100);
+    RunLoopFrame(*Pge());
+    // Left of the captions.
+    expectKept({{"Play", kButtonX, 455}, {"Players", kButtonX, 525}});
+    ClickAndFade(kButtonX, kMenuPlayersY);
+    ASSERT_EQ(Eval("PlayersRoot ~= nil and PlayersRoot:GetOpacity()"), "1") << Log();
+    pointer.Move(100, 100);
+    RunLoopFrame(*Pge());
+    expectKept({{"OK", kButtonX, 674}, {"Create", kCreateX - 50, kShortButtonY}, {"Delete", kDeleteX + 50, kShortButtonY}});
     ExpectCleanLog();
 }
 

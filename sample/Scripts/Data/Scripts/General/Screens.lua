@@ -17,7 +17,9 @@ TEXT_COLOUR = 'FFF0C45A'
 HOVER_COLOUR = 'FFFFF4D0'
 NAME_COLOUR = 'FFFFF0D8'
 
--- The short planks: three looks of 124 x 44, one above the other.
+-- The planks: three looks one above the other, 260 x 64 for the long ones, 124 x 44 for
+-- the short ones.
+local PLANK_W, PLANK_H = 260, 64
 local SMALL_W, SMALL_H = 124, 44
 
 -- The buttons under the pointer, by name, as the screens report them.
@@ -99,28 +101,29 @@ function AddText(screen, text, x, y, colour)
 	return text
 end
 
--- The three looks of the short plank, cut from their sheet.
-local function SmallLooks()
-	local looks = {}
-	for n = 0, 2 do
-		local look = CreateAnimationByTextureName(MENU_TEXTURES .. 'SmallButtons.png')
-		look:SetTextureRect(0, n * SMALL_H, SMALL_W, SMALL_H)
-		look:SetHotSpot(SMALL_W / 2, SMALL_H / 2)
-		looks[#looks + 1] = look
+-- The three looks of a plank, cut from their sheet once and kept for the whole run: a button
+-- draws copies of them, and the copies do not keep the sheet loaded.
+local plankLooks = {}
+
+local function PlankLooks(sheet, w, h)
+	if plankLooks[sheet] == nil then
+		local looks = {}
+		for n = 0, 2 do
+			local look = CreateAnimationByTextureName(MENU_TEXTURES .. sheet)
+			look:SetTextureRect(0, n * h, w, h)
+			look:SetHotSpot(w / 2, h / 2)
+			looks[#looks + 1] = look
+		end
+		plankLooks[sheet] = looks
 	end
-	return looks
+	return plankLooks[sheet]
 end
 
 -- A plank button (a short one when `small`) titled by the string key, reporting to its screen
 -- and running the global function `action` when clicked.
 function AddButton(screen, name, key, action, x, y, small)
-	local button
-	if small then
-		local looks = SmallLooks()
-		button = CreateButton(looks[1], looks[2], looks[3], name, screen)
-	else
-		button = CreateButton('MenuButtonUp', 'MenuButtonOver', 'MenuButtonDown', name, screen)
-	end
+	local looks = small and PlankLooks('SmallButtons.png', SMALL_W, SMALL_H) or PlankLooks('Buttons.png', PLANK_W, PLANK_H)
+	local button = CreateButton(looks[1], looks[2], looks[3], name, screen)
 	AddElement(screen, button, x, y)
 	button:SetMouseOverScale(1.05)
 	button:SetAction(action)
