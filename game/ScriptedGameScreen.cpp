@@ -104,12 +104,12 @@ void CScriptedGameScreen::Update(float dt) {
         calls[count++] = "OnObjectMouseUp";
     const bool wasActive = IsActive();
     for (int i = 0; i < count; ++i) {
-        // The first handler may have deleted the object or the screen, or destroyed or paused
-        // the screen, which a later frame would not have updated either.
+        // The first handler may have deleted or destroyed the object or the screen, or paused
+        // the screen: a later frame would neither have picked nor updated them.
         if (i > 0 && (life.expired() || (wasActive && !IsActive())))
             return;
         CGameObject* under = Live(objectUnderMouse_);
-        if (!under)
+        if (!under || under->IsDestroyed())
             return;
         CallScript(calls[i], under);
     }
