@@ -289,6 +289,9 @@ private:
                          int wheel);
     // Before each frame: the pointer is over the game while captured or inside the window.
     void UpdateMouseOver();
+    // Where the frame is shown in the window: pointer positions pass through it on their way
+    // between window pixels and back-buffer pixels.
+    host::PresentArea ShownArea() const;
     // Takes the cursor position as the stored one the first time a window is seen.
     // A new window: empty key table and queue, the stored position from the cursor.
     void InitInput();

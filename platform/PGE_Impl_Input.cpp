@@ -84,6 +84,7 @@ void PGE_Impl::InitInput() {
     int x = 0, y = 0;
     window_.CursorPosition(x, y);
     float gx = static_cast<float>(x), gy = static_cast<float>(y);
+    ShownArea().WindowToBack(gx, gy);
     Input_ScreenToGame(&gx, &gy);
     input_.SetMouse(gx, gy);
 }
@@ -91,8 +92,11 @@ void PGE_Impl::InitInput() {
 void PGE_Impl::BuildInputEvent(int type, int key, int flags, char32_t text, bool hasPosition, float x, float y,
                                int wheel) {
     pgeInputEvent event = input_.Begin(type, key, flags, text, wheel);
-    if (hasPosition)
+    if (hasPosition) {
+        // The frame may be shown scaled in a window of another size.
+        ShownArea().WindowToBack(x, y);
         Input_ScreenToGame(&x, &y);
+    }
 
     if (type == PGE_INPUT_MBUTTONDOWN && InputQueue::InTable(key)) {
         window_.CaptureMouse(true);
@@ -139,8 +143,16 @@ void PGE_Impl::Input_GetMousePos(float* x, float* y) {
         *y = input_.MouseY();
 }
 
+host::PresentArea PGE_Impl::ShownArea() const {
+    if (gl_)
+        return gl_->ShownArea();
+    const Letterbox box = CurrentLetterbox();
+    return host::PresentArea::Fit(box.BackBufferWidth(), box.BackBufferHeight(), 0, 0);
+}
+
 void PGE_Impl::Input_SetMousePos(float x, float y) {
     Input_GameToScreen(&x, &y);
+    ShownArea().BackToWindow(x, y);
     window_.WarpMouse(static_cast<int>(std::lround(x)), static_cast<int>(std::lround(y)));
 }
 

@@ -980,21 +980,36 @@ void GlBackend::Present() {
     // the frame moves to where it fits, and so do the ones after it.
     if (backSize_.width > 0 && direct_ != WindowFits(backSize_.width, backSize_.height, backDepthStencilWanted_))
         MoveBackBuffer(!direct_);
-    int width = 0, height = 0;
-    SDL_GL_GetDrawableSize(window_->Native(), &width, &height);
     if (!direct_ && backColor_) {
-        const bool scaled = width != backSize_.width || height != backSize_.height;
+        int windowHeight = 0;
+        SDL_GL_GetDrawableSize(window_->Native(), nullptr, &windowHeight);
+        const PresentArea area = ShownArea();
         glBindFramebuffer(GL_READ_FRAMEBUFFER, backFramebuffer_);
         glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
         glDisable(GL_SCISSOR_TEST);
+        // A window of another shape shows black bars beside the picture.
+        if (area.Scaled()) {
+            glClearColor(0, 0, 0, 1);
+            glClear(GL_COLOR_BUFFER_BIT);
+        }
         // The back buffer holds its top row first; the window wants it last.
-        glBlitFramebuffer(0, 0, backSize_.width, backSize_.height, 0, height, width, 0, GL_COLOR_BUFFER_BIT,
-                          scaled ? GL_LINEAR : GL_NEAREST);
+        glBlitFramebuffer(0, 0, backSize_.width, backSize_.height, area.x, windowHeight - area.y,
+                          area.x + area.width, windowHeight - area.y - area.height, GL_COLOR_BUFFER_BIT,
+                          area.Scaled() ? GL_LINEAR : GL_NEAREST);
         if (scissorOn_)
             glEnable(GL_SCISSOR_TEST);
         glBindFramebuffer(GL_FRAMEBUFFER, BoundName());
     }
     SDL_GL_SwapWindow(window_->Native());
+}
+
+PresentArea GlBackend::ShownArea() const {
+    // Drawn straight into the window, the frame is the window's own buffer.
+    if (direct_ || !window_ || !window_->Native())
+        return PresentArea::Fit(backSize_.width, backSize_.height, 0, 0);
+    int width = 0, height = 0;
+    SDL_GL_GetDrawableSize(window_->Native(), &width, &height);
+    return PresentArea::Fit(backSize_.width, backSize_.height, width, height);
 }
 
 bool GlBackend::ReadBackBuffer(int& width, int& height, uint8_t* bgra, size_t capacity) {

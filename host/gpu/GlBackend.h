@@ -3,12 +3,14 @@
 // coordinates. The frame is drawn straight into the window when the window's own buffer
 // matches the back buffer (single, same size, 8-bit RGB without alpha, D24S8 when asked)
 // and the driver can put the clip-space origin at the top; otherwise into an offscreen back
-// buffer stored top row first, which Present copies to the window upside down. Render
-// targets are always stored top row first. Two shortcuts give the same pixels for less work
-// on a software rasteriser: a draw that hides what lies beneath skips blending and the alpha
-// test, and a texture shown at its own size is sampled nearest instead of linearly.
+// buffer stored top row first, which Present copies to the window upside down, scaled into
+// its PresentArea when the window has another size. Render targets are always stored top
+// row first. Two shortcuts give the same pixels for less work on a software rasteriser: a
+// draw that hides what lies beneath skips blending and the alpha test, and a texture shown
+// at its own size is sampled nearest instead of linearly.
 
 #include "host/gpu/GpuBackend.h"
+#include "host/gpu/PresentArea.h"
 
 #include <string>
 #include <unordered_map>
@@ -57,6 +59,9 @@ public:
     int MaxTextureSize() const override { return maxTextureSize_; }
     // True while the back buffer is the window's own framebuffer (no copy on present).
     bool DrawsToWindow() const { return direct_; }
+    // Where Present shows the back buffer in the window, in window pixels (the window is
+    // made without high-DPI scaling, so its pixels are its drawable's).
+    PresentArea ShownArea() const;
 
 private:
     struct Size {

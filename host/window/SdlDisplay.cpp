@@ -1,6 +1,7 @@
 #include "host/window/DisplaySource.h"
 
 #include <SDL2/SDL.h>
+#include <signal.h>
 
 #include <fstream>
 #include <iterator>
@@ -83,6 +84,16 @@ void SetDisplay(DisplaySource* source) { g_display = source; }
 bool EnsureVideo() {
     if (SDL_WasInit(SDL_INIT_VIDEO))
         return true;
+    // SDL turns SIGINT and SIGTERM into a close request, but leaves a signal alone that the
+    // process was started ignoring, as a shell does with SIGINT for a job it runs in the
+    // background: Ctrl+C or kill -INT would then do nothing at all.
+    for (const int signal : {SIGINT, SIGTERM}) {
+        struct sigaction action {};
+        if (sigaction(signal, nullptr, &action) == 0 && action.sa_handler == SIG_IGN) {
+            action.sa_handler = SIG_DFL;
+            sigaction(signal, &action, nullptr);
+        }
+    }
     // The engine minimises only when it chooses to, never on a plain focus loss.
     SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)

@@ -267,6 +267,36 @@ TEST(ChildWindow, MouseOverFollowsTheRealPointer) {
     }
 }
 
+// A window manager gives the window another size than the frame: the picture is scaled to
+// fit with black bars on the sides left over, and the real pointer is read through the same
+// scale and offset, so the game is told the point the player sees under it.
+TEST(ChildWindow, AResizedWindowLetterboxesThePictureAndMapsThePointerAlike) {
+    const std::string xvfb = FindOnPath("Xvfb");
+    if (xvfb.empty())
+        GTEST_SKIP() << "Xvfb is not on PATH: install the xvfb package to resize a real window";
+    PrivateXServer server;
+    ASSERT_EQ(server.Start(xvfb), "");
+    const std::string text = RunHelper(server, "resized");
+    ASSERT_NE(text, "");
+    const auto facts = Facts(text);
+    // 320×240 shown in 640×360: scale 1.5, the picture 480×360 from window x = 80.
+    for (const auto& [name, value] : {std::pair<const char*, const char*>{"resized.window", "640 360"},
+                                      {"pixel.left.bar", "000000"},
+                                      {"pixel.right.bar", "000000"},
+                                      {"pixel.picture.left", "3366CC"},
+                                      {"pixel.picture.right", "3366CC"},
+                                      {"mouse.corner", "0.00 0.00"},
+                                      {"mouse.centre", "160.00 120.00"},
+                                      {"mouse.far", "316.00 236.00"},
+                                      {"mouse.bar", "0.00 60.00"},  // left of the picture: its edge
+                                      {"warp.window", "230 90"},
+                                      {"end", ""}}) {
+        const auto it = facts.find(name);
+        ASSERT_NE(it, facts.end()) << name << " missing from:\n" << text;
+        EXPECT_EQ(it->second, value) << name << " in:\n" << text;
+    }
+}
+
 class ChildWindowOffscreen : public PgeFixture {};
 
 int g_restores = 0;

@@ -15,6 +15,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <regex>
@@ -54,6 +55,13 @@ bool WaitFor(std::chrono::seconds limit, Ready ready) {
     return ready();
 }
 
+// How a run is asked to close: the signal sent, and whether the game is started with that
+// signal ignored (as a shell starts a job in the background with SIGINT).
+struct Closing {
+    int signal = SIGTERM;
+    bool ignoredAtStart = false;
+};
+
 class GameRunTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -66,7 +74,8 @@ protected:
     // Starts the game in its own folder, asks it to close once its log has `until` (by
     // default once it has started), and returns its wait status (-1 when it did not get there
     // or end in time).
-    int RunOnce(const std::string& until = "Grimhallow started.", std::chrono::seconds limit = 20s) {
+    int RunOnce(const std::string& until = "Grimhallow started.", std::chrono::seconds limit = 20s,
+                const Closing& closing = {}) {
         std::vector<std::string> env = {
             "HOME=" + home_.string(),
             "XDG_DATA_HOME=" + (home_ / "data").string(),
@@ -93,9 +102,18 @@ protected:
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_addchdir_np(&actions, kGameDir.c_str());
         std::string program = "./Wyldmere";
-        char* argv[] = {program.data(), nullptr};
+        std::vector<std::string> args = {program};
+        if (closing.ignoredAtStart) {
+            // The shell sets the signal to be ignored and becomes the game, keeping that.
+            program = "/bin/sh";
+            args = {program, "-c", "trap '' " + std::to_string(closing.signal) + "; exec ./Wyldmere"};
+        }
+        std::vector<char*> argv;
+        for (std::string& a : args)
+            argv.push_back(a.data());
+        argv.push_back(nullptr);
         pid_t pid = 0;
-        const int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv, envp.data());
+        const int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), envp.data());
         posix_spawn_file_actions_destroy(&actions);
         if (spawned != 0) {
             ADD_FAILURE() << "spawn failed: " << spawned;
@@ -110,13 +128,13 @@ protected:
                    log.find("Graphic engine is shutdown.", last) == std::string::npos;
         });
         EXPECT_TRUE(started) << Log();
-        kill(pid, SIGTERM);
+        kill(pid, closing.signal);
         int status = -1;
         const bool ended = WaitFor(20s, [&] { return waitpid(pid, &status, WNOHANG) == pid; });
         if (!ended) {
             kill(pid, SIGKILL);
             waitpid(pid, &status, 0);
-            ADD_FAILURE() << "the game did not end after SIGTERM";
+            ADD_FAILURE() << "the game did not end after " << strsignal(closing.signal);
             return -1;
         }
         return started ? status : -1;
@@ -146,6 +164,9 @@ protected:
     testsupport::TempDir temp_;
     const fs::path home_ = temp_.Path();
 };
+
+// The text of the newest run in the log.
+std::string NewestRun(const std::string& log) { return log.substr(log.rfind("Log entry:\n")); }
 
 void ExpectExitedCleanly(int status) {
     ASSERT_NE(status, -1);
@@ -229,6 +250,25 @@ TEST_F(GameRunTest, FirstRunStartsAndShutsDownCleanly) {
     }
 }
 
+// Ctrl+C (SIGINT) and SIGTERM close the game as its close button does, also when it was
+// started ignoring them, as a shell starts a job in the background.
+TEST_F(GameRunTest, InterruptAndTerminateCloseTheGameInOrder) {
+    const Closing cases[] = {{SIGINT, false}, {SIGINT, true}, {SIGTERM, true}};
+    for (const Closing& closing : cases) {
+        SCOPED_TRACE(std::string(strsignal(closing.signal)) + (closing.ignoredAtStart ? ", ignored at start" : ""));
+        ExpectExitedCleanly(RunOnce("Grimhallow started.", 20s, closing));
+        if (HasFailure())
+            return;
+        const std::string run = NewestRun(Log());
+        std::size_t at = 0;
+        for (const char* text : {"\tInfo: Lua: Wyldmere: Grimhallow is closing.", "\tInfo: Finishing complete.",
+                                 "\tInfo: Graphic engine is shutdown."}) {
+            at = run.find(text, at);
+            ASSERT_NE(at, std::string::npos) << "missing or out of order: " << text << "\n" << run;
+        }
+    }
+}
+
 // Eight runs in one home: the log keeps the six previous runs and the current one, and the
 // player's settings file is never replaced, only its "Windowed" key rewritten.
 TEST_F(GameRunTest, RepeatedRunsKeepSevenLogHeaders) {
@@ -256,8 +296,6 @@ TEST_F(GameRunTest, RepeatedRunsKeepSevenLogHeaders) {
     EXPECT_EQ(ReadFile(UserData() / "application.cfg"), expected);
 }
 
-// The text of the newest run in the log.
-std::string NewestRun(const std::string& log) { return log.substr(log.rfind("Log entry:\n")); }
 
 // A first run makes no player of its own: the players screen asks for one. A player found
 // on one run is found on the next with what the game kept; a players file damaged in between
