@@ -218,7 +218,8 @@ TEST_F(SampleScreensTest, ThePlanksKeepTheirPicturesThroughAFullCollection) {
         for (const Spot& spot : spots) {
             SCOPED_TRACE(spot.plank);
             const testsupport::Rgb wood = before.At(spot.x, spot.y);
-            EXPECT_GT(wood.r, wood.b + 40) << wood;
+            // Brown, also where a disabled plank is dimmed; the glass behind is blue.
+            EXPECT_TRUE(wood.r > wood.g && wood.g > wood.b) << wood;
             EXPECT_EQ(after.At(spot.x, spot.y), wood);
         }
     };
