@@ -9,6 +9,9 @@ namespace PelorinEngine {
 namespace {
 
 std::string NumberText(float value) {
+    // 0/0 in a script carries the sign bit; "-nan" would say nothing more.
+    if (std::isnan(value))
+        return "nan";
     char text[32];
     const auto result = std::to_chars(text, text + sizeof text, value);
     return std::string(text, result.ptr);

@@ -215,7 +215,9 @@ TEST_F(EffectorScriptTest, ChannelsBeyondTheIntRangeStayOutsideAndFractionsFail)
         SCOPED_TRACE(call);
         const std::size_t before = Errors().size();
         Scripts().DoString(call);
-        EXPECT_EQ(Errors().size(), before + 1);
+        const std::vector<std::string> errors = Errors();
+        ASSERT_GT(errors.size(), before);
+        EXPECT_TRUE(Contains(errors.back(), "is not a whole number")) << errors.back();
     }
     EXPECT_EQ(Effector("e")->GetChannel(1)->keys.size(), 1u);
 }
