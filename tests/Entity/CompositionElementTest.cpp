@@ -367,18 +367,65 @@ TEST_F(CompositionElementTest, LifeWindowSwitchesTheElementsOwnVisibility) {
     EXPECT_FALSE(PelorinEngine::IsElementDrivenEffectorUpdate());
 }
 
-// Elements are drawn by their sequence: attached to a registered entity they still stay
-// out of the manager's render list.
-TEST_F(CompositionElementTest, ElementsStayOutOfTheManagersRenderList) {
+// An element that a sequence holds is drawn by that sequence alone, whatever it is attached
+// to; one that no sequence holds is drawn from the manager's render list while it is visible.
+// Taking an element into a sequence and letting it go again move it between the two.
+TEST_F(CompositionElementTest, HeldElementsAreDrawnByTheirSequenceFreeOnesFromTheRenderList) {
+    constexpr std::uint32_t kFree = 0xFF00FF00, kHeld = 0xFFFF0000, kChild = 0xFF0000FF;
     CEntity* screen = manager->Create<CEntity>();
     manager->Update(0);
-    const ElementPtr element = Element(8, 8);
-    element->AttachTo(screen);
-    element->Show();
-    screen->UpdateRenderRegistration();
-    EXPECT_FALSE(element->IsInRenderList());
-    EXPECT_EQ(Frame([&] { manager->Render(); }).size(), 0u);
-    element->Detach();
+    const SequencePtr sequence = CCompositionSequence::Create();
+    const ElementPtr free = Element(8, 8), child = Element(8, 8);
+    ElementPtr held = Element(8, 8);
+    free->SetBlendColor(kFree);
+    held->SetBlendColor(kHeld);
+    child->SetBlendColor(kChild);
+    // Held ones attached both beside the sequence and under it.
+    held->AttachTo(screen);
+    ASSERT_TRUE(held->IsInRenderList()) << "free until the sequence takes it";
+    ASSERT_TRUE(sequence->AddElement(held.get()));
+    ASSERT_TRUE(sequence->AddElement(child.get()));
+    sequence->AttachTo(screen);
+    child->AttachTo(sequence.get());
+    free->AttachTo(screen);
+    manager->Update(0);  // adopts the sequence
+
+    const auto drawn = [&](std::uint32_t color) {
+        int n = 0;
+        for (const DrawnQuad& q : Frame([&] { manager->Render(); }))
+            n += q.v[0].col == color;
+        return n;
+    };
+    EXPECT_TRUE(free->IsInRenderList());
+    EXPECT_FALSE(held->IsInRenderList());
+    EXPECT_FALSE(child->IsInRenderList());
+    EXPECT_EQ(drawn(kFree), 1);
+    EXPECT_EQ(drawn(kHeld), 1);
+    EXPECT_EQ(drawn(kChild), 1);
+    EXPECT_EQ(free->GetRenderStatus(), RenderStatus::Drawn);
+
+    // Show and hide run the registration again; neither brings a held element back.
+    screen->Hide();
+    EXPECT_EQ(drawn(kFree), 0);
+    screen->Show();
+    EXPECT_EQ(drawn(kFree), 1);
+    EXPECT_EQ(drawn(kHeld), 1);
+    EXPECT_EQ(drawn(kChild), 1);
+
+    sequence->RemoveElement(held.get());
+    EXPECT_TRUE(held->IsInRenderList());
+    EXPECT_EQ(drawn(kHeld), 1) << "now from the render list";
+    ASSERT_TRUE(sequence->AddElement(free.get()));
+    EXPECT_FALSE(free->IsInRenderList());
+    EXPECT_EQ(drawn(kFree), 1) << "now by the sequence";
+
+    // An element let go of for good leaves the render list with it.
+    std::weak_ptr<void> life = held->GetLifeToken();
+    held.reset();
+    EXPECT_TRUE(life.expired());
+    EXPECT_EQ(drawn(kHeld), 0);
+    free->Detach();
+    child->Detach();
 }
 
 TEST_F(CompositionElementTest, DestroyedElementDoesNothing) {

@@ -454,6 +454,10 @@ TEST(TextPagingTest, PagesKeepSentencesTogetherAndNeverOverflow) {
     }
     EXPECT_EQ(PelorinEngine::PaginateWords("aa bb cc", 55, 20, 10, measure), (Pages{"aa bb cc"}));
     EXPECT_EQ(PelorinEngine::PaginateWords("aa bb cc", 25, 20, 10, measure), (Pages{"aa bb", "cc"}));
+    // No page is ever empty: not the first one of a box without height, nor one of blanks.
+    EXPECT_EQ(PelorinEngine::PaginateWords("aa bb", 25, 0, 10, measure), (Pages{"aa", "bb"}));
+    EXPECT_EQ(PelorinEngine::PaginateWords(" aa  bb ", 1000, 1000, 10, measure), (Pages{"aa bb"}));
+    EXPECT_EQ(PelorinEngine::PaginateWords("   ", 100, 100, 10, measure), Pages{});
 }
 
 } // namespace

@@ -113,19 +113,29 @@ void CCompositionElement::Render() {
 }
 
 void CCompositionElement::UpdateRenderRegistration() {
-    KeepOutOfRenderList();
+    if (listings_ > 0)
+        KeepOutOfRenderList();
+    else
+        CEntity::UpdateRenderRegistration();
+}
+
+void CCompositionElement::KeepOutOfRenderList() {
+    if (IsInRenderList()) {
+        if (EntityManager* manager = GetManager())
+            manager->RemoveFromRenderList(this);
+        else
+            SetInRenderList(false);
+    }
     const std::vector<CEntity*>& children = GetChildren();
     for (std::size_t i = 0; i < children.size(); ++i)
         children[i]->UpdateRenderRegistration();
 }
 
-void CCompositionElement::KeepOutOfRenderList() {
-    if (!IsInRenderList())
-        return;
-    if (EntityManager* manager = GetManager())
-        manager->RemoveFromRenderList(this);
-    else
-        SetInRenderList(false);
+void CCompositionElement::AddListing(int delta) {
+    const bool wasListed = listings_ > 0;
+    listings_ += delta;
+    if (wasListed != (listings_ > 0))
+        UpdateRenderRegistration();
 }
 
 void CCompositionElement::UpdateWorldTransform() {

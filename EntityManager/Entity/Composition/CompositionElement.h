@@ -1,7 +1,8 @@
 #pragma once
 // One picture of an animated composition: an animation placed by an affine matrix, driven by
 // its own key-frame effector, optionally following a parent element's matrix. Elements are
-// not registered with the entity manager: the sequence that holds them updates and draws them.
+// not queued into the entity manager: the sequence that holds them updates and draws them.
+// One that no sequence holds is drawn from the manager's render list like any entity.
 
 #include "EntityManager/Entity.h"
 #include "EntityManager/Entity/Effector/ElementVisibility.h"
@@ -31,7 +32,8 @@ public:
 
     void Update(float dt) override;
     void Render() override;
-    // Drawn by its sequence only, never from the manager's render list.
+    // While a sequence holds the element, that sequence draws it and it stays out of the
+    // manager's render list, so it is never drawn twice; otherwise the entity's rule applies.
     void UpdateRenderRegistration() override;
 
     virtual void MarkTransformDirty(bool dirty);
@@ -78,7 +80,9 @@ public:
     ElementPtr GetSharedReference();
     // Sequences whose lists hold this element; while any does, a sequence never queues itself.
     int GetListingCount() const { return listings_; }
-    void AddListing(int delta) { listings_ += delta; }
+    // The first listing takes the element out of the render list; the last one let go
+    // registers it again.
+    void AddListing(int delta);
 
 protected:
     explicit CCompositionElement(std::shared_ptr<CAnimation> animation);
@@ -86,6 +90,7 @@ protected:
     // The transform of this render pass: every element is checked at most once per pass.
     void UpdateWorldTransformInPass(std::uint64_t pass);
     bool WasRebuiltInPass(std::uint64_t pass) const { return rebuiltPass_ == pass; }
+    // Out of the render list itself; its children register as usual.
     void KeepOutOfRenderList();
 
     bool transformDirty_ = true;

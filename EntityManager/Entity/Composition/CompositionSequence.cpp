@@ -165,10 +165,11 @@ void CCompositionSequence::OnAttached() {
 }
 
 void CCompositionSequence::UpdateRenderRegistration() {
+    // Drawn from the render list only while the manager also runs it.
     if (registered_ && GetListingCount() == 0)
         CEntity::UpdateRenderRegistration();
     else
-        CCompositionElement::UpdateRenderRegistration();
+        KeepOutOfRenderList();
 }
 
 void CCompositionSequence::MarkTransformDirty(bool dirty) {
