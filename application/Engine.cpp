@@ -20,6 +20,7 @@
 #include "host/zip/ArchiveSettings.h"
 #include "platform/pgeResourceManager.h"
 #include "platform/pgeStringTable.h"
+#include "script/ScriptErrorRepeats.h"
 
 #include <exception>
 #include <optional>
@@ -96,6 +97,8 @@ CEngine::~CEngine() {
         entityManager_.reset();
         CLogWriter::GetInstance().Info("EntityManager is destroyed: " + std::to_string(CCountBase::GetLiveCount()));
     }
+    // The entities' scripts were the last to run: an error still being counted gets its count.
+    GetScriptErrorRepeats().Flush();
     // The videos are gone with their entities; their decoding threads go now.
     ShutDownVideoManager();
     // Before the textures and the platform they draw with go.

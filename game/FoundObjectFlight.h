@@ -12,8 +12,8 @@ class CLevelScreen;
 
 // Starts the flight. An object already in flight, or one whose name belongs to no task, does
 // not start (the latter with a Warning). Script errors of "GetAdditionalLogic",
-// "CreateFlyAnim" and "OnLastItemFound" end the start there and are thrown as
-// std::runtime_error for the script that reported the found object.
+// "CreateFlyAnim" and "OnLastItemFound" end the start there and are thrown as ScriptError
+// for the script that reported the found object.
 void StartFoundObjectFlight(CLevelScreen& level, CGameObject& object);
 
 // The arrival, run by the level's timer 1.8 s after the start; every script error is

@@ -6,6 +6,7 @@
 #include "game/ScriptedGameScreen.h"
 #include "profiles/PlayerProfilesManager.h"
 #include "script/ScriptClock.h"
+#include "script/ScriptError.h"
 #include "script/ScriptManager.h"
 
 #include <luabind/luabind.hpp>
@@ -43,17 +44,6 @@ CScriptedGameScreen* MakeSubScreen(CLevelScreen& level, const char* script, cons
     return screen;
 }
 
-// A class function that ran but gave something other than an object is reported as a
-// script error would be.
-void ReportNoScriptObject(const std::string& levelName) {
-    CScriptManager& scripts = GetScriptManager();
-    lua_State* L = scripts.GetState();
-    const std::string message = "the level function " + levelName + " returned no script object";
-    lua_pushlstring(L, message.data(), message.size());
-    scripts.ReportLuaError();
-    lua_pop(L, 1);
-}
-
 } // namespace
 
 luabind::object CallMethodOrThrow(const luabind::object& object, const std::string& name,
@@ -74,10 +64,9 @@ luabind::object CallMethodOrThrow(const luabind::object& object, const std::stri
     }
     const ScriptClock::Scope timed;
     if (lua_pcall(L, static_cast<int>(args.size()) + 2, 1, 0) != 0) {
-        const char* text = lua_tostring(L, -1);
-        std::string message = text ? text : "(error object is not a string value)";
+        ScriptError error(L);
         lua_settop(L, top);
-        throw std::runtime_error(message);
+        throw error;
     }
     luabind::object result(luabind::from_stack(L, -1));
     lua_settop(L, top);
@@ -96,12 +85,10 @@ CLevelScreen::CLevelScreen(const std::string& levelName, const std::string& leve
 
     CScriptManager& scripts = GetScriptManager();
     scripts.DoFile(levelScriptFile);
-    const luabind::object built = scripts.CallFunctionForResult(levelName, levelName);
-    const int type = luabind::type(built);
-    if (type == LUA_TTABLE || type == LUA_TUSERDATA)
+    const luabind::object built =
+        ScriptObjectOrNil(scripts.CallFunctionForResult(levelName, levelName), "the level function " + levelName);
+    if (luabind::type(built) != LUA_TNIL)
         scriptObject_ = built;
-    else if (type != LUA_TNIL)
-        ReportNoScriptObject(levelName);
     if (CScriptedGameScreen* panel = GetPanel())
         scripts.CallMethod(panel->GetAssociatedLuaObject(), "FillTaskList");
     GetPlayerProfilesManager().SavePlayers();

@@ -90,8 +90,8 @@ private:
 };
 
 // Calls object:name(args...) and returns its first result; a script error is thrown as
-// std::runtime_error carrying the script's message, unreported, so that a bound function can
-// hand it on to the script that called it.
+// ScriptError carrying the script's error value, unreported, so that a bound function hands
+// it on unchanged to the script that called it.
 luabind::object CallMethodOrThrow(const luabind::object& object, const std::string& name,
                                   std::initializer_list<luabind::object> args);
 

@@ -46,7 +46,8 @@ CScriptedGameScreen::CScriptedGameScreen(const std::string& scriptFileName, cons
       scriptObject_(GetScriptManager().Nil()) {
     CScriptManager& scripts = GetScriptManager();
     scripts.DoFile(scriptFileName_);
-    scriptObject_ = scripts.CallFunctionForResult(screenClassName_, screenClassName_, this);
+    scriptObject_ = ScriptObjectOrNil(scripts.CallFunctionForResult(screenClassName_, screenClassName_, this),
+                                      "the screen class function " + screenClassName_);
 }
 
 CScriptedGameScreen::~CScriptedGameScreen() {
@@ -146,5 +147,22 @@ CGameObject* CScriptedGameScreen::GetObjectUnderMouse() const { return Live(obje
 void CScriptedGameScreen::IgnoreOnTestPoint(const std::string& name) { ignoredNames_.insert(name); }
 
 void CScriptedGameScreen::DoNotIgnoreOnTestPoint(const std::string& name) { ignoredNames_.erase(name); }
+
+luabind::object ScriptObjectOrNil(const luabind::object& result, const std::string& function) {
+    CScriptManager& scripts = GetScriptManager();
+    const int type = result.is_valid() ? luabind::type(result) : LUA_TNIL;
+    if (type == LUA_TTABLE || type == LUA_TUSERDATA)
+        return result;
+    if (type != LUA_TNIL) {
+        // Reported as a script error would be, so it reads like one in the log.
+        lua_State* L = scripts.GetState();
+        const std::string message =
+            function + " returned a " + lua_typename(L, type) + " value, not a script object";
+        lua_pushlstring(L, message.data(), message.size());
+        scripts.ReportLuaError();
+        lua_pop(L, 1);
+    }
+    return scripts.Nil();
+}
 
 } // namespace PelorinEngine

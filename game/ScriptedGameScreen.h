@@ -64,4 +64,9 @@ private:
     std::set<std::string> ignoredNames_;
 };
 
+// What a class function returned, when it is a script object (a table or a bound object);
+// otherwise nil, and anything but nil is reported as a script error naming the function
+// ("the level function Library", for instance).
+luabind::object ScriptObjectOrNil(const luabind::object& result, const std::string& function);
+
 } // namespace PelorinEngine

@@ -2,6 +2,8 @@
 
 #include "foundation/LogWriter.h"
 #include "script/ScriptClock.h"
+#include "script/ScriptError.h"
+#include "script/ScriptErrorRepeats.h"
 
 #include <luabind/error.hpp>
 #include <luabind/open.hpp>
@@ -124,6 +126,23 @@ std::string ErrorText(lua_State* L) {
     return message;
 }
 
+// The report of the error value on top of the stack, the raw message printed that many
+// times before it.
+void ReportLuaErrorPrinted(lua_State* L, int prints) {
+    StackGuard guard(L);
+    const std::string message = ErrorText(L);
+    const std::string traceback = LuaTraceback(L);
+    const std::string report = traceback.compare(0, message.size(), message) == 0
+                                   ? "Lua error: " + traceback
+                                   : "Lua error: " + message + "\nstack:\n" + traceback;
+    // A repeat is only counted: neither the console nor the log gets it again.
+    if (!GetScriptErrorRepeats().Admit(report, message))
+        return;
+    for (int i = 0; i < prints; ++i)
+        PrintToConsole(message);
+    CLogWriter::GetInstance().Error(report);
+}
+
 // Runs body with the arguments pushed above it, in protected mode with LuaErrorHandler as
 // message handler, so lookups through metamethods are protected as well as the call.
 // True when it succeeded; the body's one result is then on top of the stack when asked for.
@@ -213,6 +232,7 @@ CScriptManager::CScriptManager() : state_(NewState()) {
     luaL_openlibs(state_);
     luabind::open(state_);
     luabind::set_pcall_callback(&LuaErrorHandler);
+    ScriptError::RegisterWithLuabind();
 }
 
 CScriptManager::~CScriptManager() { lua_close(state_); }
@@ -230,10 +250,8 @@ void CScriptManager::DoString(const std::string& code) {
     int status = luaL_loadbuffer(L, code.data(), code.size(), code.c_str());
     if (status == LUA_OK)
         status = lua_pcall(L, 0, LUA_MULTRET, 0);
-    if (status != LUA_OK) {
-        PrintToConsole(ErrorText(L));
-        PelorinEngine::ReportLuaError(L);
-    }
+    if (status != LUA_OK)
+        ReportLuaErrorPrinted(L, 2);
 }
 
 void CScriptManager::DoFile(const std::string& path) { DoString("dofile(" + LuaQuoted(path) + ")"); }
@@ -321,16 +339,7 @@ std::string LuaTraceback(lua_State* L) {
     return text ? std::string(text, length) : std::string();
 }
 
-void ReportLuaError(lua_State* L) {
-    StackGuard guard(L);
-    const std::string message = ErrorText(L);
-    PrintToConsole(message);
-    const std::string traceback = LuaTraceback(L);
-    if (traceback.compare(0, message.size(), message) == 0)
-        CLogWriter::GetInstance().Error("Lua error: " + traceback);
-    else
-        CLogWriter::GetInstance().Error("Lua error: " + message + "\nstack:\n" + traceback);
-}
+void ReportLuaError(lua_State* L) { ReportLuaErrorPrinted(L, 1); }
 
 void SetConsoleMaker(std::function<bool()> maker) { ConsoleMaker() = std::move(maker); }
 

@@ -8,6 +8,7 @@
 #include "platform/ResourceFiles.h"
 #include "resources/ResourceManager.h"
 #include "script/ScriptManager.h"
+#include "script/ScriptErrorRepeats.h"
 
 #include <luabind/luabind.hpp>
 
@@ -302,6 +303,8 @@ TEST_F(AnimationScriptTest, UsingADeletedAnimationIsAScriptError) {
     Quiet("b = CreateAnimationByTextureName('Mask.bmp')");
     for (const char* use : uses) {
         SCOPED_TRACE(use);
+        // Each case's error whole, although they fail alike.
+        PelorinEngine::GetScriptErrorRepeats().Flush();
         Quiet("a = CreateAnimation('Strip.bmp', 0, 0, 16, 16, 4, 8) DeleteAnimation(a) r = 'unchanged'");
         const size_t owned = PelorinEngine::ScriptAnimationCount();
         const std::vector<std::string> errors = Only(Lua(use), "Error");

@@ -8,6 +8,7 @@
 #include "EntityManager/Entity/GUI/CheckBox.h"
 #include "EntityManager/Entity/GUI/Slider.h"
 #include "script/ScriptManager.h"
+#include "script/ScriptErrorRepeats.h"
 
 #include <luabind/luabind.hpp>
 
@@ -154,6 +155,8 @@ TEST_F(CheckBoxSliderScriptTest, NumbersAnimationStaysTheSliders) {
 TEST_F(CheckBoxSliderScriptTest, FactoriesWithoutAnEntityManagerAreScriptErrors) {
     manager_.reset();
     for (const char* code : {"c = CreateCheckBox()", "s = CreateSlider()"}) {
+        // Each case's error whole, although they fail alike.
+        PelorinEngine::GetScriptErrorRepeats().Flush();
         const std::vector<std::string> entries = Run(code);
         EXPECT_TRUE(AnyStartsWith(entries, "Error: ")) << code << "\n" << ::testing::PrintToString(entries);
     }

@@ -7,6 +7,7 @@
 #include "platform/BmpFile.h"
 #include "platform/ResourceFiles.h"
 #include "script/ScriptManager.h"
+#include "script/ScriptErrorRepeats.h"
 
 #include <luabind/luabind.hpp>
 
@@ -281,6 +282,8 @@ TEST_F(CompositionScriptTest, ElementsAnimationKeptAfterTheElementGivesAScriptEr
     };
     for (const char* ending : endings) {
         SCOPED_TRACE(ending);
+        // Each case's error whole, although they fail alike.
+        PelorinEngine::GetScriptErrorRepeats().Flush();
         Run("seq = CreateCompositionSequence() e = CreateCompositionElement('Box.bmp') f = e:GetTexture()");
         Run("result = f:GetWidth()");
         EXPECT_EQ(Get<float>("result"), 20.0f);

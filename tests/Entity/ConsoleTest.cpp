@@ -4,6 +4,7 @@
 
 #include "EntityManager/Entity/Console/Console.h"
 #include "EntityManager/EntityManager.h"
+#include "script/ScriptErrorRepeats.h"
 
 #include <algorithm>
 #include <deque>
@@ -130,6 +131,8 @@ TEST_F(ConsoleTest, ScriptSettersAndIsVisible) {
     // A height that is no unsigned number is a script error and changes nothing.
     for (const char* bad : {"Console:SetHeight(-1)", "Console:SetHeight(1e12)", "Console:SetHeight(0/0)"}) {
         SCOPED_TRACE(bad);
+        // Each refusal whole, although they may fail alike.
+        PelorinEngine::GetScriptErrorRepeats().Flush();
         const size_t before = Errors().size();
         Scripts().DoString(bad);
         EXPECT_EQ(Errors().size(), before + 1);

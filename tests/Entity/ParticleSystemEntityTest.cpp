@@ -9,6 +9,7 @@
 #include "platform/pgeParticleSystem.h"
 #include "platform/pgeSprite.h"
 #include "script/ScriptManager.h"
+#include "script/ScriptErrorRepeats.h"
 
 #include <luabind/luabind.hpp>
 
@@ -372,6 +373,8 @@ TEST_F(ParticleSystemEntityScriptTest, FactoryMakesAManagedEntityScriptsSteer) {
     EXPECT_EQ(manager_->GetEntityCount(), 0u);
     for (const char* call : {"fx:SetGeneration(true)", "ps:GetAge()"}) {
         SCOPED_TRACE(call);
+        // Each case's error whole, although they fail alike.
+        PelorinEngine::GetScriptErrorRepeats().Flush();
         EXPECT_TRUE(Mentions(Lua(call), "entity no longer exists"));
     }
 }

@@ -6,6 +6,7 @@
 #include "EntityManager/EntityManager.h"
 #include "foundation/StringTable.h"
 #include "script/ScriptManager.h"
+#include "script/ScriptErrorRepeats.h"
 
 #include <luabind/luabind.hpp>
 
@@ -169,6 +170,8 @@ TEST_F(TextEntityScriptTest, FactoriesWithoutAFontOrAManager) {
     manager_.reset();
     for (const char* code : {"CreateTextEntityWOLocalization(font, 'ab')", "CreateTextEntity(font, 'key')"}) {
         SCOPED_TRACE(code);
+        // Each case's error whole, although they fail alike.
+        PelorinEngine::GetScriptErrorRepeats().Flush();
         EXPECT_EQ(Lua(code).size(), 1u);
     }
 }

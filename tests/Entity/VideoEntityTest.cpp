@@ -23,6 +23,7 @@
 #include "host/video/TheoraVideoManager.h"
 #include "platform/pgeSprite.h"
 #include "script/ScriptManager.h"
+#include "script/ScriptErrorRepeats.h"
 
 #include <luabind/luabind.hpp>
 
@@ -941,6 +942,8 @@ TEST_F(VideoEntityScriptTest, ScriptsCreateAndSteerAManagedVideo) {
     EXPECT_EQ(manager_->GetEntityCount(), 0u);
     for (const char* call : {"v:PlayVideo()", "v:IsDone()", "v:Update(0.1)"}) {
         SCOPED_TRACE(call);
+        // Each case's error whole, although they fail alike.
+        PelorinEngine::GetScriptErrorRepeats().Flush();
         EXPECT_TRUE(Mentions(Lua(call), "entity no longer exists"));
     }
 }

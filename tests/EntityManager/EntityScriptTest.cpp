@@ -5,6 +5,7 @@
 #include "EntityManager/EntityRef.h"
 #include "platform/pgeRect.h"
 #include "platform/pgeVector.h"
+#include "script/ScriptErrorRepeats.h"
 
 #include <memory>
 
@@ -92,6 +93,8 @@ TEST_F(EntityScriptTest, UsingDeletedEntityIsScriptErrorAndEngineGoesOn) {
     };
     for (const char* use : uses) {
         SCOPED_TRACE(use);
+        // Each use's error whole, although they fail alike.
+        PelorinEngine::GetScriptErrorRepeats().Flush();
         const std::size_t before = Errors().size();
         Scripts().DoString(use);
         const std::vector<std::string> errors = Errors();

@@ -253,12 +253,19 @@ TEST(ScriptStartupTest, MissingScriptArchiveIsReportedAndStartCompletes) {
     EXPECT_NE(log.find("error loading Scripts.pak/Data/Scripts/InitGame.lua"), std::string::npos) << log;
     EXPECT_NE(log.find("error loading Scripts.pak/Data/Scripts/General/Const.lua"), std::string::npos) << log;
     // None of RegisterConsoleCommands, InitResources and StartApplication exists: three
-    // reported calls of nil.
+    // calls of nil, alike, so the first is written whole and the other two counted.
     const std::string callOfNil = "Error: Lua error: attempt to call a nil value";
-    EXPECT_EQ(FirstOutOfOrder(log, {"Info: Initialization completed.", callOfNil, callOfNil, callOfNil}), "") << log;
-    EXPECT_EQ(Count(log, "\t" + callOfNil), 3u) << log;
+    EXPECT_EQ(FirstOutOfOrder(log, {"Info: Initialization completed.", callOfNil}), "") << log;
+    EXPECT_EQ(Count(log, "\t" + callOfNil), 1u) << log;
     EXPECT_FALSE(app->IsQuitting());
+    // The count is written at shutdown at the latest.
     app.reset();
+    const std::string closed = sandbox.Log();
+    const std::size_t count = closed.find("\tError: Script error repeated ");
+    ASSERT_NE(count, std::string::npos) << closed;
+    EXPECT_GT(count, closed.find("\t" + callOfNil)) << closed;
+    EXPECT_NE(closed.find(": attempt to call a nil value", count), std::string::npos) << closed;
+    EXPECT_EQ(Count(closed, "\t" + callOfNil), 1u) << closed;
 }
 
 // The first script runs while the first application is built, once per process; the game's

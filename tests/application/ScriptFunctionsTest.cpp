@@ -6,6 +6,7 @@
 #include "platform/pgeParticleSystem.h"
 #include "script/ScriptManager.h"
 #include "resources/ResourceManager.h"
+#include "script/ScriptErrorRepeats.h"
 
 #include <gtest/gtest.h>
 
@@ -130,6 +131,8 @@ TEST_F(ScriptFunctionsTest, QueriesAndHelpersAnswerAndRefuseWhatIsOutOfRange) {
                             "(function() local l = vector_string() l:push_back('a') l:erase(2^64) end)()",
                             "ExplodeString(nil, 'a')", "GetRandomFloat()", "fix_angle('x')", "SetFocusTo(42)"}) {
         SCOPED_TRACE(bad);
+        // Each refusal whole, although some fail alike.
+        PelorinEngine::GetScriptErrorRepeats().Flush();
         const size_t before = Count(Log(), "Error: ");
         RunLua(std::string("local _ = ") + bad);
         EXPECT_EQ(Count(Log(), "Error: "), before + 1) << Log();

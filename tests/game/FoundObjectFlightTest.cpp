@@ -294,6 +294,37 @@ TEST_F(FoundObjectFlightTest, ErrorsAtTheStartGoBackToTheScriptThatReportedTheFi
     }
 }
 
+// What the script catches is the very value the failing method raised: the same text, or the
+// same table, with nothing wrapped around it.
+TEST_F(FoundObjectFlightTest, AStartErrorReachesTheScriptAsRaised) {
+    const char* const failing[] = {
+        "function level:GetAdditionalLogic() error(raised, 0) end",
+        "logic = {} function logic:CreateFlyAnim() error(raised, 0) end "
+        "function level:GetAdditionalLogic() return logic end",
+        "function level:OnLastItemFound() error(raised, 0) end",
+    };
+    for (const char* setup : failing) {
+        for (const char* raised : {"'no flight: \"vase\" 100%'", "{why = 'no flight'}"}) {
+            SCOPED_TRACE(std::string(setup) + " with " + raised);
+            level_->DestroySelf();
+            level_ = Load();
+            ASSERT_NE(level_, nullptr);
+            field_ = level_->GetPlayField();
+            level_->AddTask(Task("TASK_A", {"vase"}));
+            Square(*field_, "vase", 100, 100);
+            RunLua(std::string("raised = ") + raised + " " + setup);
+            RunLua("ok, message = pcall(function() play_field:OnObjectFound(play_field:GetObject('vase')) end) "
+                   "same = rawequal(message, raised)");
+            EXPECT_EQ(GlobalAs<bool>("ok"), false);
+            EXPECT_EQ(GlobalAs<bool>("same"), true);
+            if (raised[0] == '\'')
+                EXPECT_EQ(GlobalAs<std::string>("message").value_or(""), "no flight: \"vase\" 100%");
+            EXPECT_EQ(ErrorsWith(Log(), ""), 0u) << Log();
+            RunLua("function level:GetAdditionalLogic() return nil end function level:OnLastItemFound() end");
+        }
+    }
+}
+
 // Under the sanitizers: nothing may touch a deleted object, task or level.
 TEST_F(FoundObjectFlightTest, EndingTheLevelDuringAFlight) {
     Found("vase");

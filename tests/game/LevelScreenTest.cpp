@@ -91,6 +91,35 @@ TEST_F(LevelScreenTest, AnOnLoadedErrorReachesTheLoadingScriptAndIsReportedOnce)
     EXPECT_TRUE(IsNilGlobal("afterwards"));
 }
 
+// The loading script catches the very value "OnLoaded" raised, position and all, nothing
+// wrapped around it.
+TEST_F(LevelScreenTest, AnOnLoadedErrorReachesTheLoadingScriptAsRaised) {
+    const struct {
+        const char* raise;
+        const char* expected; // null: compare the value itself
+    } cases[] = {
+        {"error('broken OnLoaded')", "onloaded.lua:1: broken OnLoaded"},
+        {"error('no position', 0)", "no position"},
+        {"error(raised)", nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.raise);
+        // A chunk with a short name, so the position Lua adds is known.
+        RunLua(std::string("raised = {why = 'broken'} "
+                           "levelSetup = function(level) "
+                           "  level.OnLoaded = load(\"return function() ") +
+               c.raise + " end\", '=onloaded.lua')() end");
+        RunLua("ok, message = pcall(load_level, 'TestLevel', '" + std::string(kLevelFile) +
+               "') same = rawequal(message, raised)");
+        EXPECT_EQ(GlobalAs<bool>("ok"), false);
+        if (c.expected)
+            EXPECT_EQ(GlobalAs<std::string>("message").value_or(""), c.expected);
+        else
+            EXPECT_EQ(GlobalAs<bool>("same"), true);
+        EXPECT_EQ(ErrorsWith(Log(), ""), 0u) << Log();
+    }
+}
+
 TEST_F(LevelScreenTest, TasksAndTheirObjectNames) {
     CLevelScreen* level = Load();
     ASSERT_NE(level, nullptr);

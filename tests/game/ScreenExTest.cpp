@@ -9,6 +9,7 @@
 #include "EntityManager/ScreenController.h"
 #include "EntityManager/ScreenExDelegate.h"
 #include "game/ScreenEx.h"
+#include "script/ScriptErrorRepeats.h"
 
 #include <luabind/luabind.hpp>
 
@@ -283,6 +284,8 @@ TEST_F(ScreenExTest, CreateScreenGivesAManagedScreenThatOutlivesTheScriptsHandle
     manager->Update(0.0f);
     for (const char* call : {"kept:ScreenShow()", "TimerDoString('x = 1', 0, t)", "t:Clear()"}) {
         SCOPED_TRACE(call);
+        // Each call's error whole, although they fail alike.
+        PelorinEngine::GetScriptErrorRepeats().Flush();
         const std::size_t errors = LuaErrors().size();
         Scripts().DoString(call);
         ASSERT_EQ(LuaErrors().size(), errors + 1) << testing::PrintToString(LuaErrors());
@@ -367,6 +370,8 @@ TEST_F(ScreenExTest, AMissingOrFailingCallbackCostsOneReport) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        // Each case's error whole, although some fail alike.
+        PelorinEngine::GetScriptErrorRepeats().Flush();
         Lua(kButtonScreen);
         Lua("function ScreenButtonMouseEnter() end function ScreenButtonMouseLeave() end");
         Lua(c.setup);

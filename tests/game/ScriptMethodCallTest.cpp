@@ -10,6 +10,7 @@
 #include "EntityManager/EntityRef.h"
 #include "game/Task.h"
 #include "platform/pgeVector.h"
+#include "script/ScriptErrorRepeats.h"
 
 #include <memory>
 #include <string>
@@ -129,6 +130,8 @@ TEST_F(ScriptMethodCallTest, EachFailureIsReportedOnceAndGivesNil) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
+        // Each case's error whole, although some fail alike.
+        PelorinEngine::GetScriptErrorRepeats().Flush();
         luabind::object result;
         const Strings entries = Logged([&] { result = c.call(); });
         EXPECT_EQ(luabind::type(result), LUA_TNIL);
@@ -142,6 +145,7 @@ TEST_F(ScriptMethodCallTest, EachFailureIsReportedOnceAndGivesNil) {
     scripts_->ExpectClean("probe.seen = nil");
     for (const auto& call : {std::function<void()>([&] { s.CallMethod(Probe(), "Fail", std::string("x")); }),
                              std::function<void()>([&] { s.CallMethod(Probe(), "Take", 1, Unregistered{}); })}) {
+        PelorinEngine::GetScriptErrorRepeats().Flush();
         const Strings entries = Logged(call);
         EXPECT_EQ(LuaErrors(entries).size(), 1u) << testing::PrintToString(entries);
     }

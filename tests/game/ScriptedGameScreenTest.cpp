@@ -12,6 +12,7 @@
 #include "EntityManager/ScreenController.h"
 #include "game/ScriptedGameScreen.h"
 #include "platform/PGE_Impl.h"
+#include "script/ScriptErrorRepeats.h"
 
 #include <SDL.h>
 
@@ -472,13 +473,68 @@ TEST_F(ScriptedGameScreenTest, AMissingClassFunctionLeavesANilObjectAndAWorkingS
 
     screen->SetOpacity(0.0f);
     screen->ScreenShow();
-    // Per frame: OnUpdate and OnMouseMove; the enter in the second frame.
-    entries = Entries([&] { Play("off | a"); });
-    EXPECT_EQ(LuaErrors(entries).size(), 5u) << testing::PrintToString(entries);
+    // Per frame: OnUpdate and OnMouseMove; the enter in the second frame. The same error
+    // each time: written once, the other four counted.
+    entries = Entries([&] {
+        Play("off | a");
+        PelorinEngine::GetScriptErrorRepeats().Flush();
+    });
+    ASSERT_EQ(LuaErrors(entries).size(), 1u) << testing::PrintToString(entries);
+    EXPECT_NE(LuaErrors(entries)[0].find("attempt to index a nil value"), std::string::npos) << LuaErrors(entries)[0];
+    EXPECT_EQ(entries.back(), "Error: Script error repeated 4 more times: attempt to index a nil value");
     EXPECT_EQ(screen->GetOpacity(), 0.25f);
     EXPECT_EQ(screen->GetObjectUnderMouse(), screen->GetObject("a"));
-    for (const std::string& e : LuaErrors(entries))
-        EXPECT_NE(e.find("attempt to index a nil value"), std::string::npos) << e;
+}
+
+// A class function that gives something other than a table or an object is reported, and the
+// screen goes on with no object, as without a class function; a plain table is an object.
+TEST_F(ScriptedGameScreenTest, AClassFunctionResultThatIsNoObjectIsReportedAndDropped) {
+    scripts_->ExpectClean(R"(
+        function GivesNumber() return 5 end
+        function GivesText() return 'menu' end
+        function GivesFunction() return print end
+        function GivesNothing() end
+        function GivesTable(className, screen)
+            return {OnUpdate = function() Note('table OnUpdate') end, OnMouseMove = function() end}
+        end
+    )");
+    const struct {
+        const char* className;
+        const char* reported; // null: nothing reported by the constructor
+    } cases[] = {
+        {"GivesNumber", "the screen class function GivesNumber returned a number value, not a script object"},
+        {"GivesText", "the screen class function GivesText returned a string value, not a script object"},
+        {"GivesFunction", "the screen class function GivesFunction returned a function value, not a script object"},
+        {"GivesNothing", nullptr},
+        {"GivesTable", nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.className);
+        CScriptedGameScreen* screen = nullptr;
+        const Strings made = Entries([&] { screen = Screen(c.className); });
+        const Strings madeErrors = LuaErrors(made);
+        if (c.reported) {
+            ASSERT_EQ(madeErrors.size(), 1u) << testing::PrintToString(made);
+            EXPECT_EQ(madeErrors[0].rfind(std::string("Error: Lua error: ") + c.reported, 0), 0u) << madeErrors[0];
+        } else {
+            EXPECT_TRUE(madeErrors.empty()) << testing::PrintToString(made);
+        }
+        const bool isTable = std::string(c.className) == "GivesTable";
+        EXPECT_EQ(luabind::type(screen->GetAssociatedLuaObject()), isTable ? LUA_TTABLE : LUA_TNIL);
+        EXPECT_EQ(scripts_->Value<bool>("scr:GetAssociatedLuaObject() == nil"), !isTable);
+
+        // A frame calls the object's methods; without an object that is the nil object's error,
+        // never a number's or a string's.
+        Strings heard;
+        const Strings frame = Entries([&] { heard = Play("off", true); });
+        for (const std::string& e : frame) {
+            EXPECT_EQ(e.find("attempt to index a number value"), std::string::npos) << e;
+            EXPECT_EQ(e.find("attempt to index a string value"), std::string::npos) << e;
+            EXPECT_EQ(e.find("attempt to index a function value"), std::string::npos) << e;
+        }
+        EXPECT_EQ(heard, isTable ? Strings{"table OnUpdate"} : Strings{""});
+        Delete(screen, screen->GetLifeToken());
+    }
 }
 
 // ---------------------------------------------------------------- destruction

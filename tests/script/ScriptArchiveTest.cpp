@@ -10,6 +10,7 @@
 #include "support/RunProgram.h"
 #include "support/ScriptArchiveWriter.h"
 #include "support/Text.h"
+#include "script/ScriptErrorRepeats.h"
 
 #include <cryptopp/aes.h>
 #include <cryptopp/modes.h>
@@ -306,6 +307,8 @@ TEST_F(ScriptArchiveTest, PackStringRoundTripsAndRefusesTamperedText) {
     tampered[middle] = tampered[middle] == '0' ? '1' : '0';
     for (const std::string& packed : {tampered, std::string("ZZ"), std::string("ABC")}) {
         SCOPED_TRACE(packed);
+        // Each refusal whole, although they fail alike.
+        PelorinEngine::GetScriptErrorRepeats().Flush();
         Scripts().DoString("U = nil");
         EXPECT_NE(RunForError("U = PackString(" + PelorinEngine::LuaQuoted(packed) + ", false)"), "");
         EXPECT_TRUE(IsNil("U"));

@@ -1,5 +1,7 @@
 #include "ScriptTestSupport.h"
 
+#include "script/ScriptErrorRepeats.h"
+
 #include <stdexcept>
 
 using namespace scripttest;
@@ -137,6 +139,8 @@ TEST_F(ScriptErrorTest, CallMethodFailuresAreReportedNotRaised) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        // Each case's error whole, although the nil cases fail alike.
+        PelorinEngine::GetScriptErrorRepeats().Flush();
         const std::size_t before = NewEntries().size();
         const int top = lua_gettop(L);
         Scripts().CallMethod(c.object, c.method);
@@ -156,6 +160,8 @@ TEST_F(ScriptErrorTest, GuardedGlobalsRaiseReportedErrors) {
         "  __index = function(_, k) error('undeclared global ' .. tostring(k), 2) end,"
         "  __newindex = function(_, k) error('assignment to undeclared ' .. tostring(k), 2) end })");
     Scripts().CallFunction("Undeclared");
+    // The same error again is written whole only after the repeats are forgotten.
+    PelorinEngine::GetScriptErrorRepeats().Flush();
     Scripts().CallFunction("Undeclared", "a", "b");
 
     const std::vector<std::string> entries = NewEntries();
@@ -181,7 +187,12 @@ TEST_F(ScriptErrorTest, DoStringLeavesStackAsItWas) {
             Scripts().DoString("return 1, 'two', {}");
     }
     EXPECT_EQ(lua_gettop(L), top);
-    EXPECT_EQ(NewEntries().size(), 12u);
+    // The first failure whole (twice printed, once reported), the three repeats counted.
+    PelorinEngine::GetScriptErrorRepeats().Flush();
+    const std::vector<std::string> entries = NewEntries();
+    ASSERT_EQ(entries.size(), 4u);
+    EXPECT_TRUE(StartsWith(entries[2], "Error: Lua error: ")) << entries[2];
+    EXPECT_EQ(entries[3], "Error: Script error repeated 3 more times: [string \"error('every so often')\"]:1: every so often");
 }
 
 } // namespace

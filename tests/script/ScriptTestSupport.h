@@ -5,6 +5,7 @@
 #include "support/Files.h"
 #include "foundation/LogWriter.h"
 #include "script/ScriptManager.h"
+#include "script/ScriptErrorRepeats.h"
 
 #include <luabind/luabind.hpp>
 
@@ -55,6 +56,8 @@ protected:
         });
         log.SetPath(dir_ / "Log.txt");
         log.WriteHeader();
+        // No error of an earlier test counts as repeated in this one.
+        PelorinEngine::GetScriptErrorRepeats().Flush();
         baseline_ = SplitEntries(ReadLog()).size();
         L = PelorinEngine::GetScriptManager().GetState();
     }
