@@ -9,7 +9,18 @@ extern "C" {
 namespace PelorinEngine {
 namespace {
 
-std::string TextOf(lua_State* L) {
+void RaiseInScript(lua_State* L, const ScriptError& error) {
+    if (error.GetValue().is_valid())
+        error.GetValue().push(L);
+    else
+        lua_pushstring(L, error.what());
+}
+
+} // namespace
+
+std::string ScriptErrorText(lua_State* L) {
+    if (lua_gettop(L) == 0)
+        return {};
     const int type = lua_type(L, -1);
     if (type != LUA_TSTRING && type != LUA_TNUMBER)
         return std::string("(error object is a ") + lua_typename(L, type) + " value)";
@@ -22,16 +33,7 @@ std::string TextOf(lua_State* L) {
     return message;
 }
 
-void RaiseInScript(lua_State* L, const ScriptError& error) {
-    if (error.GetValue().is_valid())
-        error.GetValue().push(L);
-    else
-        lua_pushstring(L, error.what());
-}
-
-} // namespace
-
-ScriptError::ScriptError(lua_State* L) : std::runtime_error(TextOf(L)), value_(luabind::from_stack(L, -1)) {}
+ScriptError::ScriptError(lua_State* L) : std::runtime_error(ScriptErrorText(L)), value_(luabind::from_stack(L, -1)) {}
 
 void ScriptError::RegisterWithLuabind() { luabind::register_exception_handler<ScriptError>(&RaiseInScript); }
 

@@ -12,6 +12,10 @@ struct lua_State;
 
 namespace PelorinEngine {
 
+// The error value on top of L's stack as text: strings and numbers read as themselves, other
+// values by their type; the stack is left as it was.
+std::string ScriptErrorText(lua_State* L);
+
 class ScriptError : public std::runtime_error {
 public:
     // The error value on top of L's stack; the stack is left as it was.

@@ -111,26 +111,11 @@ private:
     int top_;
 };
 
-// Strings and numbers read as themselves; converts a copy so the error value stays a number.
-std::string ErrorText(lua_State* L) {
-    if (lua_gettop(L) == 0)
-        return {};
-    const int type = lua_type(L, -1);
-    if (type != LUA_TSTRING && type != LUA_TNUMBER)
-        return std::string("(error object is a ") + lua_typename(L, type) + " value)";
-    lua_pushvalue(L, -1);
-    size_t length = 0;
-    const char* text = lua_tolstring(L, -1, &length);
-    std::string message(text, length);
-    lua_pop(L, 1);
-    return message;
-}
-
 // The report of the error value on top of the stack, the raw message printed that many
 // times before it.
 void ReportLuaErrorPrinted(lua_State* L, int prints) {
     StackGuard guard(L);
-    const std::string message = ErrorText(L);
+    const std::string message = ScriptErrorText(L);
     const std::string traceback = LuaTraceback(L);
     const std::string report = traceback.compare(0, message.size(), message) == 0
                                    ? "Lua error: " + traceback
