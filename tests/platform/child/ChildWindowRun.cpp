@@ -103,19 +103,25 @@ void PointerTo(Display* display, int x, int y, bool expected, const char* name) 
     std::printf("%s %d\n", name, g_pge->Input_IsMouseOver() ? 1 : 0);
 }
 
-int RunPointer(Display* display) {
+// A 320x240 window of its own, run by `frame`; false (and the reason printed) when it cannot start.
+bool StartWindow(pgeCallback frame) {
     g_pge = pgeCreate();
     g_pge->System_SetStateBool(PGE_USESOUND, false);
     g_pge->System_SetStateBool(PGE_WINDOWED, true);
     g_pge->System_SetStateInt(PGE_SCREENWIDTH, 320);
     g_pge->System_SetStateInt(PGE_SCREENHEIGHT, 240);
-    g_pge->System_SetStateFunc(PGE_FRAMEFUNC, OneFrame);
+    g_pge->System_SetStateFunc(PGE_FRAMEFUNC, frame);
     g_pge->System_SetStateFunc(PGE_RENDERFUNC, Render);
-    if (!g_pge->System_Initiate()) {
-        std::printf("initiate 0 %s\n", g_pge->System_GetErrorMessage());
-        g_pge->Release();
+    if (g_pge->System_Initiate())
+        return true;
+    std::printf("initiate 0 %s\n", g_pge->System_GetErrorMessage());
+    g_pge->Release();
+    return false;
+}
+
+int RunPointer(Display* display) {
+    if (!StartWindow(OneFrame))
         return 0;
-    }
     SDL_Window* window = SDL_GetWindowFromID(PGE_Impl::Instance()->GetWindow().Id());
     int x = 0, y = 0;
     SDL_GetWindowPosition(window, &x, &y);
@@ -148,18 +154,8 @@ unsigned long WindowPixel(Display* display, Window window, int x, int y) {
 }
 
 int RunResized(Display* display) {
-    g_pge = pgeCreate();
-    g_pge->System_SetStateBool(PGE_USESOUND, false);
-    g_pge->System_SetStateBool(PGE_WINDOWED, true);
-    g_pge->System_SetStateInt(PGE_SCREENWIDTH, 320);
-    g_pge->System_SetStateInt(PGE_SCREENHEIGHT, 240);
-    g_pge->System_SetStateFunc(PGE_FRAMEFUNC, OneDrawnFrame);
-    g_pge->System_SetStateFunc(PGE_RENDERFUNC, Render);
-    if (!g_pge->System_Initiate()) {
-        std::printf("initiate 0 %s\n", g_pge->System_GetErrorMessage());
-        g_pge->Release();
+    if (!StartWindow(OneDrawnFrame))
         return 0;
-    }
     SDL_Window* window = SDL_GetWindowFromID(PGE_Impl::Instance()->GetWindow().Id());
     SDL_SysWMinfo info;
     SDL_VERSION(&info.version);
