@@ -89,11 +89,15 @@ protected:
         sandbox.display.SetModes({{1024, 768}});
         sandbox.WriteWorkingCfg("[SYSTEM]\nWindowed=1\nWidescreen=0\n");
         sandbox.WritePlayer();
-        for (const char* folder : {"Data", "Sounds"})
-            fs::copy(fs::path(PELORIN_SAMPLE_DIR) / folder, sandbox.WorkDir() / folder, fs::copy_options::recursive);
+        if (Shipped())
+            CopyShippedGame();
+        else
+            for (const char* folder : {"Data", "Sounds"})
+                fs::copy(fs::path(PELORIN_SAMPLE_DIR) / folder, sandbox.WorkDir() / folder, fs::copy_options::recursive);
         ResourceFiles::SetAppFolderForTests(sandbox.WorkDir().string());
         Prepare();
-        sandbox.WriteScripts(SampleScripts());
+        if (!Shipped())
+            sandbox.WriteScripts(SampleScripts());
         Start();
     }
 
@@ -105,12 +109,31 @@ protected:
     // Runs once the working directory holds the game's data, before the game starts.
     virtual void Prepare() {}
 
+    // By default the game runs on the sample's own files, its scripts packed by the tests'
+    // archive writer. A game that is shipped runs on a copy of the folder the install step
+    // laid out instead: its packs as the content tools made them, its loose files, its settings.
+    virtual bool Shipped() const { return false; }
+
+    // Everything of the shipped folder but the executable, which this process stands in for.
+    void CopyShippedGame() {
+        namespace fs = std::filesystem;
+        const fs::path shipped = PELORIN_SHIPPED_GAME_DIR;
+        ASSERT_TRUE(fs::exists(shipped / "Scripts.pak")) << shipped << ": build the shipped_game target first";
+        for (const auto& entry : fs::directory_iterator(shipped))
+            if (entry.path().filename() != "Wyldmere")
+                fs::copy(entry.path(), sandbox.WorkDir() / entry.path().filename(),
+                         fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+    }
+
     // Constructs and initialises the game; the first script runs once a process, so an
     // earlier game (or test) may have run another one.
     void Start() {
         app = std::make_unique<GameApplication>();
         ResetGameScripts();
-        RunLua(ReadFile(std::filesystem::path(PELORIN_SAMPLE_DIR) / "Scripts" / "Data" / "Scripts" / "InitGame.lua"));
+        if (Shipped())
+            RunLua("dofile('Data/Scripts/InitGame.lua')");
+        else
+            RunLua(ReadFile(std::filesystem::path(PELORIN_SAMPLE_DIR) / "Scripts" / "Data" / "Scripts" / "InitGame.lua"));
         ASSERT_TRUE(app->Init());
     }
 

@@ -1,8 +1,9 @@
-// The sample game's whole road, as a new player takes it with the mouse: from a user folder
-// the game has never seen, through the title, the players screen, the menu and the options,
-// the whole library level with its hint, crowbar, lever and the six objects' flights, the
-// cut-scene and back to the menu, to Quit; then the game started again in the same folder
-// knows the player, the options and the finished level.
+// The sample game's whole road, as a new player takes it with the mouse, on the files of the
+// folder the install step ships: from a user folder the game has never seen, through the
+// title, the players screen, the menu and the options, the whole library level with its hint,
+// crowbar, lever and the six objects' flights, the cut-scene and back to the menu, to Quit;
+// then the game started again in the same folder knows the player, the options and the
+// finished level.
 
 #include "SampleGame.h"
 
@@ -25,6 +26,9 @@ namespace fs = std::filesystem;
 
 class WholeRoadTest : public SampleGame {
 protected:
+    // The game as it ships: the install step's folder.
+    bool Shipped() const override { return true; }
+
     // No players, no settings, no log: the game has never run for this user.
     void Prepare() override { fs::remove_all(sandbox.UserData()); }
 
