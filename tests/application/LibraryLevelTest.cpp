@@ -78,7 +78,7 @@ TEST_F(LibraryLevelTest, EveryObjectFliesToItsTaskAndTheCutsceneLeadsBackToTheMe
     EXPECT_NE(Frame().At(928, 470), menuPlank);
     // Where the cut-scene's picture will come, and its words above the stair's arch.
     const testsupport::Rgb middle = Frame().At(512, 334);
-    const int wordsY = 94, goOnY = 124;
+    const int wordsY = 100, goOnY = 128;
 
     // A decoy answers, a right click on an object to find does not find it: neither flies.
     const Placed decoy = Layout("decoy").front();
@@ -362,6 +362,33 @@ TEST_F(LibraryLevelTest, PressesOnBareSceneLeaveNoLine) {
     }
     Advance(0.25f);
     EXPECT_EQ(Count(Log(), "Info: Lua: "), before) << Log();
+    ExpectCleanLog();
+}
+
+// The title sleeps under the level: a press held and moved there does not carry the title's
+// fireflies, which are where they were when the menu comes back.
+TEST_F(LibraryLevelTest, PressesInTheLevelLeaveTheTitlesFirefliesAlone) {
+    OpenMenu();
+    const std::string place = "Fireflies:GetScrX() .. ' ' .. Fireflies:GetScrY()";
+    const std::string before = Eval(place);
+    PlayFromTheMenu();
+    // Held for a while, as the title's fireflies are watched in game time.
+    pointer.Move(kBareX, kBareY);
+    RunLoopFrame(*Pge());
+    pointer.Button(SDL_BUTTON_LEFT, true);
+    RunLoopFrame(*Pge());
+    Advance(0.25f);
+    pointer.Move(kBareX + 100, kBareY + 100);
+    RunLoopFrame(*Pge());
+    Advance(0.25f);
+    pointer.Button(SDL_BUTTON_LEFT, false);
+    RunLoopFrame(*Pge());
+    Advance(0.25f);
+    RunLua("LevelMenu()");
+    Advance(0.5f);
+    RunLoopFrame(*Pge());
+    EXPECT_EQ(Eval("play_field == nil and MenuRoot:GetOpacity()"), "1");
+    EXPECT_EQ(Eval(place), before);
     ExpectCleanLog();
 }
 

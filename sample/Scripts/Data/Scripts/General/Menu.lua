@@ -21,7 +21,7 @@ MENU_MIST_VIDEO = 'Data/Video/Mist.ogv'
 local MIST_X, MIST_Y = PANEL_X, PANEL_Y + 130
 
 -- The lines at the head: the welcome, the player's name, then the player's progress.
-local WELCOME_Y, NAME_Y, PROGRESS_Y = PANEL_Y - 166, PANEL_Y - 140, PANEL_Y - 113
+local WELCOME_Y, NAME_Y, PROGRESS_Y = PANEL_Y - 172, PANEL_Y - 147, PANEL_Y - 120
 
 -- Nothing is shown until ShowMenu; the entities of an earlier engine are not this one's.
 MenuRoot, MenuButtons, MenuPlayerName, MenuProgress, MenuMist = nil, nil, nil, nil, nil

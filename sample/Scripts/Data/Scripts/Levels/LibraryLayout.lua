@@ -73,7 +73,7 @@ LibraryLayout = {
 	-- The hidden stair, and above its arch the words that the library is searched and that a
 	-- click goes on.
 	cutscene = { file = DIR .. 'cutscene.png', x = 512, y = 334, w = 720, h = 540,
-		done = { x = 512, y = 94 }, goOn = { x = 512, y = 124 } },
+		done = { x = 512, y = 100 }, goOn = { x = 512, y = 128 } },
 
 	-- The short plank back to the menu, in the scene's top right corner, over the panel.
 	menuButton = { x = 954, y = 30, z = 60 },
