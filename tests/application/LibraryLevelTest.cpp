@@ -2,8 +2,10 @@
 // clicks on the six objects send each to its task's place on the panel, in the order of the
 // level's callbacks; decoys, right clicks and second clicks send nothing; the crowbar opens
 // the drawer, whose lever lights the bookcase's edge; the last arrival shows the cut-scene,
-// whose click leads back to the menu with the finished level kept in the player's game state.
-// The level's scripts write a line for every callback, which the tests read from the log.
+// whose click leads back to the menu with the finished level kept in the player's game state
+// and shown on the menu. The plank in the corner and Escape lead back at any time. The hand
+// shows only over the level's controls. The level's scripts write a line for what happens,
+// which the tests read from the log; a press on bare scene writes none.
 
 #include "SampleGame.h"
 
@@ -13,6 +15,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -25,16 +29,37 @@ protected:
     // Play, then the menu's half second of fading while the level stands.
     void OpenLevel() {
         OpenMenu();
+        PlayFromTheMenu();
+        ASSERT_EQ(CountEntries(Log(), "Info: Lua: Level: OnLoaded Library"), 1u) << Log();
+    }
+
+    void PlayFromTheMenu() {
         Click(kButtonX, kMenuPlayY);
         Advance(0.5f);
         RunLoopFrame(*Pge());
-        ASSERT_EQ(CountEntries(Log(), "Info: Lua: Level: OnLoaded Library"), 1u) << Log();
+    }
+
+    // The cut-scene's script object.
+    std::string Cutscene(const std::string& member) {
+        return Eval("play_field:GetLevelScreen():GetCutscene():GetAssociatedLuaObject()." + member);
+    }
+
+    // Pixels of the text's gold along the row y between x0 and x1.
+    int GoldPixels(int x0, int x1, int y) {
+        const testsupport::Image frame = Frame();
+        int gold = 0;
+        for (int x = x0; x <= x1; ++x) {
+            const testsupport::Rgb c = frame.At(x, y);
+            gold += c.r > 180 && c.g > 130 && c.b < 130 && c.r > c.b + 80;
+        }
+        return gold;
     }
 };
 
 // The whole road: menu, level, every object found in turn, the cut-scene, back to the menu.
 TEST_F(LibraryLevelTest, EveryObjectFliesToItsTaskAndTheCutsceneLeadsBackToTheMenu) {
     OpenMenu();
+    EXPECT_EQ(Eval("MenuProgress:GetText()"), "") << "nothing is finished yet";
     const std::vector<Placed> tasks = Layout("task");
     ASSERT_EQ(tasks.size(), 6u);
     const Placed& first = tasks.front();
@@ -51,8 +76,9 @@ TEST_F(LibraryLevelTest, EveryObjectFliesToItsTaskAndTheCutsceneLeadsBackToTheMe
     const testsupport::Rgb sceneAtFirst = Frame().At(first.x, first.y);
     EXPECT_NE(sceneAtFirst, menuAtFirst);
     EXPECT_NE(Frame().At(928, 470), menuPlank);
-    // Where the cut-scene's picture will come.
+    // Where the cut-scene's picture will come, and its words above the stair's arch.
     const testsupport::Rgb middle = Frame().At(512, 334);
+    const int wordsY = 100, goOnY = 128;
 
     // A decoy answers, a right click on an object to find does not find it: neither flies.
     const Placed decoy = Layout("decoy").front();
@@ -103,6 +129,11 @@ TEST_F(LibraryLevelTest, EveryObjectFliesToItsTaskAndTheCutsceneLeadsBackToTheMe
     RunLoopFrame(*Pge());
     EXPECT_NE(Frame().At(512, 334), middle);
     EXPECT_EQ(Eval("PlayerProfilesManager:GetCurrPlayer().gameState:HasState('finished_Library')"), "true");
+    // The words say that the level is done and how to go on, drawn in gold over the picture.
+    EXPECT_EQ(Cutscene("done:GetText()"), "The library is searched.");
+    EXPECT_EQ(Cutscene("goOn:GetText()"), "Click to return to the menu.");
+    EXPECT_GT(GoldPixels(392, 632, wordsY), 20);
+    EXPECT_GT(GoldPixels(392, 632, goOnY), 10);
 
     Click(512, 334);
     Advance(0.5f);
@@ -111,11 +142,17 @@ TEST_F(LibraryLevelTest, EveryObjectFliesToItsTaskAndTheCutsceneLeadsBackToTheMe
     EXPECT_EQ(Eval("play_field == nil and MenuRoot:GetOpacity() == 1 and GM:GetCurrentScreen() ~= nil"), "true");
     EXPECT_EQ(Frame().At(928, 470), menuPlank);
     EXPECT_EQ(CountEntries(Log(), "Info: Lua: The main menu is shown."), 2u) << Log();
+    // The menu says so under the player's name, in gold.
+    EXPECT_EQ(Eval("MenuProgress:GetText()"), "The library is searched.");
+    const int progressY = std::stoi(Eval("MenuProgress:GetScrY()"));
+    EXPECT_GT(GoldPixels(748, 948, progressY), 20);
     ExpectCleanLog();
 
-    // The finished level was saved with the player.
+    // The finished level was saved with the player, and the menu of the next run shows it.
     Restart();
     EXPECT_EQ(Eval("PlayerProfilesManager:GetCurrPlayer().gameState:HasState('finished_Library')"), "true");
+    OpenMenu();
+    EXPECT_EQ(Eval("MenuProgress:GetText()"), "The library is searched.");
 }
 
 // The crowbar: picked up into the slot, taken up with a click on the slot, put back by a click
@@ -135,14 +172,15 @@ TEST_F(LibraryLevelTest, TheCrowbarGoesToTheSlotAndOpensTheDrawer) {
                                        "\n");
     EXPECT_EQ(Eval("play_field:HasObject('" + tool.name + "')"), "false");
 
-    // A press on the slot is a press on nothing of the scene; the release takes the tool up.
+    // A press on the slot is a press on nothing of the scene, which leaves no line; the
+    // release takes the tool up.
     const struct {
         const char* what;
         int x, y;
         std::string trace;
         const char* drawerHeight;
     } uses[] = {
-        {"bare scene", kBareX, kBareY, "Level: OnToolApply\nInventory: PutBack " + tool.name + "\n", "40"},
+        {"bare scene", kBareX, kBareY, "Inventory: PutBack " + tool.name + "\n", "40"},
         {"the drawer", drawer.x, drawer.y,
          "Level: OnToolApply " + tool.name + " Drawer\nInventory: UseUp " + tool.name + "\nLevel: the drawer is open\n",
          "66"},
@@ -151,11 +189,11 @@ TEST_F(LibraryLevelTest, TheCrowbarGoesToTheSlotAndOpensTheDrawer) {
         SCOPED_TRACE(use.what);
         Click(kSlotX, kSlotY);
         Advance(0.25f);
-        EXPECT_EQ(Joined(TakeTrace(true)), "Level: OnToolApply\nLevel: OnSetTool " + tool.name + "\n");
+        EXPECT_EQ(Joined(TakeTrace()), "Level: OnSetTool " + tool.name + "\n");
         EXPECT_EQ(Eval("play_field:GetTool()"), tool.name);
         Click(use.x, use.y);
         Advance(0.25f);
-        EXPECT_EQ(Joined(TakeTrace(true)), use.trace);
+        EXPECT_EQ(Joined(TakeTrace()), use.trace);
         EXPECT_EQ(Eval("play_field:GetTool()"), "");
         EXPECT_EQ(Eval("play_field:GetObject('Drawer'):GetAnimation():GetHeight()"), use.drawerHeight);
     }
@@ -184,7 +222,7 @@ TEST_F(LibraryLevelTest, QuickClicksFindTakeUpAndUseTheCrowbar) {
         int x, y;
         std::string trace;
     } uses[] = {
-        {"bare scene", kBareX, kBareY, "Level: OnToolApply\nInventory: PutBack " + tool.name + "\n"},
+        {"bare scene", kBareX, kBareY, "Inventory: PutBack " + tool.name + "\n"},
         {"the drawer", drawer.x, drawer.y,
          "Level: OnToolApply " + tool.name + " Drawer\nInventory: UseUp " + tool.name + "\nLevel: the drawer is open\n"},
     };
@@ -192,11 +230,11 @@ TEST_F(LibraryLevelTest, QuickClicksFindTakeUpAndUseTheCrowbar) {
         SCOPED_TRACE(use.what);
         QuickClick(kSlotX, kSlotY);
         Advance(0.25f);
-        EXPECT_EQ(Joined(TakeTrace(true)), "Level: OnToolApply\nLevel: OnSetTool " + tool.name + "\n");
+        EXPECT_EQ(Joined(TakeTrace()), "Level: OnSetTool " + tool.name + "\n");
         EXPECT_EQ(Eval("play_field:GetTool()"), tool.name);
         QuickClick(use.x, use.y);
         Advance(0.25f);
-        EXPECT_EQ(Joined(TakeTrace(true)), use.trace);
+        EXPECT_EQ(Joined(TakeTrace()), use.trace);
         EXPECT_EQ(Eval("play_field:GetTool()"), "");
     }
 
@@ -253,7 +291,7 @@ TEST_F(LibraryLevelTest, TheLeverInTheOpenDrawerRisesAndLightsTheBookcase) {
     Click(lightX, lightY);
     Click(drawer.x, drawer.y);
     Advance(0.25f);
-    EXPECT_EQ(Joined(TakeTrace(true)), "Level: OnToolApply\nLevel: OnObjectMouseDown Drawer 1\n");
+    EXPECT_EQ(Joined(TakeTrace()), "Level: OnObjectMouseDown Drawer 1\n");
     EXPECT_EQ(Eval("table.concat(played, ' ')"), "Lever Wrong");
     EXPECT_EQ(Eval(lever + ":GetFrame()"), "3");
     ExpectCleanLog();
@@ -310,6 +348,169 @@ TEST_F(LibraryLevelTest, LeavingDuringAFlightEndsItCleanly) {
     EXPECT_EQ(Count(trace, "OnObjectReachPanel"), 0u) << trace;
     EXPECT_EQ(Count(trace, "Level: OnDestroy"), 1u) << trace;
     EXPECT_EQ(Eval("play_field == nil and MenuRoot:GetOpacity()"), "1");
+    ExpectCleanLog();
+}
+
+// Presses on bare scene with nothing in hand, quick or slow, left or right, leave no line.
+TEST_F(LibraryLevelTest, PressesOnBareSceneLeaveNoLine) {
+    OpenLevel();
+    const std::size_t before = Count(Log(), "Info: Lua: ");
+    for (int n = 0; n < 3; ++n) {
+        Click(kBareX + 10 * n, kBareY);
+        QuickClick(kBareX, kBareY + 10 * n);
+        Click(kBareX, kBareY, SDL_BUTTON_RIGHT);
+    }
+    Advance(0.25f);
+    EXPECT_EQ(Count(Log(), "Info: Lua: "), before) << Log();
+    ExpectCleanLog();
+}
+
+// The title sleeps under the level: a press held and moved there does not carry the title's
+// fireflies, which are where they were when the menu comes back.
+TEST_F(LibraryLevelTest, PressesInTheLevelLeaveTheTitlesFirefliesAlone) {
+    OpenMenu();
+    const std::string place = "Fireflies:GetScrX() .. ' ' .. Fireflies:GetScrY()";
+    const std::string before = Eval(place);
+    PlayFromTheMenu();
+    // Held for a while, as the title's fireflies are watched in game time.
+    pointer.Move(kBareX, kBareY);
+    RunLoopFrame(*Pge());
+    pointer.Button(SDL_BUTTON_LEFT, true);
+    RunLoopFrame(*Pge());
+    Advance(0.25f);
+    pointer.Move(kBareX + 100, kBareY + 100);
+    RunLoopFrame(*Pge());
+    Advance(0.25f);
+    pointer.Button(SDL_BUTTON_LEFT, false);
+    RunLoopFrame(*Pge());
+    Advance(0.25f);
+    RunLua("LevelMenu()");
+    Advance(0.5f);
+    RunLoopFrame(*Pge());
+    EXPECT_EQ(Eval("play_field == nil and MenuRoot:GetOpacity()"), "1");
+    EXPECT_EQ(Eval(place), before);
+    ExpectCleanLog();
+}
+
+// The way back from the middle of the level: the plank in the corner, or Escape tapped (its
+// press and release in one frame). The menu stands again, its line still empty, and Play
+// starts the library anew: what was found is in its place again.
+struct WayBack {
+    const char* name;
+    std::function<void(LibraryLevelTest&)> take;
+    const char* trace;
+};
+
+void PrintTo(const WayBack& way, std::ostream* out) { *out << way.name; }
+
+class LevelWayBackTest : public LibraryLevelTest, public ::testing::WithParamInterface<WayBack> {
+public:
+    void ClickAt(int x, int y) { Click(x, y); }
+    void TapEscape() {
+        const std::uint32_t window = pgeHost()->GetWindow().Id();
+        testsupport::PushKey(window, SDL_SCANCODE_ESCAPE, true);
+        testsupport::PushKey(window, SDL_SCANCODE_ESCAPE, false);
+        RunLoopFrame(*Pge());
+    }
+};
+
+TEST_P(LevelWayBackTest, LeadsToTheMenuAndTheLevelStartsAnew) {
+    OpenLevel();
+    const Placed first = Layout("task").front();
+    const Placed tool = Layout("tool").front();
+    Click(tool.x, tool.y);
+    Click(first.x, first.y);
+    Advance(3.0f);
+    TakeTrace();
+    EXPECT_EQ(Eval("play_field:GetObject('" + first.name + "'):GetOpacity()"), "0") << "found";
+
+    GetParam().take(*this);
+    Advance(0.5f);
+    RunLoopFrame(*Pge());
+    EXPECT_EQ(Joined(TakeTrace()), GetParam().trace);
+    EXPECT_EQ(Eval("play_field == nil and MenuRoot:GetOpacity() == 1 and not MenuRoot:IsHidden()"), "true");
+    EXPECT_EQ(Eval("MenuProgress:GetText()"), "");
+    EXPECT_EQ(Eval("PlayerProfilesManager:GetCurrPlayer().gameState:HasState('finished_Library')"), "false");
+
+    // Anew: the found object and the crowbar lie where they lay, the slot is empty.
+    PlayFromTheMenu();
+    EXPECT_EQ(CountEntries(Log(), "Info: Lua: Level: OnLoaded Library"), 2u) << Log();
+    EXPECT_EQ(Eval("play_field:GetObject('" + first.name + "'):GetOpacity()"), "1");
+    EXPECT_EQ(Eval("play_field:HasObject('" + tool.name + "')"), "true");
+    EXPECT_EQ(Eval("play_field:GetLevelScreen():GetTask('" + first.name + "'):HasObject('" + first.name + "')"),
+              "true");
+    ExpectCleanLog();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ways, LevelWayBackTest,
+    ::testing::Values(WayBack{"MenuPlank", [](LibraryLevelTest& t) {
+                                  static_cast<LevelWayBackTest&>(t).ClickAt(kLevelMenuX, kLevelMenuY);
+                              },
+                              "Level: OnButtonPress Menu\nLevel: back to the menu\nLevel: OnDestroy\n"},
+                      WayBack{"Escape", [](LibraryLevelTest& t) { static_cast<LevelWayBackTest&>(t).TapEscape(); },
+                              "Level: back to the menu\nLevel: OnDestroy\n"}),
+    [](const ::testing::TestParamInfo<WayBack>& info) { return std::string(info.param.name); });
+
+// The hand promises a click: in the level it shows over the corner's plank, the hint button
+// while it is ready, the crowbar waiting in the slot and the cut-scene once it stands; over the
+// scene, its objects and the places where the title's manor and moon stood, the arrow.
+TEST_F(LibraryLevelTest, TheHandShowsOnlyWhereAClickActs) {
+    OpenMenu();
+    // On the title, too, the manor and the moon only look: the hand is the menu's buttons'.
+    const struct {
+        const char* what;
+        int x, y;
+        const char* cursor;
+    } title[] = {
+        {"manor", 512, 555, "CursorDefault"},
+        {"moon", 840, 140, "CursorDefault"},
+        {"Play", kButtonX, kMenuPlayY, "CursorActive"},
+    };
+    for (const auto& spot : title)
+        EXPECT_EQ(CursorAt(spot.x, spot.y), spot.cursor) << spot.what;
+
+    PlayFromTheMenu();
+    const Placed first = Layout("task").front();
+    const Placed tool = Layout("tool").front();
+    const struct {
+        const char* what;
+        int x, y;
+        const char* cursor;
+    } level[] = {
+        {"rug", 512, 620, "CursorDefault"},
+        {"desk", 400, 500, "CursorDefault"},
+        {"painting", 840, 140, "CursorDefault"},
+        {"an object to find", first.x, first.y, "CursorDefault"},
+        {"the crowbar", tool.x, tool.y, "CursorDefault"},
+        {"the empty slot", kSlotX, kSlotY, "CursorDefault"},
+        {"the menu plank", kLevelMenuX, kLevelMenuY, "CursorActive"},
+        {"the hint button", kHintX, kHintY, "CursorActive"},
+    };
+    for (const auto& spot : level)
+        EXPECT_EQ(CursorAt(spot.x, spot.y), spot.cursor) << spot.what;
+
+    // The hint rests after use; the crowbar found waits in the slot.
+    Click(kHintX, kHintY);
+    EXPECT_EQ(CursorAt(kHintX, kHintY), "CursorDefault") << "resting";
+    Click(tool.x, tool.y);
+    Advance(0.25f);
+    EXPECT_EQ(CursorAt(kSlotX, kSlotY), "CursorActive") << "the crowbar in the slot";
+    Click(kSlotX, kSlotY);
+    Advance(0.25f);
+    EXPECT_EQ(Eval("play_field:GetTool()"), tool.name);
+    EXPECT_EQ(CursorAt(kSlotX, kSlotY), "CursorDefault") << "the crowbar in hand";
+    Click(kBareX, kBareY);
+
+    // The cut-scene answers a click once it stands.
+    for (const Placed& t : Layout("task"))
+        Click(t.x, t.y);
+    Advance(2.5f);
+    EXPECT_EQ(CursorAt(kCutsceneX, kCutsceneY), "CursorDefault") << "still fading in";
+    Advance(1.0f);
+    EXPECT_EQ(CursorAt(kCutsceneX, kCutsceneY), "CursorActive");
+    ClickAndFade(kCutsceneX, kCutsceneY);
+    EXPECT_EQ(CursorAt(512, 620), "CursorDefault") << "the title's rug spot under the menu";
     ExpectCleanLog();
 }
 

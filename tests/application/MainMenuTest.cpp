@@ -1,7 +1,7 @@
 // The sample game's own scripts and data in the running engine: its fonts load whole, the intro
 // plays first and gives way to the title at its end or at a click or key, the title gives way
 // to the main menu once it has built itself up, the mist drifts behind the menu's buttons, and
-// the buttons answer real clicks.
+// the buttons answer real clicks once the menu stands whole. Quit asks first.
 
 #include "SampleGame.h"
 
@@ -189,6 +189,8 @@ TEST_F(MainMenuTest, ClicksOnTheButtonsRunTheirActionsAndQuitEndsTheGame) {
         mistOver = under(748, 615) and under(848, 665) and not MenuMist:IsHidden()
     )");
     EXPECT_EQ(GlobalAs<bool>("mistOver"), true);
+    // The buttons answer once the menu has faded in.
+    Advance(1.0f);
 
     // Play starts the first level over the fading menu; leaving it brings the menu back.
     // (Players and Options lead to their own screens; their suites follow those roads, as the
@@ -210,11 +212,82 @@ TEST_F(MainMenuTest, ClicksOnTheButtonsRunTheirActionsAndQuitEndsTheGame) {
     RunLua("hovered = MenuUnderMouse()");
     EXPECT_EQ(GlobalAs<bool>("hovered"), false);
     Click(848, 665);
+    EXPECT_FALSE(app->IsQuitting()) << "Quit asks first";
+    Advance(0.5f);
+    Click(kYesX, kAnswerY);
     EXPECT_TRUE(app->IsQuitting());
-    EXPECT_EQ(FirstOutOfOrder(Log(), {"Info: Lua: Menu: Play.", "Info: Lua: Menu: Quit.",
+    EXPECT_EQ(FirstOutOfOrder(Log(), {"Info: Lua: Menu: Play.", "Info: Lua: Menu: Quit.", "Info: Lua: Answer: yes.",
                                       "Info: Lua: Wyldmere: Grimhallow is closing."}),
               "");
     EXPECT_EQ(CountEntries(Log(), "Info: Lua: Menu: Quit."), 1u);
+}
+
+// Quit asks, in the menu's place, whether to leave: No brings the menu back and the game goes
+// on; Yes ends it. Its answers take no click while it fades in.
+TEST_F(MainMenuTest, QuitAsksFirstNoKeepsTheGameAndYesEndsIt) {
+    OpenMenu();
+    Click(kButtonX, kMenuQuitY);
+    Click(kYesX, kAnswerY);
+    EXPECT_FALSE(app->IsQuitting()) << "the question was still fading in";
+    Advance(0.5f);
+    RunLoopFrame(*Pge());
+    ASSERT_EQ(Eval("QuestionRoot ~= nil and QuestionRoot:GetOpacity()"), "1") << Log();
+    EXPECT_EQ(Eval("MenuRoot:IsHidden()"), "true");
+    EXPECT_EQ(Eval("QuestionText:GetText()"), "Leave Wyldmere and return to the desktop?");
+    EXPECT_EQ(Eval("QuestionText:GetScrOpacity()"), "1");
+
+    ClickAndFade(kNoX, kAnswerY);
+    EXPECT_FALSE(app->IsQuitting());
+    EXPECT_EQ(Eval("QuestionRoot == nil and not MenuRoot:IsHidden() and MenuRoot:GetOpacity()"), "1");
+    // The menu answers again; this time Yes.
+    ClickAndFade(kButtonX, kMenuQuitY);
+    Click(kYesX, kAnswerY);
+    EXPECT_TRUE(app->IsQuitting());
+    const std::string log = Log();
+    EXPECT_EQ(FirstOutOfOrder(log, {"Info: Lua: Menu: Quit.", "Info: Lua: Asked: EXIT_CONFIRM.",
+                                    "Info: Lua: Answer: no.", "Info: Lua: The main menu is shown.",
+                                    "Info: Lua: Menu: Quit.", "Info: Lua: Asked: EXIT_CONFIRM.",
+                                    "Info: Lua: Answer: yes.", "Info: Lua: Wyldmere: Grimhallow is closing."}),
+              "");
+    EXPECT_EQ(Count(log, "Info: Lua: Answer: "), 2u) << log;
+    ExpectCleanLog();
+}
+
+// The players' OK and the options' Back stand where the menu's Quit comes. While the menu
+// fades in after them, a second click there, or a press made then and let go once the menu
+// stands, is not the menu's; a click on the standing menu is.
+TEST_F(MainMenuTest, TheMenuTakesNoClickWhileItFadesIn) {
+    const struct {
+        const char* screen;
+        int openY, leaveY;
+    } screens[] = {
+        {"players", kMenuPlayersY, kOkY},
+        {"options", kMenuOptionsY, kBackY},
+    };
+    OpenMenu();
+    for (const auto& s : screens) {
+        SCOPED_TRACE(s.screen);
+        ClickAndFade(kButtonX, s.openY);
+        Click(kButtonX, s.leaveY);
+        ASSERT_EQ(Eval("not MenuRoot:IsHidden() and MenuRoot:GetOpacity() < 1"), "true");
+        QuickClick(kButtonX, kMenuQuitY);
+        Click(kButtonX, kMenuQuitY);
+        Advance(0.25f);
+        pointer.Button(SDL_BUTTON_LEFT, true);
+        RunLoopFrame(*Pge());
+        Advance(0.5f);
+        EXPECT_EQ(Eval("MenuRoot:GetOpacity()"), "1");
+        pointer.Button(SDL_BUTTON_LEFT, false);
+        RunLoopFrame(*Pge());
+        EXPECT_EQ(CountEntries(Log(), "Info: Lua: Menu: Quit."), 0u) << Log();
+        EXPECT_EQ(Eval("QuestionRoot"), "nil");
+        // Over the standing menu the hand shows again, and a click is the menu's.
+        EXPECT_EQ(Eval("MenuButtons[4]:IsMouseOver() and MenuUnderMouse()"), "true");
+    }
+    Click(kButtonX, kMenuQuitY);
+    EXPECT_EQ(CountEntries(Log(), "Info: Lua: Menu: Quit."), 1u) << Log();
+    EXPECT_FALSE(app->IsQuitting());
+    ExpectCleanLog();
 }
 
 // A press let go during the intro skips it; the title then runs as it does after the intro's

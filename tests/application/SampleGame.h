@@ -42,9 +42,13 @@ constexpr int kBoxX = 730, kFullScreenY = 574, kCustomCursorY = 612;
 // The players' list: rows of 26 from y 420; the name field; the short buttons.
 constexpr int kListRow0 = 433, kRowStep = 26;
 constexpr int kFieldX = 848, kFieldY = 578, kCreateX = 784, kDeleteX = 912, kShortButtonY = 626;
-// In the level: the inventory's slot and the hint button on the panel.
+// The question before quitting: its short Yes and No planks, left of their captions.
+constexpr int kYesX = 784 - 40, kNoX = 912 - 40, kAnswerY = 570;
+// In the level: the inventory's slot and the hint button on the panel; the short plank back
+// to the menu in the top right corner.
 constexpr int kSlotX = 56, kSlotY = 718;
 constexpr int kHintX = 940, kHintY = 718;
+constexpr int kLevelMenuX = 954 - 40, kLevelMenuY = 30;
 // A spot of bare scene: the background takes no clicks.
 constexpr int kBareX = 330, kBareY = 200;
 // The cut-scene's middle.
@@ -270,9 +274,8 @@ protected:
                     "' then local p = LibraryLayout.panel.taskPlaces[i] return p.x .. ' ' .. p.y end end end)()");
     }
 
-    // The level's trace lines written since the last call, without the log's prefix; a press
-    // on nothing of the scene ("OnToolApply" without a tool) is left out unless asked for.
-    std::vector<std::string> TakeTrace(bool pressesOnNothing = false) {
+    // The level's trace lines written since the last call, without the log's prefix.
+    std::vector<std::string> TakeTrace() {
         std::vector<std::string> lines;
         const std::vector<std::string> entries = testsupport::LogEntries(Log());
         for (std::size_t i = traceSeen_; i < entries.size(); ++i) {
@@ -283,14 +286,29 @@ protected:
             if (entry.rfind(prefix, 0) != 0)
                 continue;
             entry = entry.substr(prefix.size());
-            if (entry == "Level: OnToolApply" && !pressesOnNothing)
-                continue;
             for (const char* who : {"Level: ", "Panel: ", "Inventory: ", "Cutscene: "})
                 if (entry.rfind(who, 0) == 0)
                     lines.push_back(entry);
         }
         traceSeen_ = entries.size();
         return lines;
+    }
+
+    // Quit from the standing menu, the question's fade, then Yes: the game ends.
+    void QuitTheGame() {
+        ClickAndFade(kButtonX, kMenuQuitY);
+        ASSERT_EQ(Eval("QuestionRoot ~= nil and QuestionRoot:GetOpacity()"), "1") << Log();
+        ASSERT_FALSE(app->IsQuitting());
+        Click(kYesX, kAnswerY);
+        ASSERT_TRUE(app->IsQuitting()) << Log();
+    }
+
+    // The cursor's name once the game has looked at the pointer where it is now.
+    std::string CursorAt(int x, int y) {
+        pointer.Move(x, y);
+        RunLoopFrame(*Pge());
+        Advance(0.125f, 0.0625f);
+        return app->GetCurrentCursor() ? app->GetCurrentCursor()->GetName() : "(none)";
     }
 
     // The frame as the game draws it now.

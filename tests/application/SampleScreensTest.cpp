@@ -189,8 +189,7 @@ TEST_F(SampleScreensTest, TheOptionsAreThereAfterARestart) {
     RunLua(kShown);
     ASSERT_EQ(GlobalAs<std::string>("shown"), chosen);
     ClickAndFade(kButtonX, kBackY);
-    Click(kButtonX, kMenuQuitY);
-    ASSERT_TRUE(app->IsQuitting());
+    QuitTheGame();
 
     Restart();
     EXPECT_EQ(Gm().GetSoundVolume(), 0.25f);

@@ -1,7 +1,8 @@
 // The sample game's whole road, as a new player takes it with the mouse, on the files of the
 // folder the install step ships: from a user folder the game has never seen, through the
 // title, the players screen, the menu and the options, the whole library level with its hint,
-// crowbar, lever and the six objects' flights, the cut-scene and back to the menu, to Quit;
+// crowbar, lever and the six objects' flights, the cut-scene and back to the menu, which shows
+// the level finished, to Quit and its question;
 // then the game started again in the same folder knows the player, the options and the
 // finished level.
 
@@ -87,6 +88,7 @@ TEST_F(WholeRoadTest, ANewPlayerPlaysTheWholeGameAndComesBackToIt) {
     NameANewPlayer("Wren");
     ASSERT_TRUE(Standing("MenuRoot")) << Log();
     EXPECT_EQ(Eval("MenuPlayerName:GetText()"), "Wren");
+    EXPECT_EQ(Eval("MenuProgress:GetText()"), "") << "nothing finished yet";
     EXPECT_EQ(Eval("PlayersRoot"), "nil");
 
     // The options: the sound turned down to a quarter, the drawn cursor switched off; Back.
@@ -151,17 +153,25 @@ TEST_F(WholeRoadTest, ANewPlayerPlaysTheWholeGameAndComesBackToIt) {
     ASSERT_TRUE(Standing("MenuRoot")) << Log();
     EXPECT_EQ(Eval("play_field"), "nil");
     EXPECT_EQ(Eval("MenuPlayerName:GetText()"), "Wren");
+    EXPECT_EQ(Eval("MenuProgress:GetText()"), "The library is searched.");
 
-    // Quit, the way the player leaves.
-    Click(kButtonX, kMenuQuitY);
-    ASSERT_TRUE(app->IsQuitting());
+    // Quit, the way the player leaves: first No, then Yes.
+    ClickAndFade(kButtonX, kMenuQuitY);
+    ASSERT_TRUE(Standing("QuestionRoot")) << Log();
+    ClickAndFade(kNoX, kAnswerY);
+    ASSERT_TRUE(Standing("MenuRoot")) << Log();
+    EXPECT_FALSE(app->IsQuitting());
+    QuitTheGame();
     EXPECT_EQ(FirstOutOfOrder(Log(), {"Info: Lua: No player yet.", "Info: Lua: The players are shown.",
                                       "Info: Lua: New player: Wren.", "Info: Lua: Player chosen: Wren.",
                                       "Info: Lua: The main menu is shown.", "Info: Lua: Options: Sound 0.25.",
                                       "Info: Lua: Options: CustomCursor off.", "Info: Lua: Options: Back.",
                                       "Info: Lua: Menu: Play.", "Info: Lua: Level: OnAllItemsFound",
                                       "Info: Lua: Cutscene: back to the menu", "Info: Lua: The main menu is shown.",
-                                      "Info: Lua: Menu: Quit.", "Info: Lua: Wyldmere: Grimhallow is closing."}),
+                                      "Info: Lua: Menu: Quit.", "Info: Lua: Asked: EXIT_CONFIRM.",
+                                      "Info: Lua: Answer: no.", "Info: Lua: The main menu is shown.",
+                                      "Info: Lua: Menu: Quit.", "Info: Lua: Answer: yes.",
+                                      "Info: Lua: Wyldmere: Grimhallow is closing."}),
               "");
     ExpectCleanLog();
 
@@ -182,6 +192,7 @@ TEST_F(WholeRoadTest, ANewPlayerPlaysTheWholeGameAndComesBackToIt) {
     ASSERT_TRUE(Standing("MenuRoot")) << Log();
     EXPECT_EQ(Eval("PlayersRoot"), "nil");
     EXPECT_EQ(Eval("MenuPlayerName:GetText()"), "Wren");
+    EXPECT_EQ(Eval("MenuProgress:GetText()"), "The library is searched.");
     EXPECT_EQ(Gm().GetSoundVolume(), 0.25f);
     EXPECT_EQ(app->GetAudioManager()->GetSoundVolume(), 0.25f);
     EXPECT_FALSE(Gm().GetShowCustomCursor());

@@ -33,20 +33,13 @@ function StartApplication()
 	Log(GAME_TITLE .. ' started.')
 end
 
--- The places worth a closer look, the manor and the moon, and the screens' buttons: over them
--- the cursor becomes the hand. The places are the title's; the intro has none.
-HOT_SPOTS = { Rect(312, 425, 712, 685), Rect(760, 60, 920, 220) }
-
+-- The hand promises a click: it shows over the buttons of a shown screen and over the level's
+-- own controls, and nowhere else. The next look is asked for first, so that a failing look
+-- does not end the watch.
 function WatchCursor()
-	local mouse = GetMousePos()
-	local over = MenuUnderMouse()
-	for _, spot in ipairs(TitleRoot ~= nil and HOT_SPOTS or {}) do
-		if mouse.x >= spot.x1 and mouse.x <= spot.x2 and mouse.y >= spot.y1 and mouse.y <= spot.y2 then
-			over = true
-		end
-	end
-	APP:SetCustomCursor(over and 'CursorActive' or 'CursorDefault')
 	GTimerDoString('WatchCursor()', 0.05)
+	local over = MenuUnderMouse() or LevelControlUnderMouse()
+	APP:SetCustomCursor(over and 'CursorActive' or 'CursorDefault')
 end
 
 -- The player of this run: the one chosen last time, or else the first. A first run has no

@@ -1,6 +1,8 @@
--- The main menu: a screen on the panel with the player's name at its head and four plank
--- buttons below. It fades in over the title once the title has built itself up, fades out
--- while the options or players screen stands, and fades back in when that screen is left.
+-- The main menu: a screen on the panel with the player's name and what the player has done at
+-- its head and four plank buttons below. It fades in over the title once the title has built
+-- itself up, fades out while the options or players screen or the question before quitting
+-- stands, and fades back in when that screen is left. Its buttons take no click until it
+-- stands whole: those screens' own buttons lie where the menu's are.
 
 -- The menu's buttons stand this far apart, the first this far below the panel's middle.
 local BUTTON_TOP, BUTTON_STEP = -55, 70
@@ -18,19 +20,32 @@ local BUTTONS = {
 MENU_MIST_VIDEO = 'Data/Video/Mist.ogv'
 local MIST_X, MIST_Y = PANEL_X, PANEL_Y + 130
 
+-- The lines at the head: the welcome, the player's name, then the player's progress.
+local WELCOME_Y, NAME_Y, PROGRESS_Y = PANEL_Y - 172, PANEL_Y - 147, PANEL_Y - 120
+
 -- Nothing is shown until ShowMenu; the entities of an earlier engine are not this one's.
-MenuRoot, MenuButtons, MenuPlayerName, MenuMist = nil, nil, nil, nil
+MenuRoot, MenuButtons, MenuPlayerName, MenuProgress, MenuMist = nil, nil, nil, nil, nil
 
 local function CurrentPlayerName()
 	local player = PlayerProfilesManager:GetCurrPlayer()
 	return player and player.name or ''
 end
 
--- Builds the menu the first time; later it comes back as it was, with the current player's name.
+-- The current player's finished level, kept in the player's game state; nothing before it.
+local function CurrentProgress()
+	local player = PlayerProfilesManager:GetCurrPlayer()
+	if player ~= nil and player.gameState:HasState('finished_Library') then
+		return GetString('LIBRARY_SEARCHED')
+	end
+	return ''
+end
+
+-- Builds the menu the first time; later it comes back as it was, for the current player.
 function ShowMenu()
 	if MenuRoot ~= nil then
 		MenuPlayerName:SetText(CurrentPlayerName())
-		EnterScreen(MenuRoot)
+		MenuProgress:SetText(CurrentProgress())
+		EnterScreenHolding(MenuRoot, MenuButtons)
 		Log('The main menu is shown.')
 		return
 	end
@@ -43,16 +58,18 @@ function ShowMenu()
 	MenuMist:SetLoop(true)
 	MenuMist:PlayVideo()
 
-	AddText(MenuRoot, CreateTextEntity(MENU_SMALL_FONT, 'MENU_WELCOME'), PANEL_X, PANEL_Y - 158, TEXT_COLOUR)
+	AddText(MenuRoot, CreateTextEntity(MENU_SMALL_FONT, 'MENU_WELCOME'), PANEL_X, WELCOME_Y, TEXT_COLOUR)
 	MenuPlayerName = AddText(MenuRoot, CreateTextEntityWOLocalization(MENU_FONT, CurrentPlayerName()), PANEL_X,
-		PANEL_Y - 128, NAME_COLOUR)
+		NAME_Y, NAME_COLOUR)
+	MenuProgress = AddText(MenuRoot, CreateTextEntityWOLocalization(MENU_SMALL_FONT, CurrentProgress()), PANEL_X,
+		PROGRESS_Y, TEXT_COLOUR)
 
 	MenuButtons = {}
 	for n, entry in ipairs(BUTTONS) do
 		local name, key, action = entry[1], entry[2], entry[3]
 		MenuButtons[n] = AddButton(MenuRoot, name, key, action, PANEL_X, PANEL_Y + BUTTON_TOP + (n - 1) * BUTTON_STEP)
 	end
-	EnterScreen(MenuRoot)
+	EnterScreenHolding(MenuRoot, MenuButtons)
 	Log('The main menu is shown.')
 end
 
@@ -61,7 +78,7 @@ function HideMenu()
 	if MenuRoot ~= nil then
 		MenuRoot:Destroy()
 	end
-	MenuRoot, MenuButtons, MenuPlayerName, MenuMist = nil, nil, nil, nil
+	MenuRoot, MenuButtons, MenuPlayerName, MenuProgress, MenuMist = nil, nil, nil, nil, nil
 	HoveredButtons = {}
 end
 
@@ -96,7 +113,18 @@ function MenuOptions()
 	LeaveMenuFor(ShowOptions)
 end
 
+-- Quitting is asked first; No brings the menu back.
 function MenuQuit()
 	Log('Menu: Quit.')
-	APP:Exit()
+	LeaveMenuFor(function()
+		AskQuestion('MENU_QUIT', 'EXIT_CONFIRM', QuitAnswered)
+	end)
+end
+
+function QuitAnswered(yes)
+	if yes then
+		APP:Exit()
+	else
+		ShowMenu()
+	end
 end

@@ -137,3 +137,87 @@ function AddButton(screen, name, key, action, x, y, small)
 	caption:SetXY(0, small and 2 or 3)
 	return button
 end
+
+-- Buttons that take no click until their screen stands whole: while it fades in they are
+-- paused, so a press made then, or one still held from the screen before, is not theirs. A
+-- click made as fast as the last one may land where another screen's button stood.
+local held = {}
+
+local function ReleaseShownButtons()
+	for screen, buttons in pairs(held) do
+		local ok, standing = pcall(function()
+			return screen:GetOpacity() >= 1 and not screen:IsHidden()
+		end)
+		if not ok then
+			held[screen] = nil
+		elseif standing then
+			held[screen] = nil
+			for _, button in ipairs(buttons) do
+				button:Go()
+			end
+		end
+	end
+	return next(held) ~= nil
+end
+
+function WatchHeldButtons()
+	if ReleaseShownButtons() then
+		GTimerDoString('WatchHeldButtons()', 0)
+	end
+end
+
+-- Enters the screen, holding its buttons until it has faded in.
+function EnterScreenHolding(screen, buttons)
+	EnterScreen(screen)
+	local watching = next(held) ~= nil
+	held[screen] = buttons
+	for _, button in ipairs(buttons) do
+		button:Stop()
+	end
+	if not watching then
+		GTimerDoString('WatchHeldButtons()', 0)
+	end
+end
+
+-- A question in place of the screen that asks it: its title above the panel's rule, the
+-- question below and two short planks, Yes and No, half-way down the panel, clear of where the
+-- long planks of the other screens are clicked. `answered(yes)` runs once, as the question
+-- fades out. One question stands at a time.
+QuestionRoot, QuestionText = nil, nil
+local QUESTION_Y, ANSWER_Y, ANSWER_DX = PANEL_Y - 60, PANEL_Y + 60, 64
+local QUESTION_W, QUESTION_H = 250, 120
+
+function AskQuestion(titleKey, questionKey, answered)
+	local screen = NewScreen()
+	QuestionRoot = screen
+	AddPanel(screen)
+	AddText(screen, CreateTextEntity(MENU_FONT, titleKey), PANEL_X, PANEL_Y - 140, NAME_COLOUR)
+	QuestionText = AddText(screen, CreateTextEntity(MENU_SMALL_FONT, questionKey), PANEL_X, QUESTION_Y, TEXT_COLOUR)
+	-- Its lines are centred across the box and run down from its top.
+	QuestionText:SetBorderSize(QUESTION_W, QUESTION_H)
+
+	local handler, done = {}, false
+	local function Answer(yes)
+		if done then
+			return
+		end
+		done = true
+		Log(yes and 'Answer: yes.' or 'Answer: no.')
+		screen:ScreenDestroy()
+		QuestionRoot, QuestionText = nil, nil
+		answered(yes)
+	end
+	function handler:Yes()
+		Answer(true)
+	end
+	function handler:No()
+		Answer(false)
+	end
+	local yes = AddButton(screen, 'Yes', 'ANSWER_YES', 'Yes', PANEL_X - ANSWER_DX, ANSWER_Y, true)
+	local no = AddButton(screen, 'No', 'ANSWER_NO', 'No', PANEL_X + ANSWER_DX, ANSWER_Y, true)
+	yes:SetAction('Yes', handler)
+	no:SetAction('No', handler)
+	EnterScreenHolding(screen, { yes, no })
+	Log('Asked: ' .. questionKey .. '.')
+	return screen
+end

@@ -85,12 +85,13 @@ function ShowTitle()
 end
 
 -- Holding the left button carries the fireflies on the mouse holder; letting go leaves them
--- where they are. A press on a screen's panel is the screen's alone.
+-- where they are. A press on a screen's panel is the screen's alone, and while a level covers
+-- the title the presses are the level's.
 function WatchFireflies()
 	if TitleRoot == nil then
 		return
 	end
-	local held = Input_GetKeyState(1)
+	local held = Input_GetKeyState(1) and not TitleRoot:IsHidden()
 	if held and not FirefliesCarried and MouseHolder ~= nil and not PanelUnderMouse() then
 		Fireflies:AttachTo(MouseHolder)
 		Fireflies:SetXY(0, 0)

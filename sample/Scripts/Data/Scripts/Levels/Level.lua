@@ -65,13 +65,52 @@ function PlayLevel(name, layout)
 	load_level(name, 'Data/Scripts/Levels/' .. name .. '.lua')
 end
 
+-- The way back to the menu from any moment of the level: a short plank in the scene's top
+-- corner, with Escape as its key. Nothing of a level left half-way is kept: it starts anew.
+local ESCAPE = 27
+LevelMenuButton = nil
+
+function AddLevelMenuButton(screen, place)
+	local button = AddButton(screen, 'Menu', 'LEVEL_MENU', 'LevelMenu', place.x, place.y, true)
+	-- Over the scene and its panel.
+	button:SetZ(place.z)
+	button:SetKeyEquivalent(ESCAPE)
+	LevelMenuButton = button
+	return button
+end
+
+function LevelMenu()
+	Log('Level: back to the menu')
+	LeaveLevel()
+end
+
+-- Whether the pointer is on a control of the level that a click works: its menu plank, or
+-- what a sub-screen's script object says of itself. The scene's own objects are not told
+-- apart from the scene: the hand would point them out.
+function LevelControlUnderMouse()
+	local level = play_field and play_field:GetLevelScreen()
+	if level == nil then
+		return false
+	end
+	if LevelMenuButton ~= nil and LevelMenuButton:IsMouseOver() then
+		return true
+	end
+	for _, sub in ipairs({ level:GetPanel(), level:GetInventory(), level:GetCutscene() }) do
+		local object = sub:GetAssociatedLuaObject()
+		if object ~= nil and object.ClickableUnderMouse ~= nil and object:ClickableUnderMouse() then
+			return true
+		end
+	end
+	return false
+end
+
 -- The level goes with everything on it; the menu comes back.
 function LeaveLevel()
 	local level = play_field and play_field:GetLevelScreen()
 	if level ~= nil then
 		level:DestroySelf()
 	end
-	LevelLayout = nil
+	LevelLayout, LevelMenuButton = nil, nil
 	if TitleRoot ~= nil then
 		TitleRoot:Show()
 	end

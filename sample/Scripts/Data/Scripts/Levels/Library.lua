@@ -1,9 +1,11 @@
 -- The manor's library: six things to find among the night's clutter, three that only look
 -- worth a click, and a locked drawer that gives way to the crowbar; the lever inside moves the
 -- left bookcase ajar. When the last of the six reaches the panel, the hidden stair is shown
--- and a click leads back to the menu.
+-- and a click leads back to the menu; the plank in the corner, or Escape, leads there at any
+-- time.
 --
--- Every callback the engine makes leaves a short "Level: ..." line in the log.
+-- What happens in the level leaves a short "Level: ..." line in the log; a press on bare
+-- scene with nothing in hand, the commonest click of all, leaves none.
 
 local L = LibraryLayout
 
@@ -39,6 +41,7 @@ function Library(levelName)
 	end
 	PlaceLevelObject(play_field, L.tool.name, L.tool)
 	PlaceLevelObject(play_field, L.drawer.name, L.drawer.closed, L.drawer.z)
+	AddLevelMenuButton(screen, L.menuButton)
 	-- The drawer goes from shut to open to its lever pulled; the torchlight fades in after.
 	local drawerState = 'shut'
 	local light = nil
@@ -104,10 +107,12 @@ function Library(levelName)
 	-- The held tool works on what it is used on; used on anything else, or on nothing, it goes
 	-- back to the slot.
 	function level:OnToolApply(tool, object)
-		Log(tool and 'Level: OnToolApply ' .. tool .. ' ' .. Name(object) or 'Level: OnToolApply')
 		local held = play_field:GetTool()
 		if held == '' then
 			return
+		end
+		if tool ~= nil then
+			Log('Level: OnToolApply ' .. tool .. ' ' .. Name(object))
 		end
 		local inventory = screen:GetInventory():GetAssociatedLuaObject()
 		play_field:SetTool('')

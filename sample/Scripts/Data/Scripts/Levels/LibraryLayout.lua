@@ -70,7 +70,13 @@ LibraryLayout = {
 		slot = { x = 56, y = 718, w = 84, h = 84 },
 	},
 
-	cutscene = { file = DIR .. 'cutscene.png', x = 512, y = 334, w = 720, h = 540 },
+	-- The hidden stair, and above its arch the words that the library is searched and that a
+	-- click goes on.
+	cutscene = { file = DIR .. 'cutscene.png', x = 512, y = 334, w = 720, h = 540,
+		done = { x = 512, y = 100 }, goOn = { x = 512, y = 128 } },
+
+	-- The short plank back to the menu, in the scene's top right corner, over the panel.
+	menuButton = { x = 954, y = 30, z = 60 },
 
 	sounds = {
 		hint = 'Sounds\\Sounds\\Hint.wav',

@@ -30,6 +30,12 @@ function CInventory(className, screen)
 		end
 	end
 
+	-- A tool waiting in the slot is taken up with a click; a held one is put back or used
+	-- wherever it is let go, which is the scene's business.
+	function inventory:ClickableUnderMouse()
+		return play_field:GetTool() == '' and screen:GetObjectUnderMouse() ~= nil
+	end
+
 	function inventory:OnUpdate(dt)
 		local name = taking
 		taking = nil

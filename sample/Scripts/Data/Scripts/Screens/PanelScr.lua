@@ -13,6 +13,7 @@ function CPanel(className, screen)
 	local hint = layout.hint
 	local captions, places = {}, {}
 	local recharge = 0
+	local overHint = false
 
 	-- The flight lifts found objects onto this picture's layer.
 	PlaceLevelObject(screen, 'panel_bottom', layout, 50)
@@ -62,15 +63,24 @@ function CPanel(className, screen)
 	end
 
 	function panel:OnObjectMouseEnter(object)
-		if object:GetName() == 'hint_button' and recharge <= 0 then
+		overHint = object:GetName() == 'hint_button'
+		if overHint and recharge <= 0 then
 			Look(OVER)
 		end
 	end
 
 	function panel:OnObjectMouseLeave(object)
-		if object:GetName() == 'hint_button' and recharge <= 0 then
-			Look(UP)
+		if object:GetName() == 'hint_button' then
+			overHint = false
+			if recharge <= 0 then
+				Look(UP)
+			end
 		end
+	end
+
+	-- The hint button answers a click only once it has rested.
+	function panel:ClickableUnderMouse()
+		return overHint and recharge <= 0
 	end
 
 	function panel:OnObjectMouseDown(object)
