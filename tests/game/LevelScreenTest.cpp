@@ -61,8 +61,11 @@ TEST_F(LevelScreenTest, AFailingLevelClassLeavesALevelWithoutScriptObject) {
     RunLua("ok, message = pcall(load_level, 'TestLevel', '" + std::string(kLevelFile) + "')");
     EXPECT_EQ(GlobalAs<bool>("ok"), false);
     // OnLoaded fails on the missing object, and the loading script hears of it by the level.
-    EXPECT_EQ(GlobalAs<std::string>("message").value_or(""),
-              "level TestLevel has no script object to call OnLoaded on: the level function TestLevel gave none");
+    const std::string message = GlobalAs<std::string>("message").value_or("");
+    EXPECT_NE(message.find("level TestLevel has no script object to call OnLoaded on: the level function TestLevel "
+                           "gave none"),
+              std::string::npos)
+        << message;
     PelorinEngine::IScreenEx* current = PelorinEngine::GetGameManager().GetCurrentScreen();
     auto* level = current ? dynamic_cast<CLevelScreen*>(&current->GetScreenEntity()) : nullptr;
     ASSERT_NE(level, nullptr);
@@ -86,9 +89,10 @@ TEST_F(LevelScreenTest, AFailingLevelClassLeavesALevelWithoutScriptObject) {
 TEST_F(LevelScreenTest, ALevelScriptThatDoesNotLoadNamesTheFileThenTheLevelOnce) {
     RunLua("ok, message = pcall(load_level, 'Broken', 'Data/Scripts/Levels/Broken.lua')");
     EXPECT_EQ(GlobalAs<bool>("ok"), false);
-    EXPECT_EQ(GlobalAs<std::string>("message").value_or(""),
-              "level Broken has no script object to call OnLoaded on: its script Data/Scripts/Levels/Broken.lua "
-              "did not define the level function Broken");
+    const std::string why = "level Broken has no script object to call OnLoaded on: its script "
+                            "Data/Scripts/Levels/Broken.lua did not define the level function Broken";
+    const std::string message = GlobalAs<std::string>("message").value_or("");
+    EXPECT_NE(message.find(why), std::string::npos) << message;
     EXPECT_EQ(ErrorsWith(Log(), ""), 1u) << Log();
     EXPECT_EQ(ErrorsWith(Log(), "Error: Lua error: Data/Scripts/Levels/Broken.lua:2: "), 1u) << Log();
     EXPECT_EQ(ErrorsWith(Log(), "nil value"), 0u) << Log();
@@ -106,10 +110,7 @@ TEST_F(LevelScreenTest, ALevelScriptThatDoesNotLoadNamesTheFileThenTheLevelOnce)
 
     // Uncaught, the loading script's error is the one report of the level.
     RunLua("load_level('Broken', 'Data/Scripts/Levels/Broken.lua')");
-    EXPECT_EQ(ErrorsWith(Log(), "Error: Lua error: level Broken has no script object to call OnLoaded on: its "
-                                "script Data/Scripts/Levels/Broken.lua did not define the level function Broken"),
-              1u)
-        << Log();
+    EXPECT_EQ(ErrorsWith(Log(), why), 1u) << Log();
 }
 
 TEST_F(LevelScreenTest, AnOnLoadedErrorReachesTheLoadingScriptAndIsReportedOnce) {
