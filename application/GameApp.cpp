@@ -18,6 +18,7 @@
 #include "script/ScriptManager.h"
 
 #include <fstream>
+#include <optional>
 #include <set>
 
 namespace PelorinEngine {
@@ -76,6 +77,15 @@ bool GameApp::Init() {
     CStringTable::GetInstance().AddDefaults();
     if (!CApplication::Init())
         return false;
+    // Without its first script the game has no screens at all: an empty window that stays
+    // open tells the player nothing.
+    if (const std::optional<std::string>& failure = GetGameManager().GetFirstScriptFailure()) {
+        CLogWriter::GetInstance().Error("The game's first script can't be loaded; the game ends.");
+        ShowMessageBox(CStringTable::GetInstance().GetString("ERRORS"),
+                       "The game's scripts can't be loaded.\nScript archive " + *failure +
+                           "\nThe game will be shut down.");
+        return false;
+    }
     CStringTable::GetInstance().Load("Data\\Strings.txt");
     if (cursorDisplayMode_ != DrawnCursor) {
         cursorDisplayMode_ = DrawnCursor;

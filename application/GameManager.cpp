@@ -14,6 +14,9 @@ namespace {
 
 CApplication* App() { return dynamic_cast<CApplication*>(GetEngine()); }
 
+// The entry the loader chunk's last line asks for.
+constexpr char kFirstScriptEntry[] = "Data/Scripts/InitGame.asc";
+
 // The manager whose constructor is running the game's first script: that script may reach
 // the manager through its getter before the singleton is in place.
 CGameManager* g_constructing = nullptr;
@@ -28,6 +31,7 @@ CGameManager::CGameManager() {
         ~Constructing() { g_constructing = nullptr; }
     } constructing(this);
     GetScriptManager().DoString(kScriptLoaderChunk);
+    firstScriptFailure_ = ScriptLoadFailure(kFirstScriptEntry);
 }
 
 CGameManager::~CGameManager() {

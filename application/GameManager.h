@@ -6,6 +6,9 @@
 #include "EntityManager/ScreenController.h"
 #include "EntityManager/Timer.h"
 
+#include <optional>
+#include <string>
+
 namespace PelorinEngine {
 
 class CGameManager : public CScreenController {
@@ -41,12 +44,18 @@ public:
     bool GetShowCustomCursor() const;
     void SetShowCustomCursor(bool show);
 
+    // Why the game's first script could not be loaded from the archive at construction
+    // (missing, damaged, or not deciphered with the settings); nothing when it was loaded,
+    // whether or not it ran cleanly.
+    const std::optional<std::string>& GetFirstScriptFailure() const { return firstScriptFailure_; }
+
 protected:
     CGameManager();
 
 private:
     Timer timer_;
     bool timerPaused_ = false;
+    std::optional<std::string> firstScriptFailure_;
 };
 
 // The process-wide game manager, created on first use and destroyed at process exit.

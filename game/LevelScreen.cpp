@@ -85,17 +85,32 @@ CLevelScreen::CLevelScreen(const std::string& levelName, const std::string& leve
 
     CScriptManager& scripts = GetScriptManager();
     scripts.DoFile(levelScriptFile);
-    const luabind::object built =
-        ScriptObjectOrNil(scripts.CallFunctionForResult(levelName, levelName), "the level function " + levelName);
-    if (luabind::type(built) != LUA_TNIL)
-        scriptObject_ = built;
+    // A script that failed before defining the level function has said so, naming its file;
+    // calling the missing function would only add an error about a nil value.
+    lua_State* L = scripts.GetState();
+    lua_rawgeti(L, LUA_REGISTRYINDEX, LUA_RIDX_GLOBALS);
+    lua_pushlstring(L, levelName.data(), levelName.size());
+    lua_rawget(L, -2);
+    const bool defined = !lua_isnil(L, -1);
+    lua_pop(L, 2);
+    if (defined) {
+        const luabind::object built = ScriptObjectOrNil(scripts.CallFunctionForResult(levelName, levelName),
+                                                        "the level function " + levelName);
+        if (luabind::type(built) != LUA_TNIL)
+            scriptObject_ = built;
+    }
+    if (!scriptObject_.is_valid() || luabind::type(scriptObject_) == LUA_TNIL)
+        scriptObjectMissing_ = defined ? "the level function " + levelName + " gave none"
+                                       : "its script " + levelScriptFile + " did not define the level function " +
+                                             levelName;
     if (CScriptedGameScreen* panel = GetPanel())
         scripts.CallMethod(panel->GetAssociatedLuaObject(), "FillTaskList");
     GetPlayerProfilesManager().SavePlayers();
 }
 
 CLevelScreen::~CLevelScreen() {
-    GetScriptManager().CallMethod(scriptObject_, "OnDestroy");
+    if (scriptObjectMissing_.empty())
+        GetScriptManager().CallMethod(scriptObject_, "OnDestroy");
     scriptObject_ = luabind::object();
 }
 
@@ -146,7 +161,8 @@ void CLevelScreen::OnLostFocus() {
 }
 
 void CLevelScreen::ButtonPress(const std::string& name) {
-    GetScriptManager().CallMethod(scriptObject_, "OnButtonPress", name);
+    if (scriptObjectMissing_.empty())
+        GetScriptManager().CallMethod(scriptObject_, "OnButtonPress", name);
 }
 
 void CLevelScreen::OnButtonPress(const std::string& name) { ButtonPress(name); }
@@ -240,6 +256,9 @@ CLevelScreen* LoadLevel(const std::string& levelName, const std::string& levelSc
     controller->SetCurrentScreen(level);
     if (ref.Expired())
         return nullptr;
+    if (!level->GetScriptObjectMissing().empty())
+        throw std::runtime_error("level " + levelName + " has no script object to call OnLoaded on: " +
+                                 level->GetScriptObjectMissing());
     CallMethodOrThrow(level->GetScriptObject(), "OnLoaded", {});
     return ref.Expired() ? nullptr : level;
 }

@@ -68,6 +68,11 @@ public:
     CPlayField* GetPlayField() const;
     // Nil until the constructor has built it, or when building it failed.
     const luabind::object& GetScriptObject() const { return scriptObject_; }
+    // Why the built level has no script object (its script did not define the level function,
+    // or the function gave none); empty
+    // while it has one or is still being built. Its guarded calls are then skipped: the
+    // failure was reported where it happened, and "OnLoaded" fails naming the level.
+    const std::string& GetScriptObjectMissing() const { return scriptObjectMissing_; }
 
     // The objects between the start of their flight and their arrival, still alive.
     std::vector<CGameObject*> GetFlyingObjects() const;
@@ -87,6 +92,7 @@ private:
     std::map<std::string, CTask*> taskObjects_;
     mutable std::vector<EntityRef<CGameObject>> flyingObjects_;
     luabind::object scriptObject_;
+    std::string scriptObjectMissing_;
 };
 
 // Calls object:name(args...) and returns its first result; a script error is thrown as
@@ -96,7 +102,8 @@ luabind::object CallMethodOrThrow(const luabind::object& object, const std::stri
                                   std::initializer_list<luabind::object> args);
 
 // The global "load_level": a new level made the game's current screen, then its "OnLoaded".
-// An error of "OnLoaded" is thrown as CallMethodOrThrow throws it.
+// An error of "OnLoaded" is thrown as CallMethodOrThrow throws it; a level without a script
+// object throws an error naming the level and why it has none.
 CLevelScreen* LoadLevel(const std::string& levelName, const std::string& levelScriptFile);
 
 } // namespace PelorinEngine

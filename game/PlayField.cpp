@@ -169,6 +169,14 @@ luabind::object CPlayField::LevelScript() const {
     return luabind::object();
 }
 
+template <typename... Args>
+void CPlayField::CallLevel(const luabind::object& script, const std::string& method, const Args&... args) const {
+    // Said once when the level was built and when it was loaded; not again every frame.
+    if (const CLevelScreen* level = GetLevelScreen(); level && !level->GetScriptObjectMissing().empty())
+        return;
+    GetScriptManager().CallMethod(script, method, args...);
+}
+
 luabind::object CPlayField::InventoryScript() const {
     CLevelScreen* level = GetLevelScreen();
     CScriptedGameScreen* inventory = level ? level->GetInventory() : nullptr;
@@ -217,7 +225,7 @@ void CPlayField::DeleteObject(const std::string& name) {
     const std::weak_ptr<void> life = object->GetLifeToken();
     if (object == GetObjectUnderMouse()) {
         objectUnderMouse_ = EntityRef<CGameObject>();
-        GetScriptManager().CallMethod(LevelScript(), "OnObjectMouseLeave", object);
+        CallLevel(LevelScript(), "OnObjectMouseLeave", object);
         // The script may have deleted it itself.
         if (life.expired())
             return;
@@ -303,7 +311,7 @@ void CPlayField::SetTool(const std::string& name) {
     }
     if (life.expired())
         return;
-    GetScriptManager().CallMethod(LevelScript(), "OnSetTool", name);
+    CallLevel(LevelScript(), "OnSetTool", name);
 }
 
 void CPlayField::OnToolFound(const std::string& name, const luabind::object& object,
@@ -319,7 +327,7 @@ void CPlayField::OnToolFound(const std::string& name, const luabind::object& obj
     }
     // The level's constructor script is still running: the level hears of it next frame.
     timer_.AddAction(0.0f, false, 0.0f, Timer::kOneTickDuration, [this, object] {
-        GetScriptManager().CallMethod(LevelScript(), "OnToolFound", object);
+        CallLevel(LevelScript(), "OnToolFound", object);
     });
 }
 
@@ -328,10 +336,10 @@ void CPlayField::OnObjectFound(CGameObject* object) {
         throw std::runtime_error("OnObjectFound: no object given (nil)");
     const std::weak_ptr<void> life = object->GetLifeToken();
     const luabind::object level = LevelScript();
-    GetScriptManager().CallMethod(level, "OnObjectMouseLeave", object);
+    CallLevel(level, "OnObjectMouseLeave", object);
     if (life.expired())
         return;
-    GetScriptManager().CallMethod(level, "OnObjectFound", object);
+    CallLevel(level, "OnObjectFound", object);
     CLevelScreen* owner = GetLevelScreen();
     if (life.expired() || !owner)
         return;
@@ -414,7 +422,7 @@ bool CPlayField::IsBusy(CScriptedGameScreen* screen) {
 void CPlayField::UpdateObjectUnderMouse() {
     const std::weak_ptr<void> life = GetLifeToken();
     const pgeVector cursor = GetGUIPointer();
-    GetScriptManager().CallMethod(LevelScript(), "OnMouseMove", pgeVector(lastMouseX_, lastMouseY_), cursor);
+    CallLevel(LevelScript(), "OnMouseMove", pgeVector(lastMouseX_, lastMouseY_), cursor);
     if (life.expired())
         return;
 
@@ -438,14 +446,14 @@ void CPlayField::UpdateObjectUnderMouse() {
         if (old) {
             // The line is made first: the script may delete the object.
             const std::string line = "OnObjectMouseLeave: " + old->GetName() + " z = " + ScreenZText(old->GetScrZ());
-            GetScriptManager().CallMethod(script, "OnObjectMouseLeave", old);
+            CallLevel(script, "OnObjectMouseLeave", old);
             if (trackObjectUnderMouse)
                 PrintConsoleLine(line);
         }
         if (life.expired())
             return;
         if (now && Live(objectUnderMouse_) == now) {
-            GetScriptManager().CallMethod(script, "OnObjectMouseEnter", now);
+            CallLevel(script, "OnObjectMouseEnter", now);
             if (trackObjectUnderMouse)
                 PrintConsoleLine("Obj under mouse: " + now->GetName() + " z = " + ScreenZText(now->GetScrZ()));
         }
@@ -460,11 +468,11 @@ void CPlayField::HandleMouseButton(int button, bool down) {
     const luabind::object script = LevelScript();
     CGameObject* object = GetObjectUnderMouse();
     if (!down) {
-        GetScriptManager().CallMethod(script, "OnObjectMouseUp", object, button);
+        CallLevel(script, "OnObjectMouseUp", object, button);
         return;
     }
     if (!object) {
-        GetScriptManager().CallMethod(script, "OnToolApply");
+        CallLevel(script, "OnToolApply");
         return;
     }
     if (object == GetHintTarget())
@@ -472,9 +480,9 @@ void CPlayField::HandleMouseButton(int button, bool down) {
             hint->FadeOut();
     if (tool_.empty()) {
         if (!IsPaused())
-            GetScriptManager().CallMethod(script, "OnObjectMouseDown", object, button);
+            CallLevel(script, "OnObjectMouseDown", object, button);
     } else {
-        GetScriptManager().CallMethod(script, "OnToolApply", tool_, object);
+        CallLevel(script, "OnToolApply", tool_, object);
     }
 }
 
@@ -483,10 +491,10 @@ void CPlayField::Update(float dt) {
     UpdateObjectUnderMouse();
     if (life.expired())
         return;
-    GetScriptManager().CallMethod(LevelScript(), "OnUpdateCursorOverObject", GetObjectUnderMouse());
+    CallLevel(LevelScript(), "OnUpdateCursorOverObject", GetObjectUnderMouse());
     if (life.expired())
         return;
-    GetScriptManager().CallMethod(LevelScript(), "OnUpdate", dt);
+    CallLevel(LevelScript(), "OnUpdate", dt);
     PGE* pge = pgeInstance();
     for (const int button : {1, 2}) {
         for (const bool down : {true, false}) {

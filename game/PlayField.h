@@ -114,6 +114,9 @@ private:
 
     // The level's script object, or nil.
     luabind::object LevelScript() const;
+    // script:method(args...) on the level's object, unless the level was built without one.
+    template <typename... Args>
+    void CallLevel(const luabind::object& script, const std::string& method, const Args&... args) const;
     luabind::object InventoryScript() const;
     // The inventory's "GetToolObject" answer as a game object, or null.
     CGameObject* GetToolObject(const std::string& name) const;

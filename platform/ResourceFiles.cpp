@@ -1,5 +1,6 @@
 #include "platform/ResourceFiles.h"
 
+#include "foundation/LogWriter.h"
 #include "foundation/PathHelpers.h"
 #include "host/desktop/Process.h"
 #include "host/fs/InputFile.h"
@@ -9,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <unordered_map>
+#include <unordered_set>
 
 namespace {
 
@@ -75,12 +77,37 @@ void* LoadFromDisk(const std::string& path, uint32_t* size, bool& opened) {
 } // namespace
 
 struct ResourceFiles::Pack {
-    std::string key; // made path, upper-cased
+    std::string path; // made path, as given
+    std::string key;  // made path, upper-cased
     std::string password;
     std::unique_ptr<host::ZipReader> zip;
     // First entry of each upper-cased name, as a walk in directory order would find it.
     std::unordered_map<std::string, std::size_t> index;
+    // Entries whose failure was logged, and whether a password failure was: a pack whose
+    // password does not match fails every entry alike, which is said once.
+    std::unordered_set<std::size_t> reported;
+    bool passwordReported = false;
+
+    // The first failure of an entry (or the first password failure of the pack) in a line
+    // naming the pack and the entry; the loader's own line follows for every failure.
+    void ReportFailure(std::size_t entry, host::ZipStatus status);
 };
+
+void ResourceFiles::Pack::ReportFailure(std::size_t at, host::ZipStatus status) {
+    const std::string& entry = zip->Entries()[at].name;
+    PelorinEngine::CLogWriter& log = PelorinEngine::CLogWriter::GetInstance();
+    if (status == host::ZipStatus::WrongPassword) {
+        if (passwordReported)
+            return;
+        passwordReported = true;
+        log.Error("Pack " + path + ": entry " + entry +
+                  " is not deciphered with the password the pack was attached with; its other entries fail alike");
+        return;
+    }
+    if (!reported.insert(at).second)
+        return;
+    log.Error("Pack " + path + ": entry " + entry + " fails its check (" + host::ToString(status) + ")");
+}
 
 ResourceFiles::ResourceFiles() : appFolder_(host::ExecutableFolder("./")) {}
 
@@ -129,13 +156,18 @@ void* ResourceFiles::LoadFromPacks(const std::string& name, uint32_t* size) {
         // The first pack that holds the name decides, even when its entry is unreadable.
         const host::ZipReader& zip = *(*pack)->zip;
         const host::ZipEntry& entry = zip.Entries()[found->second];
-        if (zip.Check(entry) != host::ZipStatus::Ok)
+        host::ZipStatus status = zip.Check(entry);
+        if (status != host::ZipStatus::Ok) {
+            (*pack)->ReportFailure(found->second, status);
             return nullptr;
+        }
         void* buffer = AllocateResource(entry.uncompressedSize);
         if (!buffer)
             return nullptr;
-        if (zip.ReadInto(entry, (*pack)->password, static_cast<uint8_t*>(buffer)) != host::ZipStatus::Ok) {
+        status = zip.ReadInto(entry, (*pack)->password, static_cast<uint8_t*>(buffer));
+        if (status != host::ZipStatus::Ok) {
             std::free(buffer);
+            (*pack)->ReportFailure(found->second, status);
             return nullptr;
         }
         if (size)
@@ -157,9 +189,19 @@ bool ResourceFiles::AttachPack(const char* name, const char* password) {
     for (const auto& attached : packs_)
         if (attached->key == pack->key)
             return false;
-    pack->zip = host::ZipReader::Open(host::ResolvePath(path));
-    if (!pack->zip)
+    bool missing = false;
+    std::string reason;
+    pack->zip = host::ZipReader::Open(host::ResolvePath(path), missing, reason);
+    if (!pack->zip) {
+        // Resources found on disk still load; what the pack held will fail by name.
+        const std::string line = "Pack " + path + " can't be attached: " + reason;
+        if (missing)
+            PelorinEngine::CLogWriter::GetInstance().Warning(line);
+        else
+            PelorinEngine::CLogWriter::GetInstance().Error(line);
         return false;
+    }
+    pack->path = path;
     pack->password = password ? password : "";
     const auto& entries = pack->zip->Entries();
     for (std::size_t i = 0; i < entries.size(); ++i)

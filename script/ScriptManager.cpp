@@ -227,19 +227,22 @@ lua_State* CScriptManager::GetState() {
     return state_;
 }
 
-void CScriptManager::DoString(const std::string& code) {
+bool CScriptManager::DoString(const std::string& code) { return DoString(code, code); }
+
+bool CScriptManager::DoString(const std::string& code, const std::string& chunkName) {
     RunPendingScriptRegistrations();
     lua_State* L = state_;
     StackGuard guard(L);
     const ScriptClock::Scope timed;
-    int status = luaL_loadbuffer(L, code.data(), code.size(), code.c_str());
+    int status = luaL_loadbuffer(L, code.data(), code.size(), chunkName.c_str());
     if (status == LUA_OK)
         status = lua_pcall(L, 0, LUA_MULTRET, 0);
     if (status != LUA_OK)
         ReportLuaErrorPrinted(L, 2);
+    return status == LUA_OK;
 }
 
-void CScriptManager::DoFile(const std::string& path) { DoString("dofile(" + LuaQuoted(path) + ")"); }
+bool CScriptManager::DoFile(const std::string& path) { return DoString("dofile(" + LuaQuoted(path) + ")"); }
 
 void CScriptManager::CallFunction(const std::string& name) { CallGlobal(state_, name, {}); }
 

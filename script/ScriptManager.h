@@ -37,10 +37,14 @@ public:
 
     lua_State* GetState();
 
-    // Runs the text as a chunk named by the text itself; the stack is left as it was.
-    void DoString(const std::string& code);
+    // Runs the text as a chunk named by the text itself; the stack is left as it was. True
+    // when it compiled and ran without error.
+    bool DoString(const std::string& code);
+    // The same with the chunk named as Lua names it in messages: "@" + a file name makes
+    // them read "file:line: ...".
+    bool DoString(const std::string& code, const std::string& chunkName);
     // Runs dofile(path) through DoString; the script-side dofile decides where files come from.
-    void DoFile(const std::string& path);
+    bool DoFile(const std::string& path);
 
     // Calls a global function; results are dropped, script errors reported.
     void CallFunction(const std::string& name);

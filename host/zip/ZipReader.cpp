@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 
 namespace host {
 
@@ -20,6 +21,11 @@ namespace {
 
 constexpr std::size_t kChunk = 64 * 1024;
 constexpr uint32_t kZip64Marker = 0xFFFFFFFFu;
+
+// Why a pack's directory cannot be read, for the log line that names the pack.
+constexpr char kNoEndRecord[] = "it is truncated or not a zip file (no end of central directory)";
+constexpr char kBadDirectory[] = "its central directory is damaged";
+constexpr char kUnreadable[] = "it cannot be read";
 
 struct InflateGuard {
     z_stream* stream;
@@ -49,17 +55,31 @@ const char* ToString(ZipStatus status) {
 }
 
 std::unique_ptr<ZipReader> ZipReader::Open(const std::string& path) {
+    bool missing = false;
+    std::string reason;
+    return Open(path, missing, reason);
+}
+
+std::unique_ptr<ZipReader> ZipReader::Open(const std::string& path, bool& missing, std::string& reason) {
+    missing = false;
+    reason.clear();
     const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
+    if (fd < 0) {
+        missing = errno == ENOENT || errno == ENOTDIR;
+        reason = missing ? "it is missing" : std::strerror(errno);
         return nullptr;
+    }
     struct stat st;
     if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        reason = "it is not a regular file";
         close(fd);
         return nullptr;
     }
     std::unique_ptr<ZipReader> reader(new ZipReader(fd, static_cast<uint64_t>(st.st_size)));
-    if (!reader->ReadDirectory())
+    if (const char* damaged = reader->ReadDirectory()) {
+        reason = damaged;
         return nullptr;
+    }
     return reader;
 }
 
@@ -79,15 +99,15 @@ bool ZipReader::ReadAt(uint64_t offset, uint8_t* data, std::size_t size) const {
     return true;
 }
 
-bool ZipReader::ReadDirectory() {
+const char* ZipReader::ReadDirectory() {
     if (fileSize_ < kEndRecordSize)
-        return false;
+        return kNoEndRecord;
     // The end record sits in the last 22 bytes plus a comment of up to 65535 bytes.
     const uint64_t tailSize = std::min<uint64_t>(fileSize_, kEndRecordSize + 0xFFFF);
     const uint64_t tailStart = fileSize_ - tailSize;
     std::vector<uint8_t> tail(static_cast<std::size_t>(tailSize));
     if (!ReadAt(tailStart, tail.data(), tail.size()))
-        return false;
+        return kUnreadable;
     std::size_t end = std::string::npos;
     for (std::size_t i = tail.size() - kEndRecordSize + 1; i-- > 0;) {
         if (Get32(&tail[i]) == kEndRecord && i + kEndRecordSize + Get16(&tail[i + 20]) <= tail.size()) {
@@ -96,7 +116,7 @@ bool ZipReader::ReadDirectory() {
         }
     }
     if (end == std::string::npos)
-        return false;
+        return kNoEndRecord;
     const uint8_t* e = &tail[end];
     const uint16_t disk = Get16(e + 4), directoryDisk = Get16(e + 6);
     const uint16_t onDisk = Get16(e + 8), total = Get16(e + 10);
@@ -104,24 +124,24 @@ bool ZipReader::ReadDirectory() {
     const uint64_t endOffset = tailStart + end;
     if (disk != 0 || directoryDisk != 0 || onDisk != total || directoryOffset == kZip64Marker ||
         static_cast<uint64_t>(directoryOffset) + directorySize > endOffset)
-        return false;
+        return kBadDirectory;
 
     std::vector<uint8_t> directory(directorySize);
     if (!ReadAt(directoryOffset, directory.data(), directory.size()))
-        return false;
+        return kUnreadable;
     directoryOffset_ = directoryOffset;
     entries_.reserve(total);
     std::size_t at = 0;
     for (uint32_t i = 0; i < total; ++i) {
         if (directory.size() - at < kCentralHeaderSize)
-            return false;
+            return kBadDirectory;
         const uint8_t* h = &directory[at];
         if (Get32(h) != kCentralHeader)
-            return false;
+            return kBadDirectory;
         const std::size_t nameLength = Get16(h + 28), extraLength = Get16(h + 30), commentLength = Get16(h + 32);
         const std::size_t recordSize = kCentralHeaderSize + nameLength + extraLength + commentLength;
         if (directory.size() - at < recordSize)
-            return false;
+            return kBadDirectory;
         ZipEntry entry;
         entry.flags = Get16(h + 8);
         entry.method = Get16(h + 10);
@@ -135,7 +155,7 @@ bool ZipReader::ReadDirectory() {
         entries_.push_back(std::move(entry));
         at += recordSize;
     }
-    return true;
+    return nullptr;
 }
 
 ZipStatus ZipReader::Check(const ZipEntry& entry) const {

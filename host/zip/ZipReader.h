@@ -48,6 +48,9 @@ public:
 
     // Null when the file cannot be opened or has no readable central directory.
     static std::unique_ptr<ZipReader> Open(const std::string& path);
+    // The same; on failure `missing` tells a file that is not there from one that is
+    // unreadable or damaged, and `reason` says which in a few words for a log line.
+    static std::unique_ptr<ZipReader> Open(const std::string& path, bool& missing, std::string& reason);
     ~ZipReader();
     ZipReader(const ZipReader&) = delete;
     ZipReader& operator=(const ZipReader&) = delete;
@@ -66,7 +69,8 @@ public:
 private:
     ZipReader(int fd, uint64_t size) : fd_(fd), fileSize_(size) {}
     bool ReadAt(uint64_t offset, uint8_t* data, std::size_t size) const;
-    bool ReadDirectory();
+    // Null on success, else why the directory cannot be read.
+    const char* ReadDirectory();
 
     int fd_;
     uint64_t fileSize_;

@@ -3,6 +3,7 @@
 #include "host/fs/PathResolver.h"
 #include "host/ini/IniFile.h"
 #include "script/archive/HexText.h"
+#include "script/archive/ScriptArchiveLimits.h"
 
 #include <cryptopp/misc.h>
 
@@ -14,8 +15,6 @@ namespace PelorinEngine {
 namespace {
 
 constexpr char kSection[] = "ARCHIVES";
-// Enough for any sensible derivation; a larger count would stall every script load.
-constexpr unsigned long kMaxIterations = 10'000'000;
 
 // The first kBlockSize bytes of a text of hexadecimal digits only, at least 2 per byte.
 bool DecodeBlock(std::string_view hex, CryptoPP::SecByteBlock& out) {
@@ -27,6 +26,8 @@ bool DecodeBlock(std::string_view hex, CryptoPP::SecByteBlock& out) {
     return true;
 }
 
+const std::string kIterationsRange = "a count from 1 to " + std::to_string(kMaxScriptIterations);
+
 bool ParseIterations(std::string_view text, unsigned& out) {
     if (text.empty() || text.size() > 8)
         return false;
@@ -36,7 +37,7 @@ bool ParseIterations(std::string_view text, unsigned& out) {
             return false;
         value = value * 10 + static_cast<unsigned long>(c - '0');
     }
-    if (value == 0 || value > kMaxIterations)
+    if (value == 0 || value > kMaxScriptIterations)
         return false;
     out = static_cast<unsigned>(value);
     return true;
@@ -90,7 +91,7 @@ std::unique_ptr<ScriptArchiveSecrets> ScriptArchiveSecrets::Read(const std::stri
     if (!DecodeBlock(iv, secrets->iv_))
         return malformed("ScriptIV", "at least 32 hexadecimal digits");
     if (!ParseIterations(iterations, secrets->iterations_))
-        return malformed("ScriptIterations", "a count from 1 to 10000000");
+        return malformed("ScriptIterations", kIterationsRange.c_str());
     secrets->zipPassword_.assign(password);
     secrets->passPhrase_.assign(phrase);
     return secrets;

@@ -17,7 +17,7 @@ public:
 
     // Reads section "ARCHIVES" of the settings file: "ScriptPackPassword",
     // "ScriptPassPhrase", "ScriptSalt" and "ScriptIV" (hexadecimal, at least 32 digits, the
-    // first 16 bytes used) and "ScriptIterations" (decimal, 1 or more). Null when a key is
+    // first 16 bytes used) and "ScriptIterations" (decimal, 1 to kMaxScriptIterations). Null when a key is
     // missing or malformed; `error` then names the file and the key, never a value.
     static std::unique_ptr<ScriptArchiveSecrets> Read(const std::string& settingsPath, std::string& error);
 

@@ -10,6 +10,7 @@
 #include <cryptopp/pwdbased.h>
 #include <cryptopp/sha.h>
 
+#include <atomic>
 #include <stdexcept>
 
 namespace PelorinEngine {
@@ -24,13 +25,18 @@ using PackDecryptor = CryptoPP::DataDecryptorWithMAC<CryptoPP::LegacyBlockCipher
 
 const CryptoPP::byte* Bytes(const std::string& text) { return reinterpret_cast<const CryptoPP::byte*>(text.data()); }
 
+std::atomic<std::uint64_t> g_keysDerived{0};
+
 } // namespace
+
+std::uint64_t ScriptCipher::KeysDerived() { return g_keysDerived.load(); }
 
 ScriptCipher::ScriptCipher(const ScriptArchiveSecrets& secrets)
     : key_(CryptoPP::AES::DEFAULT_KEYLENGTH), iv_(secrets.Iv()) {
     CryptoPP::PKCS5_PBKDF2_HMAC<CryptoPP::SHA256> derivation;
     derivation.DeriveKey(key_.data(), key_.size(), 0, Bytes(secrets.PassPhrase()), secrets.PassPhrase().size(),
                          secrets.Salt().data(), secrets.Salt().size(), secrets.Iterations(), 0.0);
+    ++g_keysDerived;
 }
 
 std::string ScriptCipher::Decrypt(const uint8_t* data, std::size_t size) const {

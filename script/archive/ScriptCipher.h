@@ -18,6 +18,10 @@ public:
     // Derives the key from the secrets' pass phrase, salt and iteration count.
     explicit ScriptCipher(const ScriptArchiveSecrets& secrets);
 
+    // How many keys this process has derived: the derivation is slow on purpose, and a
+    // caller that keeps its cipher shows it here.
+    static std::uint64_t KeysDerived();
+
     // Throws CryptoPP::Exception when the data is not a whole number of blocks or its
     // padding is invalid.
     std::string Decrypt(const uint8_t* data, std::size_t size) const;

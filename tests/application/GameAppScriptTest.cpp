@@ -9,6 +9,7 @@
 #include "script/ScriptArchive.h"
 
 #include "platform/PGEHost.h"
+#include "platform/ResourceFiles.h"
 #include "profiles/PlayerProfilesManager.h"
 #include "support/Pixels.h"
 
@@ -16,7 +17,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <ostream>
@@ -236,37 +239,85 @@ TEST(ScriptStartupTest, FailingInitResourcesStillStartsTheGame) {
     app.reset();
 }
 
-// The game's first script runs once per process, with the first game manager.
-TEST(ScriptStartupTest, MissingScriptArchiveIsReportedAndStartCompletes) {
+// Without its first script the game has nothing to show: the start ends with a message box
+// (in the log here) that says which it is, missing, damaged or not deciphered with the
+// settings, never showing a secret. The first script runs once per process, with the first
+// game manager.
+struct FirstScriptCase {
+    const char* name;
+    // Damages the sandbox's game; the application folder is the working directory.
+    std::function<void(const AppSandbox&)> damage;
+    std::string says;   // after "Script archive " + the archive's path
+    const char* logged; // the log line's start: the loader's own, or the script error it raised
+};
+
+void PrintTo(const FirstScriptCase& c, std::ostream* os) { *os << c.name; }
+
+// The sandbox's settings with one value changed.
+void ChangeSetting(const AppSandbox& sandbox, const std::string& key, const std::string& value) {
+    const std::filesystem::path cfg = sandbox.WorkDir() / "archives.cfg";
+    std::string text = ReadFile(cfg);
+    const std::size_t at = text.find(key + "=");
+    ASSERT_NE(at, std::string::npos);
+    text.replace(at, text.find('\n', at) - at, key + "=" + value);
+    WriteFile(cfg, text);
+}
+
+const FirstScriptCase kFirstScriptCases[] = {
+    {"Missing", [](const AppSandbox& s) { std::filesystem::remove(s.WorkDir() / "Scripts.pak"); }, " is missing",
+     "Error: "},
+    {"Truncated",
+     [](const AppSandbox& s) {
+         const std::filesystem::path pak = s.WorkDir() / "Scripts.pak";
+         std::filesystem::resize_file(pak, std::filesystem::file_size(pak) - 40);
+     },
+     " can't be opened: it is truncated or not a zip file (no end of central directory)", "Error: "},
+    {"WrongPackPassword", [](const AppSandbox& s) { ChangeSetting(s, "ScriptPackPassword", "another-Pass-77"); },
+     ": entry Data/Scripts/InitGame.asc ", "Error: "},
+    {"WrongPassPhrase", [](const AppSandbox& s) { ChangeSetting(s, "ScriptPassPhrase", "another phrase 77"); },
+     ": entry Data/Scripts/InitGame.asc is not deciphered with the ScriptPassPhrase, ScriptSalt, ScriptIV and "
+     "ScriptIterations of ", "Error: Lua error: std::runtime_error: '"},
+};
+
+class FirstScriptTest : public ::testing::TestWithParam<FirstScriptCase> {};
+
+TEST_P(FirstScriptTest, AFirstScriptThatCannotBeLoadedEndsTheStartWithAMessageBox) {
+    const FirstScriptCase& c = GetParam();
     AppSandbox sandbox;
     if (!IsNilGlobal("GM"))
         GTEST_SKIP() << "the game's first script already ran in this process";
     sandbox.display.SetModes({{1024, 768}});
     sandbox.WriteWorkingCfg("[SYSTEM]\nWindowed=1\n");
-    std::filesystem::remove(sandbox.WorkDir() / "Scripts.pak");
+    ResourceFiles::SetAppFolderForTests(sandbox.WorkDir().string());
+    const std::string secrets = ReadFile(sandbox.WorkDir() / "archives.cfg");
+    c.damage(sandbox);
 
     auto app = std::make_unique<GameApplication>();
-    EXPECT_EQ(app->GetUserDataFolder(), sandbox.UserData());
-    EXPECT_TRUE(app->Init());
-    const std::string log = sandbox.Log();
-    EXPECT_NE(log.find("\tError: Lua error: "), std::string::npos) << log;
-    EXPECT_NE(log.find("error loading Scripts.pak/Data/Scripts/InitGame.lua"), std::string::npos) << log;
-    EXPECT_NE(log.find("error loading Scripts.pak/Data/Scripts/General/Const.lua"), std::string::npos) << log;
-    // None of RegisterConsoleCommands, InitResources and StartApplication exists: three
-    // calls of nil, alike, so the first is written whole and the other two counted.
-    const std::string callOfNil = "Error: Lua error: attempt to call a nil value";
-    EXPECT_EQ(FirstOutOfOrder(log, {"Info: Initialization completed.", callOfNil}), "") << log;
-    EXPECT_EQ(Count(log, "\t" + callOfNil), 1u) << log;
-    EXPECT_FALSE(app->IsQuitting());
-    // The count is written at shutdown at the latest.
+    EXPECT_FALSE(app->Init());
     app.reset();
-    const std::string closed = sandbox.Log();
-    const std::size_t count = closed.find("\tError: Script error repeated ");
-    ASSERT_NE(count, std::string::npos) << closed;
-    EXPECT_GT(count, closed.find("\t" + callOfNil)) << closed;
-    EXPECT_NE(closed.find(": attempt to call a nil value", count), std::string::npos) << closed;
-    EXPECT_EQ(Count(closed, "\t" + callOfNil), 1u) << closed;
+    ResourceFiles::SetAppFolderForTests("");
+    const std::string log = sandbox.Log();
+    const std::string archive = (std::filesystem::current_path() / "Scripts.pak").string();
+    const std::string failure = "Script archive " + archive + c.says;
+    // Said where it happened, then to the player.
+    EXPECT_EQ(FirstOutOfOrder(log, {c.logged + failure, "Error: The game's first script can't be loaded; the game ends.",
+                                    "Info: Message box \"Error\": The game's scripts can't be loaded.\n" + failure}),
+              "")
+        << log;
+    EXPECT_NE(log.find("\nThe game will be shut down."), std::string::npos) << log;
+    // Nothing of the game ran.
+    EXPECT_EQ(log.find("Lua: StartApplication"), std::string::npos) << log;
+    for (const char* key : {"ScriptPackPassword", "ScriptPassPhrase", "ScriptSalt", "ScriptIV"}) {
+        const std::size_t at = secrets.find(std::string(key) + "=");
+        ASSERT_NE(at, std::string::npos);
+        const std::size_t from = at + std::strlen(key) + 1;
+        const std::string value = secrets.substr(from, secrets.find('\n', from) - from);
+        EXPECT_EQ(log.find(value), std::string::npos) << key << " is in the log";
+    }
 }
+
+INSTANTIATE_TEST_SUITE_P(Damage, FirstScriptTest, ::testing::ValuesIn(kFirstScriptCases),
+                         [](const ::testing::TestParamInfo<FirstScriptCase>& info) { return info.param.name; });
 
 // The first script runs while the first application is built, once per process; the game's
 // constants are read again by every application.

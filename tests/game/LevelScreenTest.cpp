@@ -5,6 +5,7 @@
 
 #include "EntityManager/EntityRef.h"
 #include "game/Hint.h"
+#include "script/ScriptErrorRepeats.h"
 
 #include <gtest/gtest.h>
 
@@ -59,22 +60,57 @@ TEST_F(LevelScreenTest, AFailingLevelClassLeavesALevelWithoutScriptObject) {
     RunLua("levelFails = true");
     RunLua("ok, message = pcall(load_level, 'TestLevel', '" + std::string(kLevelFile) + "')");
     EXPECT_EQ(GlobalAs<bool>("ok"), false);
-    // OnLoaded fails on the missing object, and the loading script hears of it.
+    // OnLoaded fails on the missing object, and the loading script hears of it by the level.
     const std::string message = GlobalAs<std::string>("message").value_or("");
-    EXPECT_NE(message.find("OnLoaded"), std::string::npos) << message;
+    EXPECT_NE(message.find("level TestLevel has no script object to call OnLoaded on: the level function TestLevel "
+                           "gave none"),
+              std::string::npos)
+        << message;
     PelorinEngine::IScreenEx* current = PelorinEngine::GetGameManager().GetCurrentScreen();
     auto* level = current ? dynamic_cast<CLevelScreen*>(&current->GetScreenEntity()) : nullptr;
     ASSERT_NE(level, nullptr);
     EXPECT_FALSE(level->GetScriptObject().is_valid() && luabind::type(level->GetScriptObject()) != LUA_TNIL);
     EXPECT_NE(level->GetPlayField(), nullptr);
     EXPECT_NE(level->GetPanel(), nullptr);
-    // The class function's error was reported once; the frame's calls on the missing object
-    // are reported and the frame goes on.
+    // The class function's error was reported once; the frames go on without a word about
+    // the missing object, with the pointer over an object and a click on it.
     EXPECT_EQ(ErrorsWith(Log(), "the level class fails"), 1u) << Log();
+    Square(*level->GetPlayField(), "box", 100, 100);
     const std::size_t before = ErrorsWith(Log(), "");
     Step(0.125f);
+    Frames("at:120,120 | press | release | at:300,300 |");
     Step(0.125f);
-    EXPECT_GT(ErrorsWith(Log(), ""), before);
+    PelorinEngine::GetScriptErrorRepeats().Flush();
+    EXPECT_EQ(ErrorsWith(Log(), ""), before) << Log();
+}
+
+// A level script that does not compile: its error names the file, the loading script hears
+// which level has no script object and why, and nothing more is said frame after frame.
+TEST_F(LevelScreenTest, ALevelScriptThatDoesNotLoadNamesTheFileThenTheLevelOnce) {
+    RunLua("ok, message = pcall(load_level, 'Broken', 'Data/Scripts/Levels/Broken.lua')");
+    EXPECT_EQ(GlobalAs<bool>("ok"), false);
+    const std::string why = "level Broken has no script object to call OnLoaded on: its script "
+                            "Data/Scripts/Levels/Broken.lua did not define the level function Broken";
+    const std::string message = GlobalAs<std::string>("message").value_or("");
+    EXPECT_NE(message.find(why), std::string::npos) << message;
+    EXPECT_EQ(ErrorsWith(Log(), ""), 1u) << Log();
+    EXPECT_EQ(ErrorsWith(Log(), "Error: Lua error: Data/Scripts/Levels/Broken.lua:2: "), 1u) << Log();
+    EXPECT_EQ(ErrorsWith(Log(), "nil value"), 0u) << Log();
+
+    PelorinEngine::IScreenEx* current = PelorinEngine::GetGameManager().GetCurrentScreen();
+    auto* level = current ? dynamic_cast<CLevelScreen*>(&current->GetScreenEntity()) : nullptr;
+    ASSERT_NE(level, nullptr);
+    EXPECT_EQ(level->GetName(), "Broken");
+    Square(*level->GetPlayField(), "box", 100, 100);
+    Frames("at:120,120 | press | release | at:300,300 |");
+    Step(0.125f);
+    level->ButtonPress("any");
+    PelorinEngine::GetScriptErrorRepeats().Flush();
+    EXPECT_EQ(ErrorsWith(Log(), ""), 1u) << Log();
+
+    // Uncaught, the loading script's error is the one report of the level.
+    RunLua("load_level('Broken', 'Data/Scripts/Levels/Broken.lua')");
+    EXPECT_EQ(ErrorsWith(Log(), why), 1u) << Log();
 }
 
 TEST_F(LevelScreenTest, AnOnLoadedErrorReachesTheLoadingScriptAndIsReportedOnce) {

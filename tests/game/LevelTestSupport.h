@@ -138,6 +138,8 @@ protected:
         for (const char* file : {"InventoryScr", "PanelScr", "CutsceneScr"})
             scripts.push_back({std::string("Data/Scripts/Screens/") + file + ".asc", screens});
         scripts.push_back({"Data/Scripts/Levels/Test.asc", std::string(kPrelude) + kLevel});
+        // A level whose script does not compile: its function "Broken" is never defined.
+        scripts.push_back({"Data/Scripts/Levels/Broken.asc", "function Broken(name)\n  if name = 'x' then end\nend\n"});
         sandbox.WriteScripts(scripts);
     }
 

@@ -165,12 +165,19 @@ TEST_F(ResourceTest, APackIsAttachedOnceWhateverTheCase) {
     EXPECT_EQ(Load("A.TXT"), "a");
 }
 
-TEST_F(ResourceTest, UnreadableEntriesFailWithOneLineAndNoPassword) {
+// The first failure of an entry also says, once, which pack and entry fail and how; the
+// loader's own line comes every time.
+TEST_F(ResourceTest, UnreadableEntriesFailNamingPackAndEntryOnceAndNoPassword) {
     const std::string right = "right-Secret-71";
     const std::string wrong = "wrong-Secret-93";
     MakePack(app_ + "older.pak", {{"Data/a.txt", "readable in the older pack"}}, "");
     ASSERT_TRUE(pge_->Resource_AttachPack("older.pak"));
 
+    const std::string pack = "Error: Pack " + app_ + "newer.pak: entry Data/a.txt ";
+    const std::string notDeciphered =
+        pack + "is not deciphered with the password the pack was attached with; its other entries fail alike";
+    const std::string loadA = "Info: Can't load resource: Data\\a.txt";
+    const std::string loadB = "Info: Can't load resource: Data\\b.txt";
     const struct {
         const char* name;
         const char* attachPassword;
@@ -182,27 +189,75 @@ TEST_F(ResourceTest, UnreadableEntriesFailWithOneLineAndNoPassword) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        MakePack(app_ + "newer.pak", {{"Data/a.txt", std::string(500, 'q')}}, right);
+        MakePack(app_ + "newer.pak", {{"Data/a.txt", std::string(500, 'q')}, {"Data/b.txt", std::string(90, 'r')}},
+                 right);
         if (c.corrupt) {
             std::string bytes = ReadFile(app_ + "newer.pak");
             bytes[30 + 10 + 12 + 2] ^= 0x10;
             WriteFile(app_ + "newer.pak", bytes);
         }
         ASSERT_TRUE(pge_->Resource_AttachPack("newer.pak", c.attachPassword));
-        const std::size_t linesBefore = Count(log_.Text(), "\n");
-        const std::size_t before = Count(log_.Text(), "Can't load resource: Data\\a.txt");
 
         // The newest pack that has the name decides: no fall-back to the older one.
-        EXPECT_EQ(Load("Data\\a.txt"), "<null>");
+        std::vector<std::string> entries = log_.NewEntries([&] { EXPECT_EQ(Load("Data\\a.txt"), "<null>"); });
         EXPECT_STREQ(pge_->System_GetErrorMessage(), "Can't load resource: Data\\a.txt");
+        ASSERT_EQ(entries.size(), 2u) << testing::PrintToString(entries);
+        if (c.corrupt)
+            EXPECT_EQ(entries[0].rfind(pack + "fails its check (", 0), 0u) << entries[0];
+        else
+            EXPECT_EQ(entries[0], notDeciphered);
+        EXPECT_EQ(entries[1], loadA);
+
+        // Again, and (for a password) another entry of the pack: the loader's lines only.
+        entries = log_.NewEntries([&] {
+            EXPECT_EQ(Load("Data\\a.txt"), "<null>");
+            if (!c.corrupt)
+                EXPECT_EQ(Load("Data\\b.txt"), "<null>");
+        });
+        const std::vector<std::string> again = c.corrupt ? std::vector<std::string>{loadA}
+                                                         : std::vector<std::string>{loadA, loadB};
+        EXPECT_EQ(entries, again);
         const std::string log = log_.Text();
-        EXPECT_EQ(Count(log, "Can't load resource: Data\\a.txt"), before + 1) << log;
-        EXPECT_EQ(Count(log, "\n"), linesBefore + 1) << log;
         EXPECT_EQ(log.find(right), std::string::npos) << log;
         EXPECT_EQ(log.find(wrong), std::string::npos) << log;
         pge_->Resource_RemovePack("newer.pak");
     }
     EXPECT_EQ(Load("Data\\a.txt"), "readable in the older pack");
+}
+
+// A pack that cannot be attached is named with the reason: missing (a Warning, the game may
+// run from loose files), or damaged (an Error).
+TEST_F(ResourceTest, APackThatCannotBeAttachedIsNamedWithTheReason) {
+    MakePack(app_ + "whole.pak", {{"Data/a.txt", std::string(2000, 'a')}}, "pw");
+    const std::string whole = ReadFile(app_ + "whole.pak");
+    WriteFile(app_ + "truncated.pak", whole.substr(0, whole.size() - 30));
+    WriteFile(app_ + "text.pak", "plain text, no zip directory");
+    std::string badDirectory = whole;
+    // The end record's directory offset points past the end record.
+    badDirectory[badDirectory.size() - 22 + 16 + 3] = '\x7f';
+    WriteFile(app_ + "baddir.pak", badDirectory);
+    fs::create_directories(app_ + "folder.pak");
+
+    const std::string noEnd = " can't be attached: it is truncated or not a zip file (no end of central directory)";
+    const struct {
+        const char* pack;
+        std::string line;
+    } cases[] = {
+        {"missing.pak", "Warning: Pack " + app_ + "missing.pak can't be attached: it is missing"},
+        {"truncated.pak", "Error: Pack " + app_ + "truncated.pak" + noEnd},
+        {"text.pak", "Error: Pack " + app_ + "text.pak" + noEnd},
+        {"baddir.pak", "Error: Pack " + app_ + "baddir.pak can't be attached: its central directory is damaged"},
+        {"folder.pak", "Error: Pack " + app_ + "folder.pak can't be attached: it is not a regular file"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.pack);
+        const auto entries = log_.NewEntries([&] { EXPECT_FALSE(pge_->Resource_AttachPack(c.pack, "pw")); });
+        EXPECT_EQ(entries, std::vector<std::string>{c.line});
+    }
+    // Attached already: refused without a word.
+    ASSERT_TRUE(pge_->Resource_AttachPack("whole.pak", "pw"));
+    EXPECT_EQ(log_.NewEntries([&] { EXPECT_FALSE(pge_->Resource_AttachPack("WHOLE.PAK", "pw")); }),
+              std::vector<std::string>{});
 }
 
 TEST_F(ResourceTest, InfoZipPackReadsBackIdentically) {

@@ -5,6 +5,7 @@
 #include "script/ScriptArchive.h"
 #include "script/archive/ScriptArchiveLimits.h"
 #include "script/archive/ScriptArchiveSecrets.h"
+#include "script/archive/ScriptCipher.h"
 #include "script/archive/ScriptEntryName.h"
 #include "support/Files.h"
 #include "support/RunProgram.h"
@@ -52,6 +53,18 @@ protected:
             if (StartsWith(entries[i], "Error: "))
                 return entries[i];
         return {};
+    }
+
+    // Runs the code; every error it reported, one per line, or "" when none.
+    std::string RunForErrors(const std::string& code) {
+        const std::size_t before = NewEntries().size();
+        Scripts().DoString(code);
+        const std::vector<std::string> entries = NewEntries();
+        std::string errors;
+        for (std::size_t i = before; i < entries.size(); ++i)
+            if (StartsWith(entries[i], "Error: "))
+                errors += entries[i] + "\n";
+        return errors;
     }
 
     std::string LogText() const { return ReadLog(); }
@@ -134,7 +147,7 @@ TEST_P(LoaderNameTest, PathBecomesTheEntryTheArchiveBuilderNames) {
     Scripts().DoString(PelorinEngine::kScriptLoaderChunk);
 
     Scripts().DoString("LOADED = nil");
-    const std::string error = RunForError("dofile(" + PelorinEngine::LuaQuoted(c.path) + ")");
+    const std::string error = RunForErrors("dofile(" + PelorinEngine::LuaQuoted(c.path) + ")");
     if (c.entry) {
         EXPECT_EQ(error, "");
         if (std::string(c.entry) != "Data/Scripts/InitGame.asc") {
@@ -189,63 +202,167 @@ void ClaimSize(uint32_t size) {
     testsupport::WriteFile("Scripts.pak", bytes);
 }
 
-TEST_F(ScriptArchiveTest, DamagedArchivesFailCleanlyAndNeverLogASecret) {
+// Each failure says in one line which it is (missing, damaged, or not deciphered with the
+// settings), naming the archive and the entry and never a secret; the same words are kept
+// for whoever asks why the entry did not load.
+TEST_F(ScriptArchiveTest, DamagedArchivesFailCleanlyNamingWhatIsWrongAndNeverLogASecret) {
     const std::string password = testsupport::TestArchiveSecrets()->ZipPassword();
     const std::string longName = "Data/Scripts/" + std::string(300, 'x') + ".asc";
+    const std::string archive = (fs::current_path() / "Scripts.pak").string();
+    const std::string settings = PelorinEngine::GetScriptArchiveSettings();
+    const std::string entry = archive + ": entry Data/Scripts/Bad.asc";
+    const std::string notDeciphered = entry +
+                                      " is not deciphered with the ScriptPassPhrase, ScriptSalt, ScriptIV and "
+                                      "ScriptIterations of " + settings;
     const struct {
         const char* name;
         std::function<void()> make;
         std::string request;
-        bool scriptError; // a script error instead of a false result
+        bool scriptError;   // a script error instead of a false result
+        std::string says;   // the start of what the error line says after "Script archive "
     } cases[] = {
-        {"missing archive", [] {}, "Data/Scripts/Bad.asc", false},
+        {"missing archive", [] {}, "Data/Scripts/Bad.asc", false, archive + " is missing"},
         {"missing entry", [] { WriteScriptArchive("Scripts.pak", {{"Data/Scripts/Other.asc", "X = 1"}}); },
-         "Data/Scripts/Bad.asc", false},
+         "Data/Scripts/Bad.asc", false, archive + " has no entry Data/Scripts/Bad.asc"},
+        // One wrong password in 256 passes the check byte and fails the CRC instead.
         {"wrong zip password",
          [] { WriteRawEntry("Data/Scripts/Bad.asc", RawBlock(std::string(15, 'x') + '\x01'), "not-the-password"); },
-         "Data/Scripts/Bad.asc", false},
+         "Data/Scripts/Bad.asc", false, entry},
         {"not whole blocks", [&] { WriteRawEntry("Data/Scripts/Bad.asc", std::string(20, 'c'), password); },
-         "Data/Scripts/Bad.asc", true},
+         "Data/Scripts/Bad.asc", true, notDeciphered},
         {"block ending in zero", [&] { WriteRawEntry("Data/Scripts/Bad.asc", RawBlock(std::string(16, '\0')), password); },
-         "Data/Scripts/Bad.asc", true},
+         "Data/Scripts/Bad.asc", true, notDeciphered},
         {"4 GiB declared",
          [&] {
              WriteRawEntry("Data/Scripts/Bad.asc", RawBlock(std::string(15, 'x') + '\x01'), password);
              ClaimSize(0xFFFFFFF0u);
          },
-         "Data/Scripts/Bad.asc", false},
+         "Data/Scripts/Bad.asc", false, entry + " is damaged: it claims 4294967280 bytes, more than a script may have"},
         {"truncated archive",
          [] {
              WriteScriptArchive("Scripts.pak", {{"Data/Scripts/Bad.asc", "X = 1"}});
              fs::resize_file("Scripts.pak", fs::file_size("Scripts.pak") / 2);
          },
-         "Data/Scripts/Bad.asc", false},
-        {"over-long name", [&] { WriteScriptArchive("Scripts.pak", {{longName, "X = 1"}}); }, longName, false},
+         "Data/Scripts/Bad.asc", false,
+         archive + " can't be opened: it is truncated or not a zip file (no end of central directory)"},
+        {"over-long name", [&] { WriteScriptArchive("Scripts.pak", {{longName, "X = 1"}}); }, longName, false,
+         archive + " has no entry of a name that long (317 characters, at most 263): Data/Scripts/xxx"},
         {"larger than a script may be",
          [] {
              const std::string text = "X = 1 --[[" + std::string(PelorinEngine::kMaxScriptEntrySize, 'a') + "]]";
              WriteScriptArchive("Scripts.pak", {{"Data/Scripts/Bad.asc", text}});
          },
-         "Data/Scripts/Bad.asc", false},
+         "Data/Scripts/Bad.asc", false, entry + " is damaged: it claims "},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
+        // Cases that fail alike are each written whole.
+        PelorinEngine::GetScriptErrorRepeats().Flush();
         fs::remove("Scripts.pak");
         c.make();
         Scripts().DoString("X = nil; R = nil");
         const std::string error = RunForError("R = LoadScriptFromArch(" + PelorinEngine::LuaQuoted(c.request) + ")");
         EXPECT_TRUE(IsNil("X"));
+        const std::optional<std::string> failure = PelorinEngine::ScriptLoadFailure(c.request);
+        ASSERT_TRUE(failure.has_value());
+        EXPECT_TRUE(StartsWith(*failure, c.says)) << *failure;
         if (c.scriptError) {
-            EXPECT_NE(error, "");
+            EXPECT_TRUE(StartsWith(error, "Error: Lua error: ")) << error;
+            EXPECT_TRUE(Contains(error, "Script archive " + c.says)) << error;
             EXPECT_TRUE(IsNil("R"));
         } else {
-            EXPECT_EQ(error, "");
+            EXPECT_EQ(error, "Error: Script archive " + *failure);
             EXPECT_FALSE(luabind::object_cast<bool>(Global("R")));
         }
     }
+    // The wrong password is told from damage.
+    fs::remove("Scripts.pak");
+    WriteRawEntry("Data/Scripts/Bad.asc", RawBlock(std::string(15, 'x') + '\x01'), "not-the-password");
+    RunForError("LoadScriptFromArch('Data/Scripts/Bad.asc')");
+    EXPECT_TRUE(Contains(PelorinEngine::ScriptLoadFailure("Data/Scripts/Bad.asc").value_or(""),
+                         "ScriptPackPassword of " + settings));
+
     const std::string log = LogText();
     for (const std::string& secret : SecretValues())
         EXPECT_FALSE(Contains(log, secret)) << "the log holds a secret value";
+}
+
+// A missing archive fails every script alike: said once, and again once it was back and went.
+TEST_F(ScriptArchiveTest, AMissingArchiveIsSaidOnceForTheScriptsThatFailAlike) {
+    const std::string missing = "Error: Script archive " + (fs::current_path() / "Scripts.pak").string() + " is missing";
+    Scripts().DoString(PelorinEngine::kScriptLoaderChunk);
+    Scripts().DoString("pcall(dofile, 'Data/Scripts/A.lua') pcall(dofile, 'Data/Scripts/B.lua')");
+    EXPECT_EQ(Count(LogText(), missing), 1u) << LogText();
+    EXPECT_EQ(PelorinEngine::ScriptLoadFailure("Data/Scripts/B.asc"), missing.substr(strlen("Error: Script archive ")));
+
+    WriteScriptArchive("Scripts.pak", {{"Data/Scripts/A.asc", "A_RAN = true"}});
+    Scripts().DoString("dofile('Data/Scripts/A.lua')");
+    EXPECT_TRUE(luabind::object_cast<bool>(Global("A_RAN")));
+    EXPECT_EQ(PelorinEngine::ScriptLoadFailure("Data/Scripts/A.asc"), std::nullopt);
+    EXPECT_EQ(PelorinEngine::ScriptLoadFailure("Data/Scripts/Never.asc"), "it was never asked for");
+    fs::remove("Scripts.pak");
+    Scripts().DoString("pcall(dofile, 'Data/Scripts/A.lua')");
+    EXPECT_EQ(Count(LogText(), missing), 2u) << LogText();
+}
+
+// Messages of a script loaded through dofile name the file dofile was given; a script loaded
+// by its entry name is named by the entry.
+TEST_F(ScriptArchiveTest, ScriptMessagesNameTheFileDofileWasGiven) {
+    WriteScriptArchive("Scripts.pak", {
+        {"Data/Scripts/General/Menu.asc", "-- The main menu\nlocal x = 1\nif x = 1 then end\n"},
+        {"Data/Scripts/General/Ev.ascte.asc", "-- scores\n\nerror('no scores')\n"},
+        {"data/scripts/general/lower.asc", "\nlocal t = nil\nlocal y = t.field\n"},
+    });
+    Scripts().DoString(PelorinEngine::kScriptLoaderChunk);
+    const struct {
+        const char* code;
+        const char* says; // the start of the raw message
+    } cases[] = {
+        {"dofile('Data/Scripts/General/Menu.lua')", "Data/Scripts/General/Menu.lua:3: "},
+        // The entry asked for has ".asc" in the middle of its name, the message does not.
+        {"dofile('Data/Scripts/General/Evaluate.lua')", "Data/Scripts/General/Evaluate.lua:3: no scores"},
+        {"dofile('DATA\\\\Scripts\\\\General\\\\Lower.lua')", "DATA\\Scripts\\General\\Lower.lua:3: "},
+        {"LoadScriptFromArch('Data/Scripts/General/Menu.asc')", "Data/Scripts/General/Menu.asc:3: "},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.code);
+        PelorinEngine::GetScriptErrorRepeats().Flush();
+        const std::string error = RunForError(c.code);
+        EXPECT_TRUE(StartsWith(error, std::string("Error: Lua error: ") + c.says)) << error;
+        EXPECT_FALSE(Contains(error.substr(0, error.find('\n')), "[string")) << error;
+    }
+}
+
+// The key is derived once for the settings in use, not for every script: a derivation is
+// slow by design. Other settings get their own key.
+TEST_F(ScriptArchiveTest, TheKeyIsDerivedOncePerSettings) {
+    WriteScriptArchive("Scripts.pak", {
+        {"Data/Scripts/A.asc", "N = (N or 0) + 1"},
+        {"Data/Scripts/B.asc", "N = (N or 0) + 1"},
+    });
+    Scripts().DoString(PelorinEngine::kScriptLoaderChunk);
+    Scripts().DoString("N = 0 dofile('Data/Scripts/A.lua')");
+    const std::uint64_t first = PelorinEngine::ScriptCipher::KeysDerived();
+    Scripts().DoString("for i = 1, 5 do dofile('Data/Scripts/A.lua') dofile('Data/Scripts/B.lua') end");
+    EXPECT_EQ(luabind::object_cast<int>(Global("N")), 11);
+    EXPECT_EQ(PelorinEngine::ScriptCipher::KeysDerived(), first);
+
+    // The same values in another file: the same key. Another count: a new one (which then
+    // does not decipher this archive).
+    std::string text = testsupport::ReadFile(PelorinEngine::GetScriptArchiveSettings());
+    const std::string copy = (Work() / "copy.cfg").string();
+    testsupport::WriteFile(copy, text);
+    PelorinEngine::SetScriptArchiveSettings(copy);
+    Scripts().DoString("dofile('Data/Scripts/A.lua')");
+    EXPECT_EQ(luabind::object_cast<int>(Global("N")), 12);
+    EXPECT_EQ(PelorinEngine::ScriptCipher::KeysDerived(), first);
+    const std::size_t at = text.find("ScriptIterations=");
+    ASSERT_NE(at, std::string::npos);
+    text.insert(at + std::string("ScriptIterations=").size(), "1");
+    testsupport::WriteFile(copy, text);
+    RunForError("dofile('Data/Scripts/A.lua')");
+    EXPECT_EQ(luabind::object_cast<int>(Global("N")), 12);
+    EXPECT_EQ(PelorinEngine::ScriptCipher::KeysDerived(), first + 1);
 }
 
 TEST_F(ScriptArchiveTest, BrokenSettingsAreNamedButNeverShown) {
@@ -263,8 +380,11 @@ TEST_F(ScriptArchiveTest, BrokenSettingsAreNamedButNeverShown) {
          "ScriptSalt is not at least 32 hexadecimal digits"},
         {"ScriptIV=FFEEDDCCBBAA99887766554433221100", "ScriptIV=FFEEDDCCBBAA99887766554433221100XY",
          "ScriptIV is not at least 32 hexadecimal digits"},
-        {"ScriptIterations=1000", "ScriptIterations=0", "ScriptIterations is not a count from 1 to 10000000"},
-        {"ScriptIterations=1000", "ScriptIterations=12x", "ScriptIterations is not a count from 1 to 10000000"},
+        {"ScriptIterations=1000", "ScriptIterations=0", "ScriptIterations is not a count from 1 to 1000000"},
+        {"ScriptIterations=1000", "ScriptIterations=12x", "ScriptIterations is not a count from 1 to 1000000"},
+        // More would hold up every start by seconds.
+        {"ScriptIterations=1000", "ScriptIterations=1000001", "ScriptIterations is not a count from 1 to 1000000"},
+        {"ScriptIterations=1000", "ScriptIterations=10000000", "ScriptIterations is not a count from 1 to 1000000"},
     };
     const std::string path = (Work() / "archives.cfg").string();
     for (const auto& c : cases) {
@@ -275,6 +395,22 @@ TEST_F(ScriptArchiveTest, BrokenSettingsAreNamedButNeverShown) {
         std::string error;
         EXPECT_EQ(PelorinEngine::ScriptArchiveSecrets::Read(path, error), nullptr);
         EXPECT_EQ(error, path + ": " + c.error);
+    }
+    {
+        std::string text = good;
+        text.replace(text.find("ScriptIterations=1000"), 21, "ScriptIterations=1000000");
+        testsupport::WriteFile(path, text);
+        std::string error;
+        EXPECT_NE(PelorinEngine::ScriptArchiveSecrets::Read(path, error), nullptr) << error;
+        // The archive builder reads the settings alike and refuses what the game would.
+        text.replace(text.find("ScriptIterations=1000000"), 24, "ScriptIterations=1000001");
+        testsupport::WriteFile(path, text);
+        testsupport::WriteFile(Work() / "src" / "Data" / "x.lua", "X = 1\n");
+        const auto run = testsupport::RunProgram({PELORIN_SCRIPTPACK_TOOL, "src", "out.pak", path},
+                                                 (Work() / "tool.txt").string());
+        EXPECT_EQ(run.first, 1);
+        EXPECT_TRUE(Contains(run.second, path + ": ScriptIterations is not a count from 1 to 1000000")) << run.second;
+        EXPECT_FALSE(fs::exists("out.pak"));
     }
 
     // The loader and the packer refuse with the same message in the log.
