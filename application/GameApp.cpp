@@ -273,34 +273,19 @@ void GameApp::Minimize() {
 }
 
 void GameApp::OpenUrlFromFile(const std::string& path) {
-    std::ifstream in(host::ResolvePath(path), std::ios::binary);
-    if (!in)
+    std::string address;
+    switch (ReadWebAddressFile(path, address)) {
+    case WebAddressRead::Unopened:
         return;
-    std::string line;
-    std::getline(in, line);
-    if (!line.empty() && line.back() == '\r')
-        line.pop_back();
-    if (!IsWebAddress(line)) {
+    case WebAddressRead::NoAddress:
         CLogWriter::GetInstance().Warning("OpenUrlFromFile: " + path + " does not hold a web address");
         return;
+    case WebAddressRead::Address:
+        host::OpenWithDefaultHandler(address);
+        return;
     }
-    host::OpenWithDefaultHandler(line);
 }
 
 GameApp* GetGameApp() { return dynamic_cast<GameApp*>(GetEngine()); }
-
-bool IsWebAddress(const std::string& text) {
-    std::size_t prefix = 0;
-    if (text.compare(0, 7, "http://") == 0)
-        prefix = 7;
-    else if (text.compare(0, 8, "https://") == 0)
-        prefix = 8;
-    if (prefix == 0 || text.size() == prefix)
-        return false;
-    for (char c : text)
-        if (c <= ' ' || c >= 0x7F)
-            return false;
-    return true;
-}
 
 } // namespace PelorinEngine

@@ -4,6 +4,7 @@
 
 #include "application/Application.h"
 #include "application/ProfileHost.h"
+#include "application/WebAddressFile.h"
 
 #include <map>
 #include <memory>
@@ -75,9 +76,5 @@ private:
 
 // The global engine object as a game, or null.
 GameApp* GetGameApp();
-
-// Whether the text is a single web address the desktop may open: "http://" or "https://"
-// followed by printable ASCII without blanks.
-bool IsWebAddress(const std::string& text);
 
 } // namespace PelorinEngine

@@ -191,6 +191,41 @@ def texture():
     seed("Texture", "cut.png", png[:40])
 
 
+def icon():
+    # The sample game's icon, and the texture seeds that are pictures or nearly.
+    seed("Icon", "101.png", sample("Resources/101.png"))
+    seed("Icon", "cut.png", sample("Resources/101.png", 60))
+    for name in ("rgb.bmp", "rgba.tga", "huge-header.png", "tga-id-field-past-the-end"):
+        with open(os.path.join(CORPUS, "Texture", name), "rb") as f:
+            seed("Icon", name, f.read())
+
+
+def archive_secrets():
+    seed("ArchiveSecrets", "sample", sample("archives.cfg"))
+    seed("ArchiveSecrets", "short-iv",
+         b"[ARCHIVES]\nDataPackPassword=p\nScriptPackPassword=q\nScriptPassPhrase=r\n"
+         b"ScriptSalt=00112233445566778899AABBCCDDEEFF\nScriptIV=0011\nScriptIterations=1\n")
+    seed("ArchiveSecrets", "crlf-zero-iterations",
+         b"\xef\xbb\xbf[ARCHIVES]\r\nScriptPackPassword = q\r\nScriptPassPhrase=r\r\n"
+         b"ScriptSalt=00112233445566778899AABBCCDDEEFF00\r\nScriptIV=00112233445566778899aabbccddeeff\r\n"
+         b"ScriptIterations=0\r\nDataPackPassword=\r\n")
+
+
+def user_dirs():
+    seed("UserDirs", "default",
+         b"# This file is written by xdg-user-dirs-update\n"
+         b"XDG_DESKTOP_DIR=\"$HOME/Desktop\"\nXDG_DOCUMENTS_DIR=\"$HOME/Documents\"\n"
+         b"XDG_MUSIC_DIR=\"$HOME/Musik\"\nXDG_PICTURES_DIR=\"/srv/pictures/\"\n")
+    seed("UserDirs", "escapes", b"  XDG_MUSIC_DIR=\"$HOME/a \\\"b\\\\c\"  \r\nXDG_PICTURES_DIR=\"$HOMEx\"\n"
+         b"XDG_DOCUMENTS_DIR=\"relative\"\nXDG_DOCUMENTS_DIR=\"$HOME/\"\n")
+
+
+def web_address():
+    seed("WebAddress", "address", b"https://example.com/wyldmere?from=game\r\nsecond line\n")
+    seed("WebAddress", "no-address", b"file:///etc/passwd\n")
+    seed("WebAddress", "one-line", b"http://x")
+
+
 def sound():
     out = io.BytesIO()
     with wave.open(out, "wb") as w:
@@ -222,6 +257,10 @@ def main():
     xml()
     players()
     texture()
+    icon()
+    archive_secrets()
+    user_dirs()
+    web_address()
     sound()
     video()
 

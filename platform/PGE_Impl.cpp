@@ -1,6 +1,7 @@
 // Instance life cycle and the state tables.
 #include "platform/PGE_Impl.h"
 
+#include "foundation/LogWriter.h"
 #include "foundation/TextConvert.h"
 #include "host/desktop/Process.h"
 #include "host/fs/FileIO.h"
@@ -220,7 +221,7 @@ void PGE_Impl::System_SetStateString(pgeStringState state, const char* value) {
     case PGE_ICON:
         icon_ = value ? value : "";
         if (window_.IsOpen() && !icon_.empty())
-            window_.SetIconFromFile(IconPath());
+            ApplyIcon();
         return;
     case PGE_TITLE:
         titleUtf8_ = value ? value : "";
@@ -258,3 +259,8 @@ const char* PGE_Impl::System_GetStateString(pgeStringState state) {
 // Executable resources (the icon, the cursors) are PNG files named by their identifier
 // in the "Resources" folder beside the executable.
 std::string PGE_Impl::IconPath() const { return resources_.AppFolder() + "Resources/" + icon_ + ".png"; }
+
+void PGE_Impl::ApplyIcon() {
+    if (!window_.SetIconFromFile(IconPath()))
+        PelorinEngine::CLogWriter::GetInstance().Warning("The window keeps the standard icon: " + window_.Error());
+}

@@ -221,6 +221,8 @@ private:
     void GraphicsShutdown();
     void ClearInputQueue();
     std::string IconPath() const;
+    // A picture that cannot be the icon costs only the icon: the window keeps the standard one.
+    void ApplyIcon();
 
     // Identity and life
     host::Clock* clock_;

@@ -47,7 +47,7 @@ bool PGE_Impl::System_Initiate() {
         return false;
     }
     if (!icon_.empty())
-        window_.SetIconFromFile(IconPath());
+        ApplyIcon();
     Random_Seed(0);
     UpdatePowerStatus();
     InitInput();

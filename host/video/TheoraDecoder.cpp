@@ -210,6 +210,8 @@ void TheoraDecoder::BuildPageTable() {
         }
         offset = end;
     }
+    tableEnd_ = offset;
+    tableCut_ = offset < size;
     frameCount_ = pages_.empty() ? 0 : pages_.back().frame + 1;
 }
 
@@ -232,6 +234,11 @@ void TheoraDecoder::SeekTo(int64_t frame) {
     ogg_sync_reset(&sync_);
     ogg_stream_reset(&stream_);
     ended_ = !source_->Seek(start);
+    syncOffset_ = start;
+    pageOffset_ = start;
+    skippedAt_.reset();
+    nextFrame_ = keyframe;
+    damage_.reset();
     pagePackets_.clear();
     nextPacket_ = 0;
     skipUntil_ = keyframe;
@@ -250,12 +257,20 @@ bool TheoraDecoder::NextPacket(NumberedPacket& out) {
         if (ended_)
             return false;
         ogg_page page;
-        const int found = ogg_sync_pageout(&sync_, &page);
+        const long found = ogg_sync_pageseek(&sync_, &page);
         if (found == 0) {
             ended_ = !ReadMore();
             continue;
         }
-        if (found < 0 || ogg_page_serialno(&page) != serial_ || ogg_stream_pagein(&stream_, &page) != 0)
+        if (found < 0) {
+            if (!skippedAt_)
+                skippedAt_ = syncOffset_;
+            syncOffset_ += static_cast<uint64_t>(-found);
+            continue;
+        }
+        pageOffset_ = syncOffset_;
+        syncOffset_ += static_cast<uint64_t>(found);
+        if (ogg_page_serialno(&page) != serial_ || ogg_stream_pagein(&stream_, &page) != 0)
             continue;
         pagePackets_.clear();
         nextPacket_ = 0;
@@ -264,8 +279,7 @@ bool TheoraDecoder::NextPacket(NumberedPacket& out) {
         while ((got = ogg_stream_packetout(&stream_, &packet)) != 0) {
             if (got < 0) {
                 // A page is missing: what follows is coded from frames that never came.
-                pagePackets_.clear();
-                ended_ = true;
+                End(true);
                 return false;
             }
             if (!th_packet_isheader(&packet))
@@ -281,6 +295,8 @@ bool TheoraDecoder::NextPacket(NumberedPacket& out) {
         }
         for (int64_t i = 0; i < count; ++i)
             pagePackets_[static_cast<size_t>(i)].frame = last - (count - 1) + i;
+        if (count > 0)
+            skippedAt_.reset();
     }
 }
 
@@ -298,11 +314,16 @@ bool TheoraDecoder::DecodePicture(TheoraVideoFrame& out) {
             break;
         if (next.frame < skipUntil_)
             continue;
-        if (needKeyframe_ && (next.frame != skipUntil_ || th_packet_iskeyframe(&next.packet) != 1))
-            break;
+        if (needKeyframe_ && (next.frame != skipUntil_ || th_packet_iskeyframe(&next.packet) != 1)) {
+            End(true);
+            return false;
+        }
         needKeyframe_ = false;
-        if (th_decode_packetin(decoder_, &next.packet, nullptr) < 0)
-            break;
+        if (th_decode_packetin(decoder_, &next.packet, nullptr) < 0) {
+            End(true);
+            return false;
+        }
+        nextFrame_ = next.frame + 1;
         if (next.frame < dropBefore_)
             continue;
         th_ycbcr_buffer planes;
@@ -314,9 +335,25 @@ bool TheoraDecoder::DecodePicture(TheoraVideoFrame& out) {
         out.SetTime(next.frame, static_cast<float>(static_cast<double>(next.frame) / Fps()));
         return true;
     }
+    End(false);
+    return false;
+}
+
+void TheoraDecoder::End(bool failed) {
     ended_ = true;
     pagePackets_.clear();
-    return false;
+    if (damage_ || !(failed || tableCut_ || nextFrame_ < frameCount_))
+        return;
+    // Bytes that were no page come first; then the page that failed; a stream that simply
+    // ran out where the page headers stopped ends there.
+    uint64_t offset = syncOffset_;
+    if (skippedAt_)
+        offset = *skippedAt_;
+    else if (failed)
+        offset = pageOffset_;
+    else if (tableCut_)
+        offset = tableEnd_;
+    damage_ = TheoraDamage{nextFrame_, offset};
 }
 
 void TheoraDecoder::ConvertRows(TheoraVideoFrame& out, int firstRow, int rowCount) const {

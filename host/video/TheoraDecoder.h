@@ -4,6 +4,7 @@
 // logical streams in the file (sound, subtitles) are skipped. Not thread-safe: its clip
 // lets one thread at a time use it.
 
+#include "host/video/TheoraDamage.h"
 #include "host/video/YCbCrToBgrx.h"
 
 #include <ogg/ogg.h>
@@ -11,6 +12,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -47,6 +49,8 @@ public:
     // before the decoder is used again.
     bool DecodePicture(TheoraVideoFrame& out);
     void ConvertRows(TheoraVideoFrame& out, int firstRow, int rowCount) const;
+    // Set once the stream has ended early on damage; cleared by SeekTo.
+    const std::optional<TheoraDamage>& Damage() const { return damage_; }
 
 private:
     struct Page {
@@ -64,6 +68,8 @@ private:
     void BuildPageTable();
     bool ReadMore();
     bool NextPacket(NumberedPacket& out);
+    // Stops the stream here; damaged when frames were left or the data failed.
+    void End(bool failed);
 
     std::unique_ptr<TheoraFileDataSource> source_;
     ogg_sync_state sync_{};
@@ -78,6 +84,18 @@ private:
 
     std::vector<Page> pages_;
     int64_t frameCount_ = 0;
+    // Where the walk of the page headers stopped: before the file's end when the file is
+    // damaged (or cut short) there, and no frame beyond can be reached.
+    uint64_t tableEnd_ = 0;
+    bool tableCut_ = false;
+
+    // File offsets: of the next byte the Ogg sync layer hands out, of the page read last,
+    // and of the first byte skipped as no page since then.
+    uint64_t syncOffset_ = 0;
+    uint64_t pageOffset_ = 0;
+    std::optional<uint64_t> skippedAt_;
+    int64_t nextFrame_ = 0;  // the first frame not yet decoded
+    std::optional<TheoraDamage> damage_;
 
     // Packets completed on the page read last; they stay valid until the next page goes in.
     std::vector<NumberedPacket> pagePackets_;

@@ -123,6 +123,7 @@ void TheoraVideoClip::Seek(float seconds) {
         ++seekRequest_;
         seekPending_ = true;
         ended_ = false;
+        damage_.reset();
         lastQueuedFrame_ = -1;
     }
     signal_->Notify();
@@ -188,6 +189,11 @@ bool TheoraVideoClip::IsDone() {
            static_cast<double>(time_) * fps_ + kDueTolerance >= static_cast<double>(lastQueuedFrame_ + 1);
 }
 
+std::optional<TheoraDamage> TheoraVideoClip::Damage() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return damage_;
+}
+
 bool TheoraVideoClip::DecodeStep() {
     std::unique_ptr<TheoraVideoFrame> frame;
     uint64_t request;
@@ -228,6 +234,7 @@ bool TheoraVideoClip::DecodeStep() {
         queue_.push_back(std::move(frame));
     } else {
         ended_ = true;
+        damage_ = decoder_->Damage();
         RecycleLocked(std::move(frame));
     }
     return true;

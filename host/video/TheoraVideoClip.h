@@ -8,10 +8,13 @@
 // Time is the clip's own clock in seconds: Update moves it while playing, at the playback
 // speed, never past the duration. Frame n is due once the time reaches n / fps.
 
+#include "host/video/TheoraDamage.h"
+
 #include <condition_variable>
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <vector>
 
 namespace host {
@@ -70,6 +73,9 @@ public:
     // The stream has ended (at its last frame or where it was damaged), the queue is empty
     // and the time has passed the end of the last frame's showing (1 / fps after its time).
     bool IsDone();
+    // Set when the stream has ended early because the file is damaged: the first frame
+    // not decoded and where the damage is; cleared by a seek.
+    std::optional<TheoraDamage> Damage() const;
 
 private:
     friend class TheoraVideoManager;
@@ -108,6 +114,7 @@ private:
     bool paused_ = true;
     bool decoding_ = false;
     bool ended_ = false;
+    std::optional<TheoraDamage> damage_;
     int64_t lastQueuedFrame_ = -1;
     // Every Seek counts a request; the decoder repositions when it has not applied the
     // latest, and a frame decoded for an older request is thrown away.

@@ -3,7 +3,9 @@
 #include "host/window/Cursors.h"
 #include "host/window/DisplaySource.h"
 
-#include <FreeImage.h>
+#include "host/fs/FileIO.h"
+#include "host/image/ImageDecoder.h"
+
 #include <SDL2/SDL.h>
 
 #include <cstdlib>
@@ -11,6 +13,10 @@
 
 namespace host {
 namespace {
+
+// Window icons are small pictures; anything far larger is not one.
+constexpr unsigned kMaxIconSide = 1024;
+constexpr std::size_t kMaxIconFileBytes = 16u << 20;
 
 int ButtonKey(uint8_t button) {
     switch (button) {
@@ -140,31 +146,32 @@ void Window::SetTitle(const std::string& titleUtf8) {
 bool Window::SetIconFromFile(const std::string& path) {
     if (!window_)
         return Fail("no window is open");
-    const FREE_IMAGE_FORMAT format = FreeImage_GetFileType(path.c_str(), 0);
-    if (format == FIF_UNKNOWN)
-        return Fail("the icon is no image file: " + path);
-    FIBITMAP* loaded = FreeImage_Load(format, path.c_str(), 0);
-    if (!loaded)
-        return Fail("the icon cannot be read: " + path);
-    FIBITMAP* image = FreeImage_ConvertTo32Bits(loaded);
-    FreeImage_Unload(loaded);
-    if (!image)
-        return Fail("the icon cannot be converted: " + path);
-    const int width = static_cast<int>(FreeImage_GetWidth(image));
-    const int height = static_cast<int>(FreeImage_GetHeight(image));
-    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
-    if (surface) {
-        // FreeImage stores rows bottom-up in B,G,R,A byte order, which is ARGB8888 little-endian.
-        for (int y = 0; y < height; ++y)
-            std::memcpy(static_cast<uint8_t*>(surface->pixels) + y * surface->pitch,
-                        FreeImage_GetScanLine(image, height - 1 - y), static_cast<size_t>(width) * 4);
-        SDL_SetWindowIcon(window_, surface);
-        SDL_FreeSurface(surface);
-    } else {
-        error_ = SDL_GetError();
+    std::string bytes;
+    switch (ReadWholeFile(path, bytes, ReadOptions{true, kMaxIconFileBytes})) {
+    case ReadStatus::Ok: break;
+    case ReadStatus::Missing: return Fail("the icon file is missing: " + path);
+    case ReadStatus::Failed: return Fail("the icon file cannot be read or is too large: " + path);
     }
-    FreeImage_Unload(image);
-    return surface != nullptr;
+    const DecodedImage image =
+        ImageDecoder(kMaxIconSide).Decode(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+    switch (image.status) {
+    case ImageStatus::Ok: break;
+    case ImageStatus::TooLarge: return Fail("the icon is too large a picture: " + path);
+    case ImageStatus::Unreadable: return Fail("the icon is no picture that can be read, or is damaged: " + path);
+    case ImageStatus::NotConverted: return Fail("the icon cannot be converted to 32-bit pixels: " + path);
+    }
+    const int width = static_cast<int>(image.width);
+    const int height = static_cast<int>(image.height);
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (!surface)
+        return Fail(SDL_GetError());
+    // B,G,R,A bytes are ARGB8888 little-endian.
+    for (int y = 0; y < height; ++y)
+        std::memcpy(static_cast<uint8_t*>(surface->pixels) + y * surface->pitch,
+                    image.pixels.data() + static_cast<size_t>(y) * width * 4, static_cast<size_t>(width) * 4);
+    SDL_SetWindowIcon(window_, surface);
+    SDL_FreeSurface(surface);
+    return true;
 }
 
 bool Window::SetMode(int width, int height, bool fullScreen) {

@@ -73,7 +73,8 @@ public:
     bool IsOpen() const { return window_ != nullptr; }
 
     void SetTitle(const std::string& titleUtf8);
-    // Loads a PNG as the window icon; false with `Error()` set when it cannot be read.
+    // Loads a picture file as the window icon, decoded as textures are; false with `Error()`
+    // (naming the file) set when it is missing, damaged or too large, and the icon unchanged.
     bool SetIconFromFile(const std::string& path);
     // Full screen at exactly width×height, or windowed at width×height centred. False with
     // `Error()` set when the window or the display refuses.

@@ -33,6 +33,8 @@
 #include <cmath>
 #include <functional>
 #include <memory>
+#include <random>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -713,6 +715,59 @@ TEST_F(VideoEntityTest, WaitingForAFrameThatNeverComesGivesUpWithAWarning) {
     EXPECT_EQ(CountMentions(entries, "Warning: "), 1) << testing::PrintToString(entries);
     EXPECT_TRUE(Mentions(entries, clipA_));
     EXPECT_TRUE(ShowsFrame(*video, 9));
+}
+
+// The sample game's intro with 4 KB of random bytes from offset 20000 on ends early: once, with
+// the clip, the frame and its time, and the byte offset where the damage was met.
+TEST_F(VideoEntityTest, AClipDamagedInTheMiddleSaysOnceWhereDecodingStopped) {
+    std::string bytes = testsupport::ReadFile(std::string(PELORIN_SAMPLE_DIR) + "/Data/Video/Intro.ogv");
+    constexpr size_t kDamageAt = 20000, kDamageSize = 4096;
+    ASSERT_GT(bytes.size(), kDamageAt + kDamageSize);
+    std::mt19937 random(34);
+    for (size_t i = kDamageAt; i < kDamageAt + kDamageSize; ++i)
+        bytes[i] = static_cast<char>(random());
+    const std::string damaged = dir_ / "Intro.ogv";
+    testsupport::WriteFile(damaged, bytes);
+    // The damage is met in the page it starts in, or at the first page header it overwrote.
+    const size_t pageBefore = bytes.rfind("OggS", kDamageAt);
+    ASSERT_NE(pageBefore, std::string::npos);
+
+    for (const bool loop : {false, true}) {
+        SCOPED_TRACE(loop ? "looping" : "once");
+        CVideoEntity* video = Make(damaged, false);
+        video->SetLoop(loop);
+        const std::vector<std::string> entries = Entries([&] {
+            video->PlayVideo();
+            Run(*video, 48, 0.125f);  // 6 s, more than the clip's 5
+        });
+        ASSERT_EQ(CountMentions(entries, "Warning: "), 1) << testing::PrintToString(entries);
+        const std::string warning = *std::find_if(entries.begin(), entries.end(), [](const std::string& e) {
+            return e.rfind("Warning: ", 0) == 0;
+        });
+        EXPECT_NE(warning.find("'" + damaged + "'"), std::string::npos) << warning;
+        std::smatch where;
+        ASSERT_TRUE(std::regex_search(warning, where, std::regex(R"(frame (\d+) \((\d+\.\d\d) s\), byte offset (\d+))")))
+            << warning;
+        const long frame = std::stol(where[1]);
+        EXPECT_GT(frame, 0);
+        EXPECT_LT(frame, 120);  // before the clip's end, 5 s at 24 frames a second
+        EXPECT_NEAR(std::stod(where[2]), frame / 24.0, 0.006);
+        const unsigned long offset = std::stoul(where[3]);
+        EXPECT_GE(offset, pageBefore);
+        EXPECT_LE(offset, kDamageAt + kDamageSize);
+        EXPECT_EQ(video->IsPlaying(), loop);
+        video->Destroy();
+        manager_->Update(0.0f);
+    }
+
+    // A whole clip played to its end says nothing.
+    CVideoEntity* whole = Make(clipA_, false);
+    const std::vector<std::string> entries = Entries([&] {
+        whole->PlayVideo();
+        Run(*whole, 12, 0.125f);
+    });
+    EXPECT_FALSE(whole->IsPlaying());
+    EXPECT_EQ(CountMentions(entries, "Warning: "), 0) << testing::PrintToString(entries);
 }
 
 // With workers the frames arrive in the background, and the waits poll for them.

@@ -11,6 +11,8 @@
 #include "platform/PGEHost.h"
 #include "platform/ResourceFiles.h"
 #include "profiles/PlayerProfilesManager.h"
+#include "application/WebAddressFile.h"
+#include "support/Files.h"
 #include "support/Pixels.h"
 
 #include <SDL.h>
@@ -483,6 +485,36 @@ TEST_F(GameAppClassTest, OpenUrlFromFileRefusesWhatIsNoWebAddress) {
     RunLua("APP:OpenUrlFromFile('no-such-file.txt')");
     EXPECT_EQ(Count(Log(), "Warning: OpenUrlFromFile"), warnings) << Log();
     EXPECT_EQ(Count(Log(), "Error: "), 0u) << Log();
+}
+
+// The first line is read and no more: its ending dropped, and never beyond the longest address.
+TEST(WebAddressFileTest, OnlyTheFirstLineIsReadAndNoLongerThanAnAddress) {
+    using PelorinEngine::WebAddressRead;
+    const std::string longest = "http://" + std::string(PelorinEngine::kMaxWebAddressLength - 7, 'a');
+    const struct {
+        const char* name;
+        std::string text;
+        WebAddressRead read;
+        std::string address;
+    } cases[] = {
+        {"crlf", "https://example.com/a\r\nhttp://second.example\n", WebAddressRead::Address, "https://example.com/a"},
+        {"no ending", "http://x", WebAddressRead::Address, "http://x"},
+        {"longest", longest + "\r\n", WebAddressRead::Address, longest},
+        {"one too long", longest + "b\n", WebAddressRead::NoAddress, ""},
+        {"far too long", longest + std::string(1 << 20, 'b'), WebAddressRead::NoAddress, ""},
+        {"second line", "\nhttp://example.com\n", WebAddressRead::NoAddress, ""},
+    };
+    testsupport::TempDir dir;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = dir / "url.txt";
+        testsupport::WriteFile(path, c.text);
+        std::string address = "left over";
+        EXPECT_EQ(PelorinEngine::ReadWebAddressFile(path, address), c.read);
+        EXPECT_EQ(address, c.address);
+    }
+    std::string address;
+    EXPECT_EQ(PelorinEngine::ReadWebAddressFile(dir / "missing.txt", address), WebAddressRead::Unopened);
 }
 
 TEST(IsWebAddressTest, OnlyOnePlainHttpAddress) {

@@ -301,6 +301,7 @@ TEST_F(VideoKitTest, PlayingShowsEveryFrameInOrderAndIsDoneOnlyAfterTheLast) {
     const std::vector<int64_t> seen = PlayThrough(*clip, 0.05f);
     EXPECT_EQ(seen, (std::vector<int64_t>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9}));
     EXPECT_TRUE(clip->IsDone());
+    EXPECT_FALSE(clip->Damage());
     EXPECT_FLOAT_EQ(clip->TimePosition(), 1.0f);
     clip->Update(1.0f);
     EXPECT_FLOAT_EQ(clip->TimePosition(), 1.0f);
@@ -445,6 +446,7 @@ TEST_F(VideoKitTest, OtherLogicalStreamsAreSkipped) {
     ASSERT_TRUE(clip);
     EXPECT_EQ(clip->FrameCount(), 10);
     EXPECT_EQ(PlayThrough(*clip, 0.05f), (std::vector<int64_t>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9}));
+    EXPECT_FALSE(clip->Damage());
     clip->Seek(0.6f);
     TheoraVideoFrame* frame = clip->NextFrame();
     ASSERT_TRUE(frame);
@@ -489,6 +491,7 @@ TEST_F(VideoKitTest, DamagedFilesFailWithAReasonOrEndEarly) {
         std::function<void(const std::string&)> make;
         const char* reason;  // creation fails with this; null: a clip that ends early
         int64_t frames;
+        size_t damageAt = 0;  // for a clip that ends early: where it says the damage is
     };
     const Case cases[] = {
         {"missing", [](const std::string&) {}, "No such file", 0},
@@ -516,16 +519,17 @@ TEST_F(VideoKitTest, DamagedFilesFailWithAReasonOrEndEarly) {
          "no Theora video stream", 0},
         {"bad Theora header", WriteBadTheoraHeader, "damaged Theora header", 0},
         {"cut inside frame 6's page",
-         [&](const std::string& p) { testsupport::WriteFile(p, good.substr(0, pages[8] + 10)); }, nullptr, 6},
+         [&](const std::string& p) { testsupport::WriteFile(p, good.substr(0, pages[8] + 10)); }, nullptr, 6, pages[8]},
         {"last bytes missing",
-         [&](const std::string& p) { testsupport::WriteFile(p, good.substr(0, good.size() - 3)); }, nullptr, 9},
+         [&](const std::string& p) { testsupport::WriteFile(p, good.substr(0, good.size() - 3)); }, nullptr, 9,
+         pages.back()},
         {"garbage from frame 4 on",
          [&](const std::string& p) {
              std::string bytes = good;
              std::fill(bytes.begin() + static_cast<ptrdiff_t>(pages[6]), bytes.end(), '\x5a');
              testsupport::WriteFile(p, bytes);
          },
-         nullptr, 4},
+         nullptr, 4, pages[6]},
     };
     int index = 0;
     for (const Case& c : cases) {
@@ -545,8 +549,14 @@ TEST_F(VideoKitTest, DamagedFilesFailWithAReasonOrEndEarly) {
         std::vector<int64_t> expected(static_cast<size_t>(c.frames));
         for (size_t i = 0; i < expected.size(); ++i)
             expected[i] = static_cast<int64_t>(i);
+        EXPECT_FALSE(clip->Damage());
         EXPECT_EQ(PlayThrough(*clip, 0.05f), expected);
         EXPECT_TRUE(clip->IsDone());
+        // The frames the damage cost are counted from the first one missing.
+        const std::optional<host::TheoraDamage> damage = clip->Damage();
+        ASSERT_TRUE(damage);
+        EXPECT_EQ(damage->frame, c.frames);
+        EXPECT_EQ(damage->offset, c.damageAt);
     }
 }
 
@@ -563,12 +573,22 @@ TEST_F(VideoKitTest, AMissingPageEndsTheClipBeforeIt) {
     EXPECT_EQ(clip->FrameCount(), 10);
     EXPECT_EQ(PlayThrough(*clip, 0.05f), (std::vector<int64_t>{0, 1, 2, 3, 4}));
     EXPECT_TRUE(clip->IsDone());
-    // Seeking beyond the gap decodes from the keyframe after it.
+    // Frame 5 is the first lost, found missing at the page that now follows frame 4's.
+    const std::optional<host::TheoraDamage> damage = clip->Damage();
+    ASSERT_TRUE(damage);
+    EXPECT_EQ(damage->frame, 5);
+    EXPECT_EQ(damage->offset, pages[7]);
+    // Seeking beyond the gap decodes from the keyframe after it, and plays to a clean end.
     clip->Seek(0.9f);
+    EXPECT_FALSE(clip->Damage());
     TheoraVideoFrame* frame = clip->NextFrame();
     ASSERT_TRUE(frame);
     EXPECT_EQ(frame->FrameNumber(), 9);
     EXPECT_TRUE(ShowsSeekFrame(*frame, 9));
+    clip->PopFrame();
+    clip->Update(0.2f);
+    EXPECT_TRUE(clip->IsDone());
+    EXPECT_FALSE(clip->Damage());
 }
 
 TEST_F(VideoKitTest, AnUnknownOutputModeFailsCreation) {

@@ -195,6 +195,82 @@ TEST_F(TextureLoadTest, ATgaCutShortIsNoImage) {
     pge_->Texture_Free(tex);
 }
 
+// The window icon is read from Resources/<icon>.png through the same checks as textures: a
+// picture that cannot be the icon costs only the icon, with one warning naming the file,
+// whether it is set before the window opens (as the start-up does) or after.
+class WindowIconTest : public PgeFixture {
+protected:
+    void SetUp() override {
+        PgeFixture::SetUp();
+        ResourceFiles::SetAppFolderForTests(dir_.Path().string());
+        fs::create_directories(dir_ / "Resources");
+    }
+    void TearDown() override {
+        ResourceFiles::SetAppFolderForTests("");
+        PgeFixture::TearDown();
+    }
+
+    std::string IconFile(const std::string& icon) const { return dir_ / ("Resources/" + icon + ".png"); }
+    static std::vector<std::string> Warnings(const std::vector<std::string>& entries) {
+        std::vector<std::string> warnings;
+        for (const std::string& e : entries)
+            if (e.rfind("Warning: ", 0) == 0)
+                warnings.push_back(e);
+        return warnings;
+    }
+
+    TempDir dir_;
+    LogCapture log_{dir_};
+};
+
+// Its ID field reaches past the end: handed the file, the image library read before its
+// buffer and asked for 2^64 bytes.
+const uint8_t kCutTga[] = {0xc0, 0x00, 0x0a, 0xff, 0xff, 0xff, 0xff, 0x00, 0x00, 0xff,
+                           0x0e, 0x58, 0x20, 0x08, 0x08, 0x00, 0x20, 0x08, 0x00, 0x04};
+
+TEST_F(WindowIconTest, ADamagedIconAtStartUpCostsOnlyTheIcon) {
+    WriteFile(IconFile("101"), std::string(reinterpret_cast<const char*>(kCutTga), sizeof kCutTga));
+    const auto entries = log_.NewEntries([&] {
+        pge_->System_SetStateString(PGE_ICON, "101");
+        Initiate();
+    });
+    EXPECT_TRUE(impl_->GetWindow().IsOpen());
+    const auto warnings = Warnings(entries);
+    ASSERT_EQ(warnings.size(), 1u) << testing::PrintToString(entries);
+    EXPECT_NE(warnings[0].find(IconFile("101")), std::string::npos) << warnings[0];
+    EXPECT_NE(warnings[0].find("damaged"), std::string::npos) << warnings[0];
+
+    // A good picture is taken without a word.
+    WriteFile(IconFile("102"), std::string(reinterpret_cast<const char*>(kTinyPng), sizeof kTinyPng));
+    EXPECT_TRUE(log_.NewEntries([&] { pge_->System_SetStateString(PGE_ICON, "102"); }).empty());
+}
+
+TEST_F(WindowIconTest, EachReasonAnIconIsRefusedIsNamedWithItsFile) {
+    Initiate();
+    const struct {
+        const char* icon;
+        std::string bytes;  // empty: no file
+        const char* why;
+    } cases[] = {
+        {"1", std::string(reinterpret_cast<const char*>(kCutTga), sizeof kCutTga), "damaged"},
+        {"2", "plain text, no picture", "damaged"},
+        {"3", BmpHeaderOnly(100000, 100000), "too large"},
+        {"4", BmpHeaderOnly(4096, 4), "too large"},
+        {"5", "", "missing"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        if (!c.bytes.empty())
+            WriteFile(IconFile(c.icon), c.bytes);
+        const auto entries = log_.NewEntries([&] { pge_->System_SetStateString(PGE_ICON, c.icon); });
+        ASSERT_EQ(entries.size(), 1u) << testing::PrintToString(entries);
+        EXPECT_EQ(entries[0].rfind("Warning: ", 0), 0u) << entries[0];
+        EXPECT_NE(entries[0].find(IconFile(c.icon)), std::string::npos) << entries[0];
+        EXPECT_NE(entries[0].find(c.why), std::string::npos) << entries[0];
+        EXPECT_STREQ(pge_->System_GetStateString(PGE_ICON), c.icon);
+    }
+}
+
 TEST_F(TextureLoadTest, SameImageFromDiskUnderAnySpellingAndFromEitherKindOfPack) {
     const auto& png = kTinyPng;
     const std::string bytes(reinterpret_cast<const char*>(png), sizeof png);

@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <thread>
 
 namespace PelorinEngine {
@@ -124,6 +125,7 @@ void CVideoEntity::Update(float dt) {
         UploadVideoFrame(*frame);
     if (!clip_->IsDone())
         return;
+    ReportDamage();
     if (loop_) {
         clip_->Restart();
         return;
@@ -290,6 +292,20 @@ void CVideoEntity::SetOnLastFrame() {
 }
 
 bool CVideoEntity::IsDone() { return !clip_ || clip_->IsDone(); }
+
+void CVideoEntity::ReportDamage() {
+    const std::optional<host::TheoraDamage> damage = clip_->Damage();
+    if (!damage || damageLogged_)
+        return;
+    damageLogged_ = true;
+    const float fps = clip_->Fps();
+    char where[128];
+    std::snprintf(where, sizeof where, "frame %lld (%.2f s), byte offset %llu", static_cast<long long>(damage->frame),
+                  fps > 0.0f ? static_cast<double>(damage->frame) / fps : 0.0,
+                  static_cast<unsigned long long>(damage->offset));
+    CLogWriter::GetInstance().Warning("Video file '" + videoFile_ + "' is damaged: decoding stopped at " + where +
+                                      ", where the clip ends");
+}
 
 void CVideoEntity::RebuildSoftEdgeMask() { mask_ = BuildSoftEdgeMask(clipWidth_, clipHeight_, softX_, softY_); }
 

@@ -103,6 +103,8 @@ private:
     void StopTracks();
     void PauseTracks();
     void RebuildSoftEdgeMask();
+    // Once per entity: a clip that ended early on damage says where.
+    void ReportDamage();
 
     std::shared_ptr<host::TheoraVideoClip> clip_;
     std::unique_ptr<CSoundEntity> sound_;
@@ -124,6 +126,7 @@ private:
     bool catchingUp_ = false;
     bool lockFailureLogged_ = false;
     bool wideFrameLogged_ = false;
+    bool damageLogged_ = false;
     int precachedFrames_ = 8;
     int workerThreads_ = 4;
     int clipWidth_ = 0, clipHeight_ = 0;
