@@ -58,8 +58,10 @@ AtomicFile::~AtomicFile() { Discard(); }
 
 bool AtomicFile::Fail(const std::string& what, const std::string& path) {
     const int error = errno;
-    if (error_.empty())
-        error_ = what + " " + path + ": " + std::strerror(error);
+    if (error_.empty()) {
+        reason_ = std::strerror(error);
+        error_ = what + " " + path + ": " + reason_;
+    }
     return false;
 }
 
@@ -77,7 +79,7 @@ void AtomicFile::Discard() {
 bool AtomicFile::Write(const void* data, std::size_t size) {
     if (!IsOpen())
         return false;
-    if (!WriteAll(fd_, data, size))
+    if (InjectedWriteError(path_, size) || !WriteAll(fd_, data, size))
         return Fail("can't write", tempPath_);
     return true;
 }
@@ -86,8 +88,10 @@ bool AtomicFile::SetMode(mode_t mode) { return IsOpen() && fchmod(fd_, mode) == 
 
 bool AtomicFile::Commit() {
     if (!IsOpen()) {
-        if (error_.empty())
-            error_ = "can't write " + path_ + ": the file is not open";
+        if (error_.empty()) {
+            reason_ = "the file is not open";
+            error_ = "can't write " + path_ + ": " + reason_;
+        }
         Discard();
         return false;
     }
@@ -108,13 +112,17 @@ bool AtomicFile::Commit() {
     return true;
 }
 
-bool ReplaceFile(const std::string& path, std::string_view content) {
+bool ReplaceFile(const std::string& path, std::string_view content, std::string* reason) {
     const std::string target = FollowLink(path);
     const std::optional<mode_t> mode = RegularFileMode(target);
     AtomicFile file(target);
     if (mode)
         (void)file.SetMode(*mode);
-    return file.Write(content) && file.Commit();
+    if (file.Write(content) && file.Commit())
+        return true;
+    if (reason)
+        *reason = file.Reason();
+    return false;
 }
 
 } // namespace host
