@@ -7,10 +7,12 @@
 
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <ostream>
 #include <regex>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 using namespace apptest;
 
@@ -48,6 +50,50 @@ TEST_F(StartupTest, WorkingCopyIsCopiedOnFirstRun) {
     // No player yet: the first run asks for full screen over the settings' window.
     EXPECT_FALSE(app->GetPge()->System_GetStateBool(PGE_WINDOWED));
     app.reset();
+}
+
+// A settings file the platform would read as other settings than it says is told, naming
+// the file and the first line that is no section, key or comment; nothing in it changes.
+TEST_F(StartupTest, DamagedSettingsAreToldAndNeverReplaced) {
+    const std::string garbage = "[SYSTEM]\nWindowed=1\n\x01\xfe\x80 random bytes\x7f\nWidescreen=1\n";
+    const std::string good = "; fine\n[SYSTEM]\n\nWindowed=1\n";
+    const struct {
+        const char* name;
+        std::optional<std::string> shipped;
+        std::optional<std::string> copy;
+        bool shippedWarned;  // else the player's copy, when warned
+        bool warned;
+    } cases[] = {
+        {"damaged shipped file, copied on the first run", garbage, std::nullopt, true, true},
+        {"damaged player's copy", good, garbage, false, true},
+        {"damaged shipped file, good player's copy", garbage, good, false, false},
+        {"good files", good, good, false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        AppSandbox fresh;
+        fresh.display.SetModes({{1024, 768}});
+        const std::string shipped = (fresh.WorkDir() / "application.cfg").string();
+        const std::string copy = fresh.UserData() + "application.cfg";
+        if (c.shipped)
+            fresh.WriteWorkingCfg(*c.shipped);
+        if (c.copy)
+            WriteFile(copy, *c.copy);
+        auto app = std::make_unique<GameApplication>();
+        ASSERT_TRUE(app->Init());
+        const std::string log = fresh.Log();
+        if (!c.warned) {
+            EXPECT_EQ(Count(log, "settings file"), 0u) << log;
+        } else {
+            EXPECT_EQ(Count(log, "\tWarning: The settings file \"" + (c.shippedWarned ? shipped : copy) +
+                                     "\" is damaged: line 3 (\"??? random bytes?\") is neither a section, a key "
+                                     "nor a comment; the settings it does not give take their defaults"),
+                      1u)
+                << log;
+        }
+        EXPECT_EQ(ReadFile(copy), c.copy ? *c.copy : *c.shipped) << "the player's copy is never replaced";
+        app.reset();
+    }
 }
 
 // SysCursor chooses the system cursor for the start; from Init on the game draws its own.
