@@ -15,6 +15,7 @@
 #include "foundation/SystemReport.h"
 #include "foundation/TextConvert.h"
 #include "host/desktop/FileCopy.h"
+#include "host/fs/AtomicFile.h"
 #include "host/fs/FileIO.h"
 #include "host/ini/IniFile.h"
 #include "host/desktop/Process.h"
@@ -209,6 +210,15 @@ void CEngine::CheckSettingsFile(const std::string& path) {
                                           "does not give take their defaults");
 }
 
+void CEngine::RemoveInterruptedSaves() {
+    for (const std::string& folder : {userDataFolder_, userDataFolder_ + "Saves/"}) {
+        const std::size_t removed = host::RemoveStaleTemporaryFiles(folder);
+        if (removed > 0)
+            CLogWriter::GetInstance().Info("Removed " + std::to_string(removed) +
+                                           " temporary file(s) of interrupted saves from \"" + folder + "\"");
+    }
+}
+
 void CEngine::ConfigurePge() {
     pge_->System_SetStateFunc(PGE_FRAMEFUNC, &CEngine::OnPgeFrame);
     pge_->System_SetStateFunc(PGE_RENDERFUNC, &CEngine::OnPgeRender);
@@ -272,6 +282,7 @@ bool CEngine::Start() {
     else
         log.Info("Error checking filename. Returns " + std::to_string(error));
     log.Info("Application name: " + WideToUtf8(title_) + " ( version: " + WideToUtf8(version_) + " Release )");
+    RemoveInterruptedSaves();
 
     if (!pge_->System_Initiate()) {
         log.Error("Error while creating grapchic engine.");

@@ -2,13 +2,17 @@
 
 #include "host/fs/FileIO.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstring>
+#include <limits>
 #include <optional>
 
 namespace host {
@@ -37,7 +41,51 @@ std::optional<mode_t> RegularFileMode(const std::string& path) {
     return st.st_mode & 07777;
 }
 
+bool AllDigits(std::string_view text) {
+    return !text.empty() && text.size() <= 18 &&
+           std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// The process in a temporary file's name "<target>.tmp.<pid>.<n>"; 0 for any other name.
+pid_t TemporaryFileOwner(std::string_view name) {
+    const std::size_t counter = name.rfind('.');
+    if (counter == std::string_view::npos || counter == 0 || !AllDigits(name.substr(counter + 1)))
+        return 0;
+    const std::size_t pid = name.rfind('.', counter - 1);
+    if (pid == std::string_view::npos || !AllDigits(name.substr(pid + 1, counter - pid - 1)))
+        return 0;
+    constexpr std::string_view kTmp = ".tmp";
+    if (pid < kTmp.size() + 1 || name.substr(pid - kTmp.size(), kTmp.size()) != kTmp)
+        return 0;
+    const long long owner = std::stoll(std::string(name.substr(pid + 1, counter - pid - 1)));
+    return owner > 0 && owner <= std::numeric_limits<pid_t>::max() ? static_cast<pid_t>(owner) : 0;
+}
+
+bool ProcessIsGone(pid_t pid) {
+    // EPERM: it runs, under another user.
+    return pid != getpid() && kill(pid, 0) != 0 && errno == ESRCH;
+}
+
 } // namespace
+
+std::size_t RemoveStaleTemporaryFiles(const std::string& folder) {
+    DIR* dir = opendir(folder.c_str());
+    if (!dir)
+        return 0;
+    std::size_t removed = 0;
+    while (const dirent* entry = readdir(dir)) {
+        const std::string name = entry->d_name;
+        const pid_t owner = TemporaryFileOwner(name);
+        if (owner == 0 || !ProcessIsGone(owner))
+            continue;
+        struct stat st {};
+        if (fstatat(dirfd(dir), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode) &&
+            unlinkat(dirfd(dir), name.c_str(), 0) == 0)
+            ++removed;
+    }
+    closedir(dir);
+    return removed;
+}
 
 AtomicFile::AtomicFile(const std::string& path, mode_t mode) : path_(path) {
     static std::atomic<unsigned> counter{0};

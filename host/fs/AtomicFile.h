@@ -56,5 +56,9 @@ private:
 // receives AtomicFile::Reason.
 bool ReplaceFile(const std::string& path, std::string_view content, std::string* reason = nullptr);
 
+// Removes the temporary files that AtomicFiles of processes no longer running left in the
+// folder (a killed save): regular files named "<target>.tmp.<pid>.<n>" exactly, whose
+// process is gone. Never one of a live process, this one included. How many were removed.
+std::size_t RemoveStaleTemporaryFiles(const std::string& folder);
 
 } // namespace host

@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -94,6 +97,52 @@ TEST_F(StartupTest, DamagedSettingsAreToldAndNeverReplaced) {
         EXPECT_EQ(ReadFile(copy), c.copy ? *c.copy : *c.shipped) << "the player's copy is never replaced";
         app.reset();
     }
+}
+
+// A save killed half way leaves its temporary file; the next start removes those of
+// processes that are gone, and no other file.
+TEST_F(StartupTest, TemporaryFilesOfInterruptedSavesAreRemoved) {
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0)
+        _exit(0);
+    ASSERT_EQ(waitpid(child, nullptr, 0), child);
+    const std::string gone = std::to_string(child);
+    const std::string live = std::to_string(getpid());
+    const std::string saves = sandbox.UserData() + "Saves/";
+    std::filesystem::create_directories(saves);
+    const std::vector<std::string> removed = {
+        saves + "Players.xml.tmp." + gone + ".0",
+        saves + "%41lice_profile.xml.tmp." + gone + ".12",
+        sandbox.UserData() + "application.cfg.tmp." + gone + ".3",
+    };
+    const std::vector<std::string> kept = {
+        saves + "Players.xml.tmp." + live + ".0",   // a process that runs
+        saves + "Players.xml.tmp." + gone,          // not the form
+        saves + "Players.xml.tmp." + gone + ".x",
+        saves + ".tmp." + gone + ".1",
+        saves + "notes.tmp." + gone + ".1.txt",
+        sandbox.UserData() + "Log.txt.tmp.1.0",      // pid 1 always runs
+    };
+    for (const auto& path : removed)
+        WriteFile(path, "half");
+    for (const auto& path : kept)
+        WriteFile(path, "mine");
+    std::filesystem::create_directory(saves + "folder.tmp." + gone + ".2");
+
+    auto app = std::make_unique<GameApplication>();
+    ASSERT_TRUE(app->Init());
+    for (const auto& path : removed)
+        EXPECT_FALSE(std::filesystem::exists(path)) << path;
+    for (const auto& path : kept)
+        EXPECT_EQ(ReadFile(path), "mine") << path;
+    EXPECT_TRUE(std::filesystem::is_directory(saves + "folder.tmp." + gone + ".2"));
+    const std::string log = sandbox.Log();
+    EXPECT_EQ(Count(log, "\tInfo: Removed 1 temporary file(s) of interrupted saves from \"" + sandbox.UserData() + "\""),
+              1u)
+        << log;
+    EXPECT_EQ(Count(log, "\tInfo: Removed 2 temporary file(s) of interrupted saves from \"" + saves + "\""), 1u) << log;
+    app.reset();
 }
 
 // SysCursor chooses the system cursor for the start; from Init on the game draws its own.
