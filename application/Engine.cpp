@@ -15,6 +15,9 @@
 #include "foundation/SystemReport.h"
 #include "foundation/TextConvert.h"
 #include "host/desktop/FileCopy.h"
+#include "host/fs/AtomicFile.h"
+#include "host/fs/FileIO.h"
+#include "host/ini/IniFile.h"
 #include "host/desktop/Process.h"
 #include "host/gpu/VideoDevice.h"
 #include "host/zip/ArchiveSettings.h"
@@ -23,7 +26,9 @@
 #include "script/ScriptErrorRepeats.h"
 
 #include <exception>
+#include <filesystem>
 #include <optional>
+#include <string_view>
 
 namespace PelorinEngine {
 namespace {
@@ -170,6 +175,50 @@ bool CEngine::OnPgeRender() {
     }, false);
 }
 
+namespace {
+
+// A line of a damaged file as the log can show it: printable ASCII, not too long.
+std::string Shown(std::string_view line) {
+    constexpr std::size_t kShownBytes = 60;
+    std::string shown;
+    for (const char c : line.substr(0, kShownBytes))
+        shown += c >= ' ' && c <= '~' ? c : '?';
+    if (line.size() > kShownBytes)
+        shown += "...";
+    return shown;
+}
+
+} // namespace
+
+void CEngine::CheckSettingsFile(const std::string& path) {
+    // As large as the settings reader takes: past that it reads nothing either.
+    host::ReadOptions options;
+    options.maxBytes = std::size_t{16} << 20;
+    std::string text;
+    const host::ReadStatus status = host::ReadWholeFile(path, text, options);
+    if (status == host::ReadStatus::Missing)
+        return;
+    if (status == host::ReadStatus::Failed) {
+        CLogWriter::GetInstance().Warning("The settings file \"" + path +
+                                          "\" could not be read; the settings take their defaults");
+        return;
+    }
+    if (const auto stray = host::IniFile::FirstStrayLine(text))
+        CLogWriter::GetInstance().Warning("The settings file \"" + path + "\" is damaged: line " +
+                                          std::to_string(stray->number) + " (\"" + Shown(stray->text) +
+                                          "\") is neither a section, a key nor a comment; the settings it "
+                                          "does not give take their defaults");
+}
+
+void CEngine::RemoveInterruptedSaves() {
+    for (const std::string& folder : {userDataFolder_, userDataFolder_ + "Saves/"}) {
+        const std::size_t removed = host::RemoveStaleTemporaryFiles(folder);
+        if (removed > 0)
+            CLogWriter::GetInstance().Info("Removed " + std::to_string(removed) +
+                                           " temporary file(s) of interrupted saves from \"" + folder + "\"");
+    }
+}
+
 void CEngine::ConfigurePge() {
     pge_->System_SetStateFunc(PGE_FRAMEFUNC, &CEngine::OnPgeFrame);
     pge_->System_SetStateFunc(PGE_RENDERFUNC, &CEngine::OnPgeRender);
@@ -188,9 +237,11 @@ void CEngine::ConfigurePge() {
     });
 
     // The player's own copy of the settings is made once and never replaced.
-    host::CopyFileIfAbsent(settingsFile_, userDataFolder_ + "application.cfg");
+    const bool copied = host::CopyFileIfAbsent(settingsFile_, userDataFolder_ + "application.cfg");
 
     const std::string iniPath = userDataFolder_ + settingsFile_;
+    // A copy just made holds what the shipped file holds: that one is named as the source.
+    CheckSettingsFile(copied ? std::filesystem::absolute(settingsFile_).lexically_normal().string() : iniPath);
     pge_->System_SetStateString(PGE_INIFILE, iniPath.c_str());
     // No platform log of its own: an empty name touches nothing on disk.
     pge_->System_SetStateString(PGE_LOGFILE,
@@ -231,6 +282,7 @@ bool CEngine::Start() {
     else
         log.Info("Error checking filename. Returns " + std::to_string(error));
     log.Info("Application name: " + WideToUtf8(title_) + " ( version: " + WideToUtf8(version_) + " Release )");
+    RemoveInterruptedSaves();
 
     if (!pge_->System_Initiate()) {
         log.Error("Error while creating grapchic engine.");

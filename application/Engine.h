@@ -67,6 +67,16 @@ protected:
     static bool OnPgeFrame();
     static bool OnPgeRender();
 
+private:
+    // Warns about a settings file the platform will read as settings it is not: unreadable,
+    // or with a line that is no section, key or comment. Nothing is changed in it.
+    void CheckSettingsFile(const std::string& path);
+    // Removes what saves killed half way left in the folders the engine writes, and tells
+    // how many.
+    void RemoveInterruptedSaves();
+
+protected:
+
     int iconId_ = 0;
     std::string settingsFile_ = "application.cfg";
     std::string platformLogFile_;

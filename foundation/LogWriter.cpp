@@ -1,10 +1,14 @@
 #include "foundation/LogWriter.h"
 
+#include "foundation/OldLogRuns.h"
 #include "host/fs/AtomicFile.h"
 #include "host/fs/FileIO.h"
+#include "host/fs/InputFile.h"
 
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <utility>
-#include <vector>
 
 namespace PelorinEngine {
 namespace {
@@ -12,7 +16,6 @@ namespace {
 // Entries logged before the log has a path; beyond this they are dropped so a process that
 // never sets a path cannot grow without bound.
 constexpr std::size_t kMaxKeptBytes = 1 << 20;
-constexpr int kRunsKept = 6;
 
 const std::string& Dashes() {
     static const std::string dashes(70, '-');
@@ -48,61 +51,24 @@ std::string FormatHeader(const host::LocalTime& t, const SystemReport& r) {
            "\n" + Dashes();
 }
 
-bool IsRunMarkerLine(const std::string& content, std::size_t begin, std::size_t end) {
-    // Lines end at '\n', so the marker can only be the line's tail. Old files may have CRLF.
-    static const std::string lf = "Log entry:\n";
-    static const std::string crlf = "Log entry:\r\n";
-    const std::size_t length = end - begin;
-    return (length >= lf.size() && content.compare(end - lf.size(), lf.size(), lf) == 0) ||
-           (length >= crlf.size() && content.compare(end - crlf.size(), crlf.size(), crlf) == 0);
-}
-
-// The last six runs of an old log, each from the dash line that opens it; false when the
-// old text holds no run at all.
-bool KeptRuns(const std::string& old, std::string& kept) {
-    std::vector<std::size_t> lineStarts;
-    std::vector<std::size_t> markerLines;
-    std::size_t begin = 0;
-    while (begin < old.size()) {
-        const std::size_t newline = old.find('\n', begin);
-        const std::size_t end = newline == std::string::npos ? old.size() : newline + 1;
-        if (IsRunMarkerLine(old, begin, end)) {
-            markerLines.push_back(lineStarts.size());
-        }
-        lineStarts.push_back(begin);
-        begin = end;
-    }
-    if (markerLines.empty()) {
+// The runs of the old log worth keeping. A link is refused so a planted one cannot redirect
+// the log, and a FIFO planted in its place is refused without hanging the program.
+bool KeptRuns(const std::string& path, std::string& kept) {
+    host::InputFile file(path, /*followLink=*/false);
+    if (!file.IsOpen())
         return false;
-    }
-    if (markerLines.size() < static_cast<std::size_t>(kRunsKept)) {
-        kept = old;
-        return true;
-    }
-    const std::size_t marker = markerLines[markerLines.size() - kRunsKept];
-    // The dash line opening that run; a file may start directly with the marker line.
-    const std::size_t first = marker == 0 ? 0 : marker - 1;
-    kept = old.substr(lineStarts[first]);
-    return true;
-}
-
-// A link is refused so a planted one cannot redirect the log, and a FIFO planted in its
-// place is refused without hanging the program.
-std::string ReadExisting(const std::string& path) {
-    host::ReadOptions options;
-    options.followLink = false;
-    std::string content;
-    host::ReadWholeFile(path, content, options);
-    return content;
+    return KeepOldLogRuns(file.Size(), [&file](std::uint64_t offset, char* buffer, std::size_t size) {
+        return file.ReadAt(offset, buffer, size);
+    }, kept);
 }
 
 // Written beside the target and renamed over it, so the log is never half-written and a
-// symlink at the log path is replaced rather than followed.
-void Replace(const std::string& path, const std::string& text) {
+// symlink at the log path is replaced rather than followed. The reason when it fails.
+std::string Replace(const std::string& path, const std::string& text) {
     host::AtomicFile file(path, 0644);
-    if (file.Write(text)) {
-        file.Commit();
-    }
+    if (file.Write(text) && file.Commit())
+        return std::string();
+    return file.Reason();
 }
 
 } // namespace
@@ -152,7 +118,7 @@ void CLogWriter::WriteHeader() {
 
     const std::string path = path_;
     std::string text;
-    const bool hadRuns = KeptRuns(ReadExisting(path), text);
+    const bool hadRuns = KeptRuns(path, text);
     if (hadRuns) {
         text += "\n\n";
     }
@@ -161,7 +127,9 @@ void CLogWriter::WriteHeader() {
     text += FormatHeader(now, report_());
     text += pending_;
     pending_.clear();
-    Replace(path, text);
+    const std::string failure = Replace(path, text);
+    if (!failure.empty())
+        TellUnwritable(failure);
     headerPath_ = path;
 }
 
@@ -182,7 +150,18 @@ void CLogWriter::Write(const std::string& text) {
         return;
     }
     // Without creating the file: an entry for a log that was removed is dropped.
-    host::AppendToFile(path_, entry);
+    if (!host::AppendToFile(path_, entry))
+        TellUnwritable(std::strerror(errno));
+}
+
+void CLogWriter::TellUnwritable(const std::string& reason) {
+    // Standard error is all that is left to say it on; once, or a full disk would get a
+    // line there for every entry.
+    if (toldUnwritable_)
+        return;
+    toldUnwritable_ = true;
+    std::fprintf(stderr, "Warning: the log \"%s\" cannot be written (%s); its entries are lost\n", path_.c_str(),
+                 reason.c_str());
 }
 
 void CLogWriter::Keep(std::string entry) {

@@ -1,6 +1,6 @@
 #pragma once
 // The engine's log file: time-stamped entries, each run opened by a header describing the
-// machine; the last few runs stay in the file.
+// machine; the last few runs stay in the file, each bounded in size.
 
 #include "foundation/SystemReport.h"
 #include "host/clock/Clock.h"
@@ -53,6 +53,8 @@ public:
 
 private:
     void Keep(std::string entry);
+    // Says once on standard error that the log cannot be written, and why.
+    void TellUnwritable(const std::string& reason);
 
     // Recursive because the report source may itself log (e.g. a failing video query).
     mutable std::recursive_mutex mutex_;
@@ -61,6 +63,7 @@ private:
     // while it equals path_.
     std::string headerPath_;
     bool writingHeader_ = false;
+    bool toldUnwritable_ = false;
     std::string pending_;
     ClockSource clock_;
     ReportSource report_;

@@ -105,7 +105,7 @@ bool XMLDocument::Parse(std::string_view text) {
     return true;
 }
 
-bool XMLDocument::Save(const std::string& path) const {
+bool XMLDocument::Save(const std::string& path, std::string* reason) const {
     const std::string file = FilePath(path);
     const std::size_t folderEnd = file.find_last_of('/');
     if (folderEnd != std::string::npos) {
@@ -118,7 +118,7 @@ bool XMLDocument::Save(const std::string& path) const {
             text += '\r';
         text += c;
     }
-    return host::ReplaceFile(file, text);
+    return host::ReplaceFile(file, text, reason);
 }
 
 } // namespace PelorinEngine

@@ -34,8 +34,9 @@ public:
 
     // Writes the tree below the executable's folder unless the path is absolute (a leading
     // '/' or a drive "X:"; a ':' elsewhere does not count); missing folders are made. Lines end in CR LF. The old file is
-    // replaced in one step, so a save that fails leaves it whole and answers false.
-    bool Save(const std::string& path) const;
+    // replaced in one step, so a save that fails leaves it whole and answers false, with
+    // the system's reason in `reason` when given ("Permission denied").
+    bool Save(const std::string& path, std::string* reason = nullptr) const;
 
 private:
     bool Fail(int errorId, std::string text);

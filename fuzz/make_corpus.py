@@ -245,6 +245,24 @@ def video():
     seed("Video", "headers-only.ogv", sample("Data/Video/Mist.ogv", 4000))
 
 
+def log():
+    # The old Log.txt, then three bytes read from the end: the tail, head and piece sizes.
+    dashes = "-" * 70
+    def run(k, entries, eol="\n"):
+        header = [dashes, "Log entry:", "Date: %02d.01.2020, 10:00:00" % k, "Name: host", "OS: Linux (en)",
+                  "CPU: cpu @0 MHz", "Memory: 1 Mb total", "Video device: none", dashes]
+        return eol.join(header) + "".join(eol + "10:00:%02d:000\tInfo: %s" % (i % 60, e) for i, e in enumerate(entries))
+    def runs(count, eol="\n"):
+        return (eol + eol).join(run(k, ["start", "run %d" % k], eol) for k in range(1, count + 1))
+    sizes = bytes([40, 30, 7])
+    seed("Log", "eight-runs", runs(8).encode() + sizes)
+    seed("Log", "crlf-runs", runs(7, "\r\n").encode() + sizes)
+    seed("Log", "flooded-run", (runs(2) + "\n\n" + run(3, ["Error: nil value"] * 60)).encode() + sizes)
+    seed("Log", "marker-on-first-line", runs(6)[71:].encode() + sizes)
+    seed("Log", "no-marker", b"stray text\nLog entry: not a header\nLog entry:" + sizes)
+    seed("Log", "cut-in-header", runs(3).encode()[:700] + sizes)
+
+
 def main():
     tools = [os.path.abspath(t) for t in sys.argv[1:3]] if len(sys.argv) > 2 else None
     ini()
@@ -263,6 +281,7 @@ def main():
     web_address()
     sound()
     video()
+    log()
 
 
 if __name__ == "__main__":

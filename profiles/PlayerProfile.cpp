@@ -117,7 +117,7 @@ void PlayerProfile::LoadOptions(const std::string& path) {
     }
 }
 
-bool PlayerProfile::Save(const std::string& version, const std::tm& now) const {
+bool PlayerProfile::Save(const std::string& version, const std::tm& now, std::string* reason) const {
     XMLDocument document("PlayerProfile");
     XMLElement& root = *document.GetRoot();
     root.AddChild(TextElement("Name", name_));
@@ -127,7 +127,7 @@ bool PlayerProfile::Save(const std::string& version, const std::tm& now) const {
     const XMLElement* data = root.children.back().get();
     SaveOptions(root);
     root.AddChild(TextElement("CRC", ChecksumText(ProfileChecksum(data))));
-    return document.Save(GetPath());
+    return document.Save(GetPath(), reason);
 }
 
 } // namespace PelorinEngine

@@ -32,8 +32,9 @@ public:
     void LoadOptions(const std::string& path);
 
     // The whole profile file: Name, Version, ModifyDate, Data, Options and the CRC of Data.
-    // False when it could not be written; the file there before stays whole.
-    bool Save(const std::string& version, const std::tm& now) const;
+    // False when it could not be written (the reason in `reason` when given); the file
+    // there before stays whole.
+    bool Save(const std::string& version, const std::tm& now, std::string* reason = nullptr) const;
 
     float VolumeMusic = 0.5f;
     float VolumeSfx = 0.5f;

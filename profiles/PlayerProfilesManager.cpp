@@ -251,21 +251,38 @@ bool PlayerProfilesManager::SavePlayers() {
         auto entry = std::make_shared<XMLElement>("Profile");
         entry->AddAttribute("Key", profile->GetName());
         entries->AddChild(std::move(entry));
-        if (!profile->Save(version, now)) {
-            CLogWriter::GetInstance().Warning("The profile of player \"" + profile->GetName() + "\" could not be saved to \"" +
-                                              profile->GetPath() + "\"");
-            allWritten = false;
-        }
+        std::string reason;
+        const bool saved = profile->Save(version, now, &reason);
+        TellSaveResult(profile->GetPath(), saved ? std::string() : reason,
+                       "The profile of player \"" + profile->GetName() + "\" could not be saved to \"" +
+                           profile->GetPath() + "\": " + reason);
+        allWritten = allWritten && saved;
     }
     crc->text = ChecksumText(ProfileChecksum(entries.get()));
     if (keepListFile_) {
-        CLogWriter::GetInstance().Warning("The players file \"" + listPath_ + "\" is kept as it is and not saved");
+        TellSaveResult(listPath_, "kept", "The players file \"" + listPath_ + "\" is kept as it is and not saved");
         allWritten = false;
-    } else if (!list.Save(listPath_)) {
-        CLogWriter::GetInstance().Warning("The players file could not be saved to \"" + listPath_ + "\"");
-        allWritten = false;
+    } else {
+        std::string reason;
+        const bool saved = list.Save(listPath_, &reason);
+        TellSaveResult(listPath_, saved ? std::string() : reason,
+                       "The players file could not be saved to \"" + listPath_ + "\": " + reason);
+        allWritten = allWritten && saved;
     }
     return allWritten;
+}
+
+void PlayerProfilesManager::TellSaveResult(const std::string& path, const std::string& reason,
+                                           const std::string& warning) {
+    if (reason.empty()) {
+        saveFailures_.erase(path);
+        return;
+    }
+    const auto told = saveFailures_.find(path);
+    if (told != saveFailures_.end() && told->second == reason)
+        return;
+    saveFailures_[path] = reason;
+    CLogWriter::GetInstance().Warning(warning);
 }
 
 bool PlayerProfilesManager::AddPlayer(const std::string& name) {

@@ -5,6 +5,7 @@
 
 #include "profiles/PlayerProfile.h"
 
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -34,7 +35,8 @@ public:
 
     bool LoadProfiles();
     // Every profile file, then the list. False when a file could not be written (each is
-    // logged); the files that were written stay.
+    // logged with the reason, once while it keeps failing alike); the files that were
+    // written stay.
     bool SavePlayers();
 
     // False for a name a player has exactly, or one CheckPlayerName refuses.
@@ -67,6 +69,9 @@ private:
     std::shared_ptr<PlayerProfile> LoadProfile(const std::string& name, const std::string& path, XMLDocument& file);
     void ApplyDefaults();
     std::string SavesFolder() const;
+    // Logs the warning unless the file's last save failed for that same reason; a save
+    // that succeeded (an empty reason) forgets it.
+    void TellSaveResult(const std::string& path, const std::string& reason, const std::string& warning);
 
     ProfileList profiles_;
     // Deleted players stay alive while the game runs: scripts may still hold them.
@@ -78,6 +83,9 @@ private:
     bool keepListFile_ = false;
     std::string listPath_;
     IProfileHost* host_ = nullptr;
+    // Path -> why its last save failed: the game saves often, and a folder that stays
+    // read-only is told once, not at every save.
+    std::map<std::string, std::string> saveFailures_;
 };
 
 // Made on first use, destroyed at process exit.

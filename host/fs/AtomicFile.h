@@ -34,6 +34,9 @@ public:
 
     // What failed and why ("can't create ...", "can't write ...", "can't finish ...").
     const std::string& Error() const { return error_; }
+    // Only the why of Error, the system's words for it ("No space left on device"): the
+    // same for every attempt that fails alike, whatever the temporary name.
+    const std::string& Reason() const { return reason_; }
     const std::string& TemporaryPath() const { return tempPath_; }
 
 private:
@@ -44,11 +47,18 @@ private:
     std::string tempPath_;
     int fd_ = -1;
     std::string error_;
+    std::string reason_;
 };
 
 // The whole content as one AtomicFile. A link at `path` is written through (the link
 // stays), and a file that is replaced keeps its permission bits; a new one gets 0666 less
-// the umask. Nothing is created on the way to the folder.
-bool ReplaceFile(const std::string& path, std::string_view content);
+// the umask. Nothing is created on the way to the folder. On failure `reason`, when given,
+// receives AtomicFile::Reason.
+bool ReplaceFile(const std::string& path, std::string_view content, std::string* reason = nullptr);
+
+// Removes the temporary files that AtomicFiles of processes no longer running left in the
+// folder (a killed save): regular files named "<target>.tmp.<pid>.<n>" exactly, whose
+// process is gone. Never one of a live process, this one included. How many were removed.
+std::size_t RemoveStaleTemporaryFiles(const std::string& folder);
 
 } // namespace host

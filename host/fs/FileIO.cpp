@@ -7,11 +7,38 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
+#include <mutex>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
 
 namespace host {
+namespace {
+
+std::atomic<bool> g_writeErrorSet{false};
+std::mutex g_writeErrorMutex;
+int g_writeError = 0;
+std::string g_writeErrorBelow;
+
+} // namespace
+
+void InjectWriteError(int error, const std::string& below) {
+    std::lock_guard<std::mutex> lock(g_writeErrorMutex);
+    g_writeError = error;
+    g_writeErrorBelow = below;
+    g_writeErrorSet = error != 0;
+}
+
+bool InjectedWriteError(const std::string& path, std::size_t size) {
+    if (!g_writeErrorSet || size == 0)
+        return false;
+    std::lock_guard<std::mutex> lock(g_writeErrorMutex);
+    if (g_writeError == 0 || path.compare(0, g_writeErrorBelow.size(), g_writeErrorBelow) != 0)
+        return false;
+    errno = g_writeError;
+    return true;
+}
 
 bool WriteAll(int fd, const void* data, std::size_t size) {
     const auto* bytes = static_cast<const char*>(data);
@@ -73,11 +100,13 @@ bool WriteNewFile(const std::string& path, const void* data, std::size_t size, m
     const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
     if (fd < 0)
         return false;
-    const bool written = WriteAll(fd, data, size);
+    const bool written = !InjectedWriteError(path, size) && WriteAll(fd, data, size);
     const bool closed = close(fd) == 0;
     if (written && closed)
         return true;
+    const int error = errno;
     unlink(path.c_str());
+    errno = error;
     return false;
 }
 
@@ -88,8 +117,11 @@ bool AppendToFile(const std::string& path, std::string_view text) {
     if (fd < 0)
         return false;
     struct stat st {};
-    const bool ok = fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && WriteAll(fd, text.data(), text.size());
+    const bool ok = fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && !InjectedWriteError(path, text.size()) &&
+                    WriteAll(fd, text.data(), text.size());
+    const int error = errno;
     close(fd);
+    errno = error;
     return ok;
 }
 

@@ -15,6 +15,13 @@ namespace host {
 // when the descriptor refuses.
 bool WriteAll(int fd, const void* data, std::size_t size);
 
+// Until called again with 0, the writes of this file layer (AtomicFile, WriteNewFile,
+// AppendToFile) into files whose path starts with `below` (every file when empty) fail
+// with `error` (ENOSPC, EIO...) and write nothing: how tests meet a full or failing disk.
+void InjectWriteError(int error, const std::string& below = std::string());
+// True, with errno set, when a write of bytes to `path` is to fail so.
+bool InjectedWriteError(const std::string& path, std::size_t size);
+
 enum class ReadStatus { Ok, Missing, Failed };
 
 struct ReadOptions {

@@ -49,6 +49,25 @@ long long InputFile::Read(void* buffer, std::size_t size) {
     return static_cast<long long>(got);
 }
 
+long long InputFile::ReadAt(std::uint64_t offset, void* buffer, std::size_t size) {
+    if (fd_ < 0)
+        return -1;
+    auto* out = static_cast<char*>(buffer);
+    std::size_t got = 0;
+    while (got < size) {
+        const ssize_t n = pread(fd_, out + got, size - got, static_cast<off_t>(offset + got));
+        if (n == 0)
+            break;
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return -1;
+        }
+        got += static_cast<std::size_t>(n);
+    }
+    return static_cast<long long>(got);
+}
+
 bool InputFile::ReadExactly(void* buffer, std::size_t size) {
     return Read(buffer, size) == static_cast<long long>(size);
 }

@@ -30,6 +30,8 @@ public:
     long long Read(void* buffer, std::size_t size);
     // Exactly `size` bytes; false when the file ends first or cannot be read.
     bool ReadExactly(void* buffer, std::size_t size);
+    // As Read, from `offset` on, leaving the position of Read where it was.
+    long long ReadAt(std::uint64_t offset, void* buffer, std::size_t size);
 
 private:
     int fd_ = -1;

@@ -136,6 +136,17 @@ std::optional<std::string_view> IniFile::Find(std::string_view text, std::string
     return std::nullopt;
 }
 
+std::optional<IniFile::StrayLine> IniFile::FirstStrayLine(std::string_view text) {
+    const std::vector<Line> lines = SplitLines(text);
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        const std::string_view content = LineText(text, lines[i]);
+        const std::string_view trimmed = Trim(content);
+        if (!trimmed.empty() && trimmed.front() != ';' && Classify(content).kind == Entry::Other)
+            return StrayLine{i + 1, content};
+    }
+    return std::nullopt;
+}
+
 bool IniFile::Write(const std::string& path, const std::string& section, const std::string& key,
                     const std::string& value) {
     if (!ValidName(section) || HasAny(section, "]") || !ValidName(key) || HasAny(key, "=") ||

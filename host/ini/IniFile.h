@@ -1,6 +1,7 @@
 #pragma once
 // Reading and writing settings in "[Section]" / "Key=Value" files, keeping no state between calls.
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -24,6 +25,14 @@ public:
     // Read's lookup over a loaded text; the value refers into the text.
     static std::optional<std::string_view> Find(std::string_view text, std::string_view section,
                                                 std::string_view key);
+
+    struct StrayLine {
+        std::size_t number = 0;  // counted from 1
+        std::string_view text;   // without its line break
+    };
+    // The first line that is neither blank, a comment, a section nor a key: a line the
+    // lookups pass over, a sign that the file is damaged or no settings file at all.
+    static std::optional<StrayLine> FirstStrayLine(std::string_view text);
 
     // Sets the key, replacing its first line in place, else adding it to the end of the
     // section, else adding the section to the end of the file; creates the file but not its

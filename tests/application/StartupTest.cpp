@@ -5,12 +5,17 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <ostream>
 #include <regex>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 using namespace apptest;
 
@@ -47,6 +52,96 @@ TEST_F(StartupTest, WorkingCopyIsCopiedOnFirstRun) {
     EXPECT_EQ(ReadFile(sandbox.UserData() + "application.cfg"), cfg);
     // No player yet: the first run asks for full screen over the settings' window.
     EXPECT_FALSE(app->GetPge()->System_GetStateBool(PGE_WINDOWED));
+    app.reset();
+}
+
+// A settings file the platform would read as other settings than it says is told, naming
+// the file and the first line that is no section, key or comment; nothing in it changes.
+TEST_F(StartupTest, DamagedSettingsAreToldAndNeverReplaced) {
+    const std::string garbage = "[SYSTEM]\nWindowed=1\n\x01\xfe\x80 random bytes\x7f\nWidescreen=1\n";
+    const std::string good = "; fine\n[SYSTEM]\n\nWindowed=1\n";
+    const struct {
+        const char* name;
+        std::optional<std::string> shipped;
+        std::optional<std::string> copy;
+        bool shippedWarned;  // else the player's copy, when warned
+        bool warned;
+    } cases[] = {
+        {"damaged shipped file, copied on the first run", garbage, std::nullopt, true, true},
+        {"damaged player's copy", good, garbage, false, true},
+        {"damaged shipped file, good player's copy", garbage, good, false, false},
+        {"good files", good, good, false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        AppSandbox fresh;
+        fresh.display.SetModes({{1024, 768}});
+        const std::string shipped = (fresh.WorkDir() / "application.cfg").string();
+        const std::string copy = fresh.UserData() + "application.cfg";
+        if (c.shipped)
+            fresh.WriteWorkingCfg(*c.shipped);
+        if (c.copy)
+            WriteFile(copy, *c.copy);
+        auto app = std::make_unique<GameApplication>();
+        ASSERT_TRUE(app->Init());
+        const std::string log = fresh.Log();
+        if (!c.warned) {
+            EXPECT_EQ(Count(log, "settings file"), 0u) << log;
+        } else {
+            EXPECT_EQ(Count(log, "\tWarning: The settings file \"" + (c.shippedWarned ? shipped : copy) +
+                                     "\" is damaged: line 3 (\"??? random bytes?\") is neither a section, a key "
+                                     "nor a comment; the settings it does not give take their defaults"),
+                      1u)
+                << log;
+        }
+        EXPECT_EQ(ReadFile(copy), c.copy ? *c.copy : *c.shipped) << "the player's copy is never replaced";
+        app.reset();
+    }
+}
+
+// A save killed half way leaves its temporary file; the next start removes those of
+// processes that are gone, and no other file.
+TEST_F(StartupTest, TemporaryFilesOfInterruptedSavesAreRemoved) {
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0)
+        _exit(0);
+    ASSERT_EQ(waitpid(child, nullptr, 0), child);
+    const std::string gone = std::to_string(child);
+    const std::string live = std::to_string(getpid());
+    const std::string saves = sandbox.UserData() + "Saves/";
+    std::filesystem::create_directories(saves);
+    const std::vector<std::string> removed = {
+        saves + "Players.xml.tmp." + gone + ".0",
+        saves + "%41lice_profile.xml.tmp." + gone + ".12",
+        sandbox.UserData() + "application.cfg.tmp." + gone + ".3",
+    };
+    const std::vector<std::string> kept = {
+        saves + "Players.xml.tmp." + live + ".0",   // a process that runs
+        saves + "Players.xml.tmp." + gone,          // not the form
+        saves + "Players.xml.tmp." + gone + ".x",
+        saves + ".tmp." + gone + ".1",
+        saves + "notes.tmp." + gone + ".1.txt",
+        sandbox.UserData() + "Log.txt.tmp.1.0",      // pid 1 always runs
+    };
+    for (const auto& path : removed)
+        WriteFile(path, "half");
+    for (const auto& path : kept)
+        WriteFile(path, "mine");
+    std::filesystem::create_directory(saves + "folder.tmp." + gone + ".2");
+
+    auto app = std::make_unique<GameApplication>();
+    ASSERT_TRUE(app->Init());
+    for (const auto& path : removed)
+        EXPECT_FALSE(std::filesystem::exists(path)) << path;
+    for (const auto& path : kept)
+        EXPECT_EQ(ReadFile(path), "mine") << path;
+    EXPECT_TRUE(std::filesystem::is_directory(saves + "folder.tmp." + gone + ".2"));
+    const std::string log = sandbox.Log();
+    EXPECT_EQ(Count(log, "\tInfo: Removed 1 temporary file(s) of interrupted saves from \"" + sandbox.UserData() + "\""),
+              1u)
+        << log;
+    EXPECT_EQ(Count(log, "\tInfo: Removed 2 temporary file(s) of interrupted saves from \"" + saves + "\""), 1u) << log;
     app.reset();
 }
 

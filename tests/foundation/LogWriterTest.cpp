@@ -1,9 +1,11 @@
 #include "foundation/LogWriter.h"
 
+#include "host/fs/FileIO.h"
 #include "support/Files.h"
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -214,6 +216,59 @@ TEST_F(LogWriterTest, PlantedSymlinkIsNeverFollowed) {
     fs::create_symlink(victim, LogFile());
     log_.Info("y");
     EXPECT_EQ(ReadFile(victim), "keep");
+}
+
+// A log flooded by a script error repeated every frame must neither slow the next start
+// nor grow on: the flooded run keeps its header, first and last entries.
+TEST_F(LogWriterTest, AHugeOldRunIsCutAndTheRestKept) {
+    std::string flood = OldRuns(1, 2) + "\n\n" + OldRun(3);
+    const std::string line = "\n10:00:00:001\tError: attempt to index a nil value";
+    while (flood.size() < (std::size_t{40} << 20))
+        flood += line;
+    flood += "\n10:00:00:002\tInfo: the last entry";
+    WriteFile(LogFile(), flood);
+
+    StartRun();
+    const std::string log = ReadFile(LogFile());
+    EXPECT_LT(log.size(), std::size_t{3} << 20);
+    EXPECT_EQ(log.rfind(OldRuns(1, 2) + "\n\n" + OldRun(3) + line + line, 0), 0u) << "the runs and the header";
+    EXPECT_NE(log.find(" bytes of this run left out ...]" + line), std::string::npos) << "the cut is told";
+    EXPECT_NE(log.find(line + "\n10:00:00:002\tInfo: the last entry\n\n" + kHeader), std::string::npos)
+        << "the flooded run's end, then this run";
+
+    CLogWriter next;
+    next.SetClock([this] { return now_; });
+    next.SetSystemReport([this] { return report_; });
+    next.SetPath(LogFile().string());
+    next.WriteHeader();
+    EXPECT_EQ(ReadFile(LogFile()), log + "\n\n" + kHeader) << "the next start cuts nothing more";
+}
+
+// With the disk full there is no log to say it in; standard error says it once, however
+// many entries follow.
+TEST_F(LogWriterTest, ALogThatCannotBeWrittenIsToldOnceOnStandardError) {
+    WriteFile(LogFile(), OldRuns(1, 2));
+    ::testing::internal::CaptureStderr();
+    host::InjectWriteError(ENOSPC);
+    StartRun();
+    for (int i = 0; i < 5; ++i)
+        log_.Info("lost " + std::to_string(i));
+    host::InjectWriteError(0);
+    const std::string told = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(told, "Warning: the log \"" + LogFile().string() +
+                        "\" cannot be written (No space left on device); its entries are lost\n");
+    EXPECT_EQ(ReadFile(LogFile()), OldRuns(1, 2)) << "the old log stays whole";
+    EXPECT_EQ(Entries(dir_), std::vector<std::string>{"Log.txt"}) << "no temporary file left";
+
+    CLogWriter missing;
+    missing.SetPath((dir_ / "missing" / "Log.txt").string());
+    ::testing::internal::CaptureStderr();
+    missing.WriteHeader();
+    missing.Info("x");
+    missing.Info("y");
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+              "Warning: the log \"" + (dir_ / "missing" / "Log.txt").string() +
+                  "\" cannot be written (No such file or directory); its entries are lost\n");
 }
 
 struct RotationCase {

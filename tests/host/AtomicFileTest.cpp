@@ -1,6 +1,7 @@
 // Replacing a file in one step: what the target holds afterwards (new content, or the old
 // one untouched on any failure), its permissions, and that no temporary file stays behind.
 #include "host/fs/AtomicFile.h"
+#include "host/fs/FileIO.h"
 #include "support/FileLimits.h"
 #include "support/Files.h"
 
@@ -8,6 +9,7 @@
 
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <set>
 #include <string>
@@ -90,6 +92,38 @@ TEST_F(AtomicFileTest, FailedWriteKeepsTheOldFileAndCommitsNothing) {
     }
     EXPECT_EQ(ReadFile(dir_ / "target"), "old");
     EXPECT_EQ(Entries(), std::set<std::string>{"target"});
+}
+
+// The reason alone, as the system words it, so a caller can tell the player why and tell
+// a failure that repeats once.
+TEST_F(AtomicFileTest, AFailedReplaceGivesTheSystemsReason) {
+    WriteFile(dir_ / "target", "old");
+    WriteFile(dir_ / "plain", "old");
+    const struct {
+        const char* name;
+        fs::path path;
+        int injected;
+        std::string reason;
+    } cases[] = {
+        {"full disk", dir_ / "target", ENOSPC, "No space left on device"},
+        {"failing disk", dir_ / "target", EIO, "Input/output error"},
+        {"no folder for it", dir_ / "plain/inside", 0, "Not a directory"},
+        {"no such folder", dir_ / "missing/inside", 0, "No such file or directory"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        host::InjectWriteError(c.injected);
+        std::string reason = "untouched";
+        EXPECT_FALSE(host::ReplaceFile(c.path, "fresh", &reason));
+        host::InjectWriteError(0);
+        EXPECT_EQ(reason, c.reason);
+    }
+    EXPECT_EQ(ReadFile(dir_ / "target"), "old");
+    EXPECT_EQ(Entries(), (std::set<std::string>{"plain", "target"})) << "a temporary file was left behind";
+
+    std::string reason = "untouched";
+    EXPECT_TRUE(host::ReplaceFile(dir_ / "target", "fresh", &reason));
+    EXPECT_EQ(reason, "untouched") << "a good save says nothing";
 }
 
 TEST_F(AtomicFileTest, UncommittedFileIsRemovedAndExactModeIgnoresTheUmask) {

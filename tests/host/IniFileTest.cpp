@@ -130,6 +130,32 @@ TEST_F(IniFileRead, VeryLongLinesAreRead) {
     EXPECT_EQ(IniFile::Read(path, "S", "K"), big);
 }
 
+// The lines the lookups pass over are what tells a damaged settings file.
+TEST(IniFileStrayLine, FindsTheFirstLineThatIsNoSectionKeyOrComment) {
+    const struct {
+        const char* name;
+        std::string text;
+        std::size_t number;  // 0: none
+        std::string line;
+    } cases[] = {
+        {"settings", "\xEF\xBB\xBF; c\r\n[S]\r\n\r\n  K = v\r\n\t\r\n[T\r\nX=", 0, ""},
+        {"empty", "", 0, ""},
+        {"a word", "[S]\nK=1\nword\nother", 3, "word"},
+        {"no key name", "[S]\n = v\n", 2, " = v"},
+        {"CR LF", "[S]\r\n\x01\x02\r\n", 2, "\x01\x02"},
+        {"last line unended", "[S]\nK=1\n\x80", 3, "\x80"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto stray = IniFile::FirstStrayLine(c.text);
+        ASSERT_EQ(stray.has_value(), c.number != 0);
+        if (stray) {
+            EXPECT_EQ(stray->number, c.number);
+            EXPECT_EQ(stray->text, c.line);
+        }
+    }
+}
+
 TEST_F(IniFileWrite, ReplacesKeyLineInPlaceKeepingEverythingElse) {
     for (std::string eol : {"\n", "\r\n"}) {
         auto lines = [&](std::initializer_list<const char*> ls) {

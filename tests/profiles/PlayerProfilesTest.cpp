@@ -5,10 +5,13 @@
 
 #include "foundation/XMLDocument.h"
 #include "profiles/ProfileNames.h"
+#include "host/fs/FileIO.h"
 
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+
+#include <cerrno>
 
 #include <filesystem>
 #include <string>
@@ -439,6 +442,58 @@ TEST_F(PlayerProfilesTest, ASaveThatCannotBeWrittenSaysSo) {
     for (const auto& entry : NewEntries())
         warnings += scripttest::Contains(entry, "Warning") && scripttest::Contains(entry, "could not be saved");
     EXPECT_EQ(warnings, 2) << "the profile and the list";
+}
+
+// Writes below the folder fail with `error` while it lives, as on a full disk.
+class WriteError {
+public:
+    WriteError(int error, const std::string& folder) { host::InjectWriteError(error, folder); }
+    ~WriteError() { host::InjectWriteError(0); }
+    WriteError(const WriteError&) = delete;
+    WriteError& operator=(const WriteError&) = delete;
+};
+
+// The game saves at every level, screen and exit: a failure is told with its reason, once
+// while the same file keeps failing alike, and again once it failed anew after a good save.
+TEST_F(PlayerProfilesTest, AFailedSaveSaysWhyOnceWhileItKeepsFailing) {
+    auto manager = Start();
+    ASSERT_TRUE(manager->AddPlayer("a"));
+    ASSERT_TRUE(manager->SetCurrPlayer("a"));
+    // The save warnings since the last call.
+    std::size_t told = 0;
+    const auto saveWarnings = [&] {
+        std::vector<std::string> warnings;
+        for (const auto& entry : NewEntries())
+            if (scripttest::Contains(entry, "Warning") && scripttest::Contains(entry, "could not be saved"))
+                warnings.push_back(entry);
+        warnings.erase(warnings.begin(), warnings.begin() + static_cast<std::ptrdiff_t>(told));
+        told += warnings.size();
+        return warnings;
+    };
+    const std::string profile = manager->ProfilePath("a");
+    {
+        const WriteError full(ENOSPC, Saves());
+        EXPECT_FALSE(manager->SavePlayers());
+        const std::vector<std::string> warnings = saveWarnings();
+        ASSERT_EQ(warnings.size(), 2u) << "the profile and the list";
+        EXPECT_TRUE(scripttest::Contains(warnings[0], "\"" + profile + "\": No space left on device")) << warnings[0];
+        EXPECT_TRUE(scripttest::Contains(warnings[1], "\"" + ListFile() + "\": No space left on device")) << warnings[1];
+        manager->GetCurrPlayer()->GetGameState().AddState("k", "v");
+        for (int save = 0; save < 4; ++save)
+            EXPECT_FALSE(manager->SavePlayers());
+        EXPECT_TRUE(saveWarnings().empty()) << "the same failure is told once";
+    }
+    EXPECT_FALSE(fs::exists(profile)) << "nothing half-written";
+    ASSERT_TRUE(manager->SavePlayers()) << "every save is still tried";
+    EXPECT_TRUE(scripttest::Contains(ReadFile(profile), "k")) << "the progress made meanwhile is saved";
+    EXPECT_TRUE(saveWarnings().empty());
+
+    const WriteError failing(EIO, Saves());
+    EXPECT_FALSE(manager->SavePlayers());
+    const std::vector<std::string> warnings = saveWarnings();
+    ASSERT_EQ(warnings.size(), 2u) << "failing again after a good save is told again";
+    EXPECT_TRUE(scripttest::Contains(warnings[0], ": Input/output error")) << warnings[0];
+    EXPECT_TRUE(scripttest::Contains(ReadFile(profile), "k")) << "the last good file stays whole";
 }
 
 TEST(ProfileOptionTextTest, NumbersAndFlagsReadAndWriteInTheCLocale) {
