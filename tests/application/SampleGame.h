@@ -42,6 +42,8 @@ constexpr int kBoxX = 730, kFullScreenY = 574, kCustomCursorY = 612;
 // The players' list: rows of 26 from y 420; the name field; the short buttons.
 constexpr int kListRow0 = 433, kRowStep = 26;
 constexpr int kFieldX = 848, kFieldY = 578, kCreateX = 784, kDeleteX = 912, kShortButtonY = 626;
+// A message board's short buttons: OK alone in the middle, or Yes and No side by side.
+constexpr int kDialogY = 590, kDialogOkX = 830, kDialogYesX = 760, kDialogNoX = 900;
 // In the level: the inventory's slot and the hint button on the panel.
 constexpr int kSlotX = 56, kSlotY = 718;
 constexpr int kHintX = 940, kHintY = 718;
@@ -200,6 +202,19 @@ protected:
             testsupport::PushKey(window, code, false);
             return true;
         });
+    }
+
+    // Each character of the UTF-8 `text` typed in a frame of its own, as an input method
+    // sends it: a text event without a key.
+    void TypeText(const std::string& text) {
+        for (std::size_t at = 0; at < text.size();) {
+            std::size_t end = at + 1;
+            while (end < text.size() && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80)
+                ++end;
+            testsupport::PushText(WindowPointer::Window(), text.substr(at, end - at).c_str());
+            RunLoopFrame(*Pge());
+            at = end;
+        }
     }
 
     // The players in the players screen's list, "|" between them, the marked one in brackets.
