@@ -450,18 +450,26 @@ TEST_F(NoFullScreenModeTest, TheBoxStaysUntickedAndTheEngineSaysWhy) {
 }
 
 // Where the display has the mode, Alt+Enter while the options stand switches and the box
-// follows, both ways, with no message.
+// follows, both ways, with no message; also after the box itself switched.
 TEST_F(SampleScreensTest, TheFullScreenBoxFollowsAltEnter) {
     OpenOptions();
+    const auto expectMode = [this](bool full) {
+        EXPECT_EQ(Pge()->System_GetStateBool(PGE_WINDOWED), !full);
+        EXPECT_EQ(Eval("OptionsChecks.FullScreen:GetState()"), full ? "1" : "0");
+        EXPECT_EQ(Gm().GetFullScreen(), full);
+        EXPECT_EQ(Eval("DialogRoot"), "nil");
+    };
     for (const bool full : {true, false}) {
         SCOPED_TRACE(full ? "to full screen" : "back to the window");
         AltEnter(*Pge());
         Advance(0.25f);
-        EXPECT_EQ(Pge()->System_GetStateBool(PGE_WINDOWED), !full);
-        EXPECT_EQ(Eval("OptionsChecks.FullScreen:GetState()"), full ? "1" : "0");
-        EXPECT_EQ(Gm().GetFullScreen(), full);
+        expectMode(full);
     }
-    EXPECT_EQ(Eval("DialogRoot"), "nil");
+    Click(kBoxX, kFullScreenY);
+    expectMode(true);
+    AltEnter(*Pge());
+    Advance(0.25f);
+    expectMode(false);
     ExpectCleanLog();
 }
 

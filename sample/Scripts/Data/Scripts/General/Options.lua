@@ -52,6 +52,7 @@ end
 local function CheckChanged(self)
 	local on = self.control:GetState() ~= 0
 	GM[self.set](GM, on)
+	RememberFullScreen()
 	local now = self.get()
 	if now ~= on then
 		GM[self.set](GM, now)
@@ -83,7 +84,8 @@ function NoteFullScreenToggle()
 	lastFullScreen = full
 end
 
--- The mode the keys' next switch starts from; the screens note it as they are shown.
+-- The mode the keys' next switch starts from; the screens note it as they are shown, and
+-- the full screen box as it switches.
 function RememberFullScreen()
 	lastFullScreen = APP:IsFullScreen()
 end
