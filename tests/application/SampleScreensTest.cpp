@@ -304,6 +304,10 @@ TEST_F(SampleScreensTest, ANameKeepsEveryCharacterTheFontDrawsThroughASaveAndARe
     EXPECT_EQ(Eval("MenuRoot ~= nil and MenuPlayerName:GetText()"), name);
     const std::string file = sandbox.UserData() + "Saves/" + PelorinEngine::EscapedFileStem(name) + "_profile.xml";
     EXPECT_TRUE(std::filesystem::exists(file)) << file;
+    // The game leaves as at Quit, writing the players once more.
+    RunLua("APP:Exit()");
+    RunLoopFrame(*Pge());
+    ASSERT_TRUE(app->IsQuitting());
 
     Restart();
     EXPECT_EQ(Eval("PlayerProfilesManager:GetCurrPlayer().name"), name);
