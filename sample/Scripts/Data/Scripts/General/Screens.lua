@@ -160,6 +160,8 @@ end
 local DIALOG_W, DIALOG_H = 300, 200
 local DIALOG_X, DIALOG_Y = PANEL_X, PANEL_Y + PANEL_DROP
 local DIALOG_TEXT_W = 260
+-- A text entity's alignment: centred lines in its box.
+local ALIGN_CENTRE = 2
 DialogRoot, DialogText = nil, nil
 
 -- The board goes at once: while it faded out it would still cover the screen beneath.
@@ -193,7 +195,7 @@ function ShowDialog(title, text, answers)
 	AddText(screen, CreateTextEntityWOLocalization(MENU_FONT, title), DIALOG_X, DIALOG_Y - 64, NAME_COLOUR)
 	local body = AddText(screen, CreateTextEntityWOLocalization(MENU_SMALL_FONT, text), DIALOG_X, DIALOG_Y - 14,
 		HOVER_COLOUR)
-	body:SetTextAlignment(2)
+	body:SetTextAlignment(ALIGN_CENTRE)
 	body:SetBorderSize(DIALOG_TEXT_W, 70)
 	local step = 140
 	local left = DIALOG_X - (#answers - 1) * step / 2
