@@ -51,6 +51,7 @@ TEST_F(TextFieldScriptTest, TheFactoryLeavesAFreshFieldToTheManager) {
         {"t:GetAcceptsSeparatorCharacters()", "true"},
         {"t:GetAcceptsEuropeanCharacters()", "false"},
         {"t:GetAcceptsCyrillicCharacters()", "false"},
+        {"t:GetAcceptsFontCharacters()", "false"},
         {"t:GetTag()", "-1"},
         {"t:IsEnabled()", "true"},
     };
@@ -94,6 +95,8 @@ TEST_F(TextFieldScriptTest, EachMemberReachesItsOperation) {
          "t:GetAcceptsEuropeanCharacters()", "true"},
         {"t:SetAcceptsCyrillicCharacters(true)", [&] { return f.GetAcceptsCyrillicCharacters(); },
          "t:GetAcceptsCyrillicCharacters()", "true"},
+        {"t:SetAcceptsFontCharacters(true)", [&] { return f.GetAcceptsFontCharacters(); },
+         "t:GetAcceptsFontCharacters()", "true"},
         {"t:SetRect(10, 20, 30, 40)", [&] { return f.GetRect().w == 30 && f.GetRect().h == 40; },
          "t:TestPoint(40, 60)", "true"},
         {"t:SetAction('Go')", [&] { return f.GetAction() == "Go"; }, nullptr, nullptr},

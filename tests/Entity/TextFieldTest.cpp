@@ -152,6 +152,34 @@ TEST_F(TextFieldTest, TypingDeletingAndTheLengthLimit) {
     EXPECT_EQ(Actions(), 1) << "the Enter of one case";
 }
 
+// Taking the font's characters widens the sets by whatever the field's font draws as it
+// stands; the font here has printable ASCII only.
+TEST_F(TextFieldTest, AFieldTakingItsFontsCharactersTakesWhatTheFontDraws) {
+    const struct {
+        const char* name;
+        bool fontCharacters;
+        bool font;
+        Frames frames;
+        std::string text;
+    } cases[] = {
+        {"marks the sets leave out", true, true, {"O", "'", "N", "!", "%", ",", "~", "@", "&", "|"}, "O'N!%,~@&|"},
+        {"the same marks without the flag", false, true, {"O", "'", "N", "!", "%"}, "ON"},
+        {"'<' opens a colour tag", true, true, {"a", "<", "b", ">"}, "ab>"},
+        {"letters the font has no glyph for", true, true, {"Ã«", "â¬", "Ð´"}, ""},
+        {"control characters", true, true, {"a", "<TAB>", "<ESC>", "", "Â"}, "a"},
+        {"no font", true, false, {"a", "'", "!"}, "a"},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.name);
+        CTextField& f = Field();
+        if (!k.font)
+            f.SetFontName("");
+        f.SetAcceptsFontCharacters(k.fontCharacters);
+        Type(f, k.frames);
+        EXPECT_EQ(f.GetText(), k.text);
+    }
+}
+
 TEST_F(TextFieldTest, AnAWithDiaeresisIsStoredAsUtf8AndDrawnAsOneGlyph) {
     const struct {
         const char* name;

@@ -100,13 +100,16 @@ TEST_F(MainMenuTest, BothFontsHoldEveryPrintableCharacterOnTheirPage) {
         ASSERT_NE(page, 0u);
         const float pageW = static_cast<float>(Pge()->Texture_GetWidth(page, true));
         const float pageH = static_cast<float>(Pge()->Texture_GetHeight(page, true));
-        int glyphs = 0;
         for (uint32_t code = 0; code < 256; ++code) {
             const pgeFont::CharData* glyph = font->GetGlyph(code);
+            // Printable ASCII and every Latin-1 letter (with × and ÷ among them); no control
+            // character.
+            const bool wanted = (code >= 32 && code <= 126) || code >= 0xC0;
+            const bool control = code < 32 || (code >= 127 && code < 0xA0);
+            EXPECT_TRUE(glyph || !wanted) << code;
             if (!glyph)
                 continue;
-            ++glyphs;
-            EXPECT_TRUE(code >= 32 && code <= 126) << code;
+            EXPECT_FALSE(control) << code;
             float x, y, w, h;
             glyph->sprite->GetTextureRect(&x, &y, &w, &h);
             EXPECT_EQ(glyph->sprite->GetTexture(), page) << code;
@@ -115,7 +118,6 @@ TEST_F(MainMenuTest, BothFontsHoldEveryPrintableCharacterOnTheirPage) {
             EXPECT_LE(x + w, pageW) << code;
             EXPECT_LE(y + h, pageH) << code;
         }
-        EXPECT_EQ(glyphs, 95);
         // Narrow letters take less room than wide ones: the advances follow the ink.
         EXPECT_LT(font->GetStringWidthNarrow("iiii"), font->GetStringWidthNarrow("WWWW"));
     }

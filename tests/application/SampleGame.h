@@ -44,6 +44,8 @@ constexpr int kListRow0 = 433, kRowStep = 26;
 constexpr int kFieldX = 848, kFieldY = 578, kCreateX = 784, kDeleteX = 912, kShortButtonY = 626;
 // The question before quitting: its short Yes and No planks, left of their captions.
 constexpr int kYesX = 784 - 40, kNoX = 912 - 40, kAnswerY = 570;
+// A message board's short buttons: OK alone in the middle, or Yes and No side by side.
+constexpr int kDialogY = 590, kDialogOkX = 830, kDialogYesX = 760, kDialogNoX = 900;
 // In the level: the inventory's slot and the hint button on the panel; the short plank back
 // to the menu in the top right corner.
 constexpr int kSlotX = 56, kSlotY = 718;
@@ -227,6 +229,19 @@ protected:
             testsupport::PushKey(window, code, false);
             return true;
         });
+    }
+
+    // Each character of the UTF-8 `text` typed in a frame of its own, as an input method
+    // sends it: a text event without a key.
+    void TypeText(const std::string& text) {
+        for (std::size_t at = 0; at < text.size();) {
+            std::size_t end = at + 1;
+            while (end < text.size() && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80)
+                ++end;
+            testsupport::PushText(WindowPointer::Window(), text.substr(at, end - at).c_str());
+            RunLoopFrame(*Pge());
+            at = end;
+        }
     }
 
     // The players in the players screen's list, "|" between them, the marked one in brackets.

@@ -7,6 +7,8 @@
 
 #include "application/GameManager.h"
 #include "audio/AudioManager.h"
+#include "foundation/StringTable.h"
+#include "profiles/ProfileNames.h"
 
 #include <SDL.h>
 
@@ -14,6 +16,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -253,10 +256,12 @@ TEST_F(SampleScreensTest, PlayersAreCreatedChosenAndDeletedAndTheMenuGreetsTheCh
     // A name taken already, in any letter case, makes no second player.
     Type("a|N|N|ENTER");
     EXPECT_EQ(ListedPlayers(), "tester|Ann|[Bob]");
+    Click(kDialogOkX, kDialogY);
 
     Click(kButtonX + 100, kListRow0 + kRowStep);
     EXPECT_EQ(ListedPlayers(), "tester|[Ann]|Bob");
     Click(kDeleteX, kShortButtonY);
+    Click(kDialogYesX, kDialogY);
     EXPECT_EQ(ListedPlayers(), "[tester]|Bob") << "the current player is marked again";
     Click(kButtonX + 100, kListRow0 + kRowStep);
     EXPECT_EQ(ListedPlayers(), "tester|[Bob]");
@@ -282,6 +287,195 @@ TEST_F(SampleScreensTest, PlayersAreCreatedChosenAndDeletedAndTheMenuGreetsTheCh
     ExpectCleanLog();
 }
 
+// The name field takes every character the game's font draws, accented letters and the
+// apostrophe too, and only those; the player keeps the name through a save and a restart.
+TEST_F(SampleScreensTest, ANameKeepsEveryCharacterTheFontDrawsThroughASaveAndARestart) {
+    const std::string name = "Zo\xC3\xAB O'Neil";
+    OpenPlayers();
+    pointer.Move(100, 100);
+    // The euro sign has no glyph; '<' would open a colour tag; a tab is no character.
+    TypeText("Zo\xC3\xAB \xE2\x82\xAC<\tO'Neil");
+    EXPECT_EQ(Eval("PlayersName:GetText()"), name);
+    Type("ENTER");
+    EXPECT_EQ(ListedPlayers(), "tester|[" + name + "]");
+    Click(kButtonX, kOkY);
+    Advance(0.5f);
+    EXPECT_EQ(Eval("MenuRoot ~= nil and MenuPlayerName:GetText()"), name);
+    const std::string file = sandbox.UserData() + "Saves/" + PelorinEngine::EscapedFileStem(name) + "_profile.xml";
+    EXPECT_TRUE(std::filesystem::exists(file)) << file;
+    // The game leaves as at Quit, writing the players once more.
+    RunLua("APP:Exit()");
+    RunLoopFrame(*Pge());
+    ASSERT_TRUE(app->IsQuitting());
+
+    Restart();
+    EXPECT_EQ(Eval("PlayerProfilesManager:GetCurrPlayer().name"), name);
+    OpenPlayers();
+    EXPECT_EQ(ListedPlayers(), "tester|[" + name + "]");
+    EXPECT_EQ(CountEntries(Log(), "Info: Lua: Welcome back, " + name + "."), 1u) << Log();
+    ExpectCleanLog();
+}
+
+// A name that cannot be taken is refused on a board saying why. Until its OK is clicked the
+// board takes the clicks and the field takes no typing.
+TEST_F(SampleScreensTest, ARefusedNameIsToldOnABoardThatStandsUntilItsOK) {
+    const struct {
+        const char* typed;
+        const char* told;
+    } cases[] = {
+        {"", "Type a name for the new player first."},
+        {"   ", "Type a name for the new player first."},
+        {"TESTER", "There is a player named TESTER already."},
+    };
+    OpenPlayers();
+    pointer.Move(100, 100);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string("'") + c.typed + "'");
+        RunLua(std::string("PlayersName:SetText('") + c.typed + "')");
+        Click(kCreateX, kShortButtonY);
+        ASSERT_EQ(Eval("DialogRoot ~= nil and DialogText:GetText()"), c.told);
+        const std::size_t refusals = CountEntries(Log(), "Info: Lua: Dialog: New player.");
+        TypeText("x");
+        EXPECT_EQ(Eval("PlayersName:GetText()"), c.typed);
+        Click(kCreateX, kShortButtonY);
+        EXPECT_EQ(CountEntries(Log(), "Info: Lua: Dialog: New player."), refusals) << "the board covers Create";
+        Click(kDialogOkX, kDialogY);
+        EXPECT_EQ(Eval("DialogRoot"), "nil");
+        EXPECT_EQ(ListedPlayers(), "[tester]");
+        TypeText("x");
+        EXPECT_EQ(Eval("PlayersName:GetText()"), std::string(c.typed) + "x");
+    }
+    ExpectCleanLog();
+}
+
+// Delete asks first: No keeps the player, Yes deletes it with its file.
+TEST_F(SampleScreensTest, DeleteAsksAndOnlyYesDeletes) {
+    OpenPlayers();
+    pointer.Move(100, 100);
+    Type("A|n|n|ENTER");
+    ASSERT_EQ(ListedPlayers(), "tester|[Ann]");
+    const std::string file = sandbox.UserData() + "Saves/" + PelorinEngine::EscapedFileStem("Ann") + "_profile.xml";
+    Click(kButtonX, kOkY);
+    Advance(0.5f);
+    ClickAndFade(kButtonX, kMenuPlayersY);
+    ASSERT_TRUE(std::filesystem::exists(file));
+
+    Click(kDeleteX, kShortButtonY);
+    EXPECT_EQ(Eval("DialogRoot ~= nil and DialogText:GetText()"), "Delete Ann and all of that player's progress?");
+    Click(kDialogNoX, kDialogY);
+    EXPECT_EQ(Eval("DialogRoot"), "nil");
+    EXPECT_EQ(ListedPlayers(), "tester|[Ann]");
+
+    Click(kDeleteX, kShortButtonY);
+    Click(kDialogYesX, kDialogY);
+    EXPECT_EQ(Eval("DialogRoot"), "nil");
+    EXPECT_EQ(ListedPlayers(), "[tester]");
+    EXPECT_FALSE(std::filesystem::exists(file));
+    EXPECT_EQ(FirstOutOfOrder(Log(), {"Info: Lua: Players: Ann is kept.", "Info: Lua: Player deleted: Ann."}), "");
+    ExpectCleanLog();
+}
+
+// Over a greyed button the pointer stays the arrow; over one that can be clicked it is the hand.
+TEST_F(SampleScreensTest, OnlyButtonsThatCanBeClickedShowTheHand) {
+    OpenPlayers();
+    ASSERT_EQ(Eval("PlayersButtons.Delete:IsEnabled()"), "false");
+    const struct {
+        const char* over;
+        int x, y;
+        const char* hand;
+    } spots[] = {
+        {"Delete, greyed", kDeleteX, kShortButtonY, "false"},
+        {"Create", kCreateX, kShortButtonY, "true"},
+        {"bare glass", kFieldX, kFieldY - 50, "false"},
+        {"OK", kButtonX, kOkY, "true"},
+    };
+    for (const auto& spot : spots) {
+        SCOPED_TRACE(spot.over);
+        pointer.Move(spot.x, spot.y);
+        RunLoopFrame(*Pge());
+        EXPECT_EQ(Eval("MenuUnderMouse()"), spot.hand);
+    }
+}
+
+// The full screen box shows the window as it is. Where the display has no mode for the game,
+// ticking it or pressing Alt+Enter shows the engine's message and the box stays unticked,
+// also when the options are opened again.
+class NoFullScreenModeTest : public SampleScreensTest {
+protected:
+    void Prepare() override { sandbox.display.SetModes({}); }
+};
+
+// Alt+Enter from the keyboard: SDL keeps the held keys in its own table, which pushed events
+// do not reach.
+void AltEnter(PGE& pge) {
+    Uint8* held = const_cast<Uint8*>(SDL_GetKeyboardState(nullptr));
+    held[SDL_SCANCODE_LALT] = 1;
+    testsupport::PushKey(WindowPointer::Window(), SDL_SCANCODE_RETURN, true, KMOD_LALT);
+    RunLoopFrame(pge);
+    testsupport::PushKey(WindowPointer::Window(), SDL_SCANCODE_RETURN, false, KMOD_LALT);
+    RunLoopFrame(pge);
+    held[SDL_SCANCODE_LALT] = 0;
+}
+
+TEST_F(NoFullScreenModeTest, TheBoxStaysUntickedAndTheEngineSaysWhy) {
+    const std::string told = PelorinEngine::CStringTable::GetInstance().GetString("FULLSCREEN_NOT_SUPPORTED");
+    const std::string box = "OptionsChecks.FullScreen:GetState()";
+    OpenOptions();
+    EXPECT_EQ(Eval(box), "0");
+
+    Click(kBoxX, kFullScreenY);
+    EXPECT_EQ(Eval("DialogRoot ~= nil and DialogText:GetText()"), told);
+    EXPECT_EQ(Eval(box), "0");
+    EXPECT_TRUE(Pge()->System_GetStateBool(PGE_WINDOWED));
+    EXPECT_FALSE(Gm().GetFullScreen()) << "the profile keeps what the game shows";
+    EXPECT_EQ(host::IniFile::Read(sandbox.UserData() + "application.cfg", "SYSTEM", "Windowed"),
+              std::optional<std::string>("1"));
+    Click(kDialogOkX, kDialogY);
+    EXPECT_EQ(Eval("DialogRoot"), "nil");
+
+    ClickAndFade(kButtonX, kBackY);
+    ClickAndFade(kButtonX, kMenuOptionsY);
+    ASSERT_EQ(Eval("OptionsRoot ~= nil and OptionsRoot:GetOpacity()"), "1") << Log();
+    EXPECT_EQ(Eval(box), "0");
+
+    AltEnter(*Pge());
+    Advance(0.25f);
+    EXPECT_EQ(Eval("DialogRoot ~= nil and DialogText:GetText()"), told);
+    EXPECT_EQ(Eval(box), "0");
+    EXPECT_TRUE(Pge()->System_GetStateBool(PGE_WINDOWED));
+    Click(kDialogOkX, kDialogY);
+    EXPECT_EQ(Eval("DialogRoot"), "nil");
+    EXPECT_EQ(CountEntries(Log(), "Info: Lua: Options: FullScreen stays off."), 1u) << Log();
+    EXPECT_EQ(CountEntries(Log(), "Info: Lua: Dialog: " +
+                                      PelorinEngine::CStringTable::GetInstance().GetString("WARNING") + "."),
+              2u)
+        << Log();
+}
+
+// Where the display has the mode, Alt+Enter while the options stand switches and the box
+// follows, both ways, with no message; also after the box itself switched.
+TEST_F(SampleScreensTest, TheFullScreenBoxFollowsAltEnter) {
+    OpenOptions();
+    const auto expectMode = [this](bool full) {
+        EXPECT_EQ(Pge()->System_GetStateBool(PGE_WINDOWED), !full);
+        EXPECT_EQ(Eval("OptionsChecks.FullScreen:GetState()"), full ? "1" : "0");
+        EXPECT_EQ(Gm().GetFullScreen(), full);
+        EXPECT_EQ(Eval("DialogRoot"), "nil");
+    };
+    for (const bool full : {true, false}) {
+        SCOPED_TRACE(full ? "to full screen" : "back to the window");
+        AltEnter(*Pge());
+        Advance(0.25f);
+        expectMode(full);
+    }
+    Click(kBoxX, kFullScreenY);
+    expectMode(true);
+    AltEnter(*Pge());
+    Advance(0.25f);
+    expectMode(false);
+    ExpectCleanLog();
+}
+
 // A first run has no player: the players screen follows the title, with nothing to choose
 // until a name is given; the new player is greeted by the menu.
 class FirstRunTest : public SampleScreensTest {
@@ -298,10 +492,14 @@ TEST_F(FirstRunTest, ThePlayersScreenFollowsTheTitleAndTheNewPlayerIsGreeted) {
     EXPECT_EQ(Eval("MenuRoot"), "nil");
     EXPECT_EQ(ListedPlayers(), "");
     EXPECT_EQ(Eval("PlayersButtons.OK:IsEnabled() or PlayersButtons.Delete:IsEnabled()"), "false");
-    // OK with no player does nothing; neither does Create without a name.
+    pointer.Move(kButtonX, kOkY);
+    RunLoopFrame(*Pge());
+    EXPECT_EQ(Eval("MenuUnderMouse()"), "false") << "the greyed OK keeps the arrow";
+    // OK with no player does nothing; Create without a name only says that it needs one.
     Click(kButtonX, kOkY);
     Click(kCreateX, kShortButtonY);
     EXPECT_EQ(Eval("PlayersRoot ~= nil and PlayersRoot:GetOpacity()"), "1");
+    Click(kDialogOkX, kDialogY);
 
     pointer.Move(100, 100);
     Type("W|r|e|n|ENTER");

@@ -3,8 +3,10 @@
 glyphs on transparent ground and its "[PGEFONT]" descriptor.
 
 Run from the repository root: python3 tools/content/draw_font.py
-Every printable ASCII character is a few strokes on a grid where capitals stand from y = 0
-to the baseline at y = 10, small letters from y = 4, and descenders reach y = 13. A stroke is
+Every printable ASCII character, and the letters and a few marks of Latin-1, is a few strokes
+on a grid where capitals stand from y = 0 to the baseline at y = 10, small letters from y = 4,
+descenders reach y = 13 and the accents of capitals reach up to y = -2.4. An accented letter
+is its base letter's strokes with the accent's centred over them. A stroke is
 a list of points joined by round-capped lines; "@cx,cy,rx,ry,a0,a1" in a stroke stands for
 the points of an elliptic arc from angle a0 to a1 in degrees (0 is right, 90 is down).
 Strokes are separated by ';'. The output is the same on every run.
@@ -114,9 +116,69 @@ GLYPHS = {
     "~": "0,7.2 1,6.2 2,6 4,7.2 5,7 6,6",
 }
 
+# Latin-1 beyond ASCII: marks and the letters that are not a base letter with an accent.
+LATIN1_GLYPHS = {
+    "\u00a1": "0,4.1 0,4.2; 0,7 0,13",
+    "\u00a3": "5.5,1 @3.5,2,2,2,-30,-180 1.5,10; 0,10 6,10; 0,5.5 4,5.5",
+    "\u00a9": "@4,5,4,5,0,360; @4.4,5,2,2.4,-40,-320",
+    "\u00ab": "2.5,4.5 0,7 2.5,9.5; 5,4.5 2.5,7 5,9.5",
+    "\u00b0": "@1.5,1.5,1.5,1.5,0,360",
+    "\u00b1": "3,2.5 3,8; 0,5.2 6,5.2; 0,10 6,10",
+    "\u00b5": "0,4 0,13; 0,7.5 @2.75,7.5,2.75,2.5,180,0; 5.5,4 5.5,10",
+    "\u00b7": "0,6.8 0,6.9",
+    "\u00bb": "0,4.5 2.5,7 0,9.5; 2.5,4.5 5,7 2.5,9.5",
+    "\u00bf": "@2.6,10.8,2.4,2.2,20,270 2.6,7.4; 2.6,4.6 2.6,4.7",
+    "\u00c6": "0,10 4.5,0 10,0; 4.5,0 4.5,10 10,10; 4.5,5 8.5,5; 1.8,6 4.5,6",
+    "\u00d0": "0,0 0,10 2.5,10 @2.5,5,4.5,5,90,-90 0,0; -1.4,5 2.5,5",
+    "\u00d7": "0.5,4.3 5.5,9.3; 5.5,4.3 0.5,9.3",
+    "\u00d8": "@4,5,4,5,0,360; 7.4,-0.4 0.6,10.4",
+    "\u00de": "0,0 0,10; 0,2 3.8,2 @3.8,4.75,2.7,2.75,-90,90 0,7.5",
+    "\u00df": "0,10 0,2.5 @2.3,2.5,2.3,2.5,180,360 4.6,3 2.2,5 @2.4,7.5,2.8,2.5,-90,90 1.2,10",
+    "\u00e6": "@2.75,7,2.75,3,0,360; 5.5,4 5.5,10; 5.5,7 11,7 @8.25,7,2.75,3,0,-320",
+    "\u00f0": "@2.75,7,2.75,3,0,360; 5.5,7 5,3 2.5,0.5; 2,2.6 5,1",
+    "\u00f7": "0,6.8 6,6.8; 3,4.2 3,4.3; 3,9.3 3,9.4",
+    "\u00f8": "@3,7,3,3,0,360; 5.8,3.6 0.2,10.4",
+    "\u00fe": "0,0 0,13; @2.75,7,2.75,3,0,360",
+}
+
+# Accents with (0, 0) at the middle of their foot, which stands at y = -0.8 over a capital
+# and at y = 2.8 over a small letter; the cedilla hangs from the baseline instead.
+ACCENTS = {
+    "grave": "0.6,0 -0.9,-1.6",
+    "acute": "-0.6,0 0.9,-1.6",
+    "circumflex": "-1.4,0 0,-1.5 1.4,0",
+    "tilde": "-1.6,-0.4 -0.8,-1.3 0.8,-0.3 1.6,-1.2",
+    "diaeresis": "-1.2,-0.6 -1.2,-0.5; 1.2,-0.6 1.2,-0.5",
+    "ring": "@0,-0.9,0.9,0.9,0,360",
+    "cedilla": "0,0 0.3,1 1.2,1.6 0.8,2.6 -0.6,2.6",
+}
+CAPITAL_FOOT, SMALL_FOOT, BASELINE = -0.8, 2.8, 10.0
+# The small i and j carry the accent in place of their dot.
+DOTLESS = {"i": "0,4 0,10"}
+
+# Code, base letter, accent.
+ACCENTED = [
+    (0xC0, "A", "grave"), (0xC1, "A", "acute"), (0xC2, "A", "circumflex"), (0xC3, "A", "tilde"),
+    (0xC4, "A", "diaeresis"), (0xC5, "A", "ring"), (0xC7, "C", "cedilla"),
+    (0xC8, "E", "grave"), (0xC9, "E", "acute"), (0xCA, "E", "circumflex"), (0xCB, "E", "diaeresis"),
+    (0xCC, "I", "grave"), (0xCD, "I", "acute"), (0xCE, "I", "circumflex"), (0xCF, "I", "diaeresis"),
+    (0xD1, "N", "tilde"), (0xD2, "O", "grave"), (0xD3, "O", "acute"), (0xD4, "O", "circumflex"),
+    (0xD5, "O", "tilde"), (0xD6, "O", "diaeresis"),
+    (0xD9, "U", "grave"), (0xDA, "U", "acute"), (0xDB, "U", "circumflex"), (0xDC, "U", "diaeresis"),
+    (0xDD, "Y", "acute"),
+    (0xE0, "a", "grave"), (0xE1, "a", "acute"), (0xE2, "a", "circumflex"), (0xE3, "a", "tilde"),
+    (0xE4, "a", "diaeresis"), (0xE5, "a", "ring"), (0xE7, "c", "cedilla"),
+    (0xE8, "e", "grave"), (0xE9, "e", "acute"), (0xEA, "e", "circumflex"), (0xEB, "e", "diaeresis"),
+    (0xEC, "i", "grave"), (0xED, "i", "acute"), (0xEE, "i", "circumflex"), (0xEF, "i", "diaeresis"),
+    (0xF1, "n", "tilde"), (0xF2, "o", "grave"), (0xF3, "o", "acute"), (0xF4, "o", "circumflex"),
+    (0xF5, "o", "tilde"), (0xF6, "o", "diaeresis"),
+    (0xF9, "u", "grave"), (0xFA, "u", "acute"), (0xFB, "u", "circumflex"), (0xFC, "u", "diaeresis"),
+    (0xFD, "y", "acute"), (0xFF, "y", "diaeresis"),
+]
+
 SPACE_WIDTH = 3.5  # grid units
 GAP = 1.4  # grid units of blank between the ink of two neighbours
-TOP, BOTTOM = -0.6, 13.4  # the grid rows a line holds
+TOP, BOTTOM = -2.6, 13.4  # the grid rows a line holds
 
 # name, line height in pixels, stroke radius in pixels, page width
 SIZES = [("Main", 32, 1.6, 512), ("Small", 20, 1.0, 256)]
@@ -139,6 +201,27 @@ def parse_stroke(text):
 
 def parse_glyph(text):
     return [parse_stroke(part) for part in text.split(";") if part.strip()]
+
+
+def accented(base, accent):
+    strokes = parse_glyph(DOTLESS.get(base, GLYPHS[base]))
+    xs = [p[0] for stroke in strokes for p in stroke]
+    middle = (min(xs) + max(xs)) / 2
+    if accent == "cedilla":
+        foot = BASELINE
+    else:
+        foot = CAPITAL_FOOT if base.isupper() else SMALL_FOOT
+    mark = [[(middle + x, foot + y) for x, y in stroke] for stroke in parse_glyph(ACCENTS[accent])]
+    return strokes + mark
+
+
+def all_glyphs():
+    """Strokes by character: ASCII, the Latin-1 marks and letters."""
+    glyphs = {ch: parse_glyph(text) for ch, text in GLYPHS.items()}
+    glyphs.update({ch: parse_glyph(text) for ch, text in LATIN1_GLYPHS.items()})
+    for code, base, accent in ACCENTED:
+        glyphs[chr(code)] = accented(base, accent)
+    return glyphs
 
 
 def segments(strokes):
@@ -174,17 +257,17 @@ def draw_glyph(strokes, scale, radius, height):
     return rows, width
 
 
-def make_font(name, line_height, radius, page_width):
+def make_font(name, line_height, radius, page_width, glyphs):
     scale = (line_height - 2 * (radius + 1)) / (BOTTOM - TOP)
     post = round(GAP * scale) - 2
-    codes = [chr(c) for c in range(32, 127)]
+    codes = [" "] + sorted(glyphs)
     cells = {}
     for ch in codes:
         if ch == " ":
             w = max(1, round(SPACE_WIDTH * scale))
             cells[ch] = ([[0] * w] * line_height, w)
         else:
-            cells[ch] = draw_glyph(parse_glyph(GLYPHS[ch]), scale, radius, line_height)
+            cells[ch] = draw_glyph(glyphs[ch], scale, radius, line_height)
 
     # Cells row by row, two blank pixels apart so that filtering never reads a neighbour.
     placed, x, y = {}, 0, 0
@@ -214,7 +297,9 @@ def make_font(name, line_height, radius, page_width):
              "Bitmap = %s.png" % name]
     for ch in codes:
         cx, cy = placed[ch]
-        lines.append('Char = "%s", %d, %d, %d, %d, 0, %d' % (ch, cx, cy, cells[ch][1], line_height, post))
+        # Beyond ASCII by its code in hexadecimal, so the file stays ASCII.
+        code = '"%s"' % ch if ord(ch) < 0x80 else "%X" % ord(ch)
+        lines.append("Char = %s, %d, %d, %d, %d, 0, %d" % (code, cx, cy, cells[ch][1], line_height, post))
     with open(os.path.join(OUT, name + ".fnt"), "w", newline="\n") as f:
         f.write("\n".join(lines) + "\n")
     print("wrote", os.path.join(OUT, name + ".fnt"), "and its page,", page_width, "x", page_height)
@@ -227,8 +312,9 @@ def main():
     if missing:
         raise SystemExit("draw_font.py: no strokes for " + "".join(missing))
     os.makedirs(OUT, exist_ok=True)
+    glyphs = all_glyphs()
     for name, line_height, radius, page_width in SIZES:
-        make_font(name, line_height, radius, page_width)
+        make_font(name, line_height, radius, page_width, glyphs)
 
 
 if __name__ == "__main__":

@@ -8,7 +8,8 @@ backdrop the menu stands on. SmallButtons.png holds the same three looks of a sh
 (124 x 44 each, the rivets nearer the ends) for the buttons that share a row. The options and players screens add a
 slider (track, gold fill, knob), a check box (its empty box and the mark it shows while on), a
 frame for the list of players with the bar that marks the chosen one, and a frame for the
-name being typed. Shapes are signed distance fields as in draw_cursors.py.
+name being typed. Dialog.png is the board a message or a question stands on, over the panel.
+Shapes are signed distance fields as in draw_cursors.py.
 """
 
 import os
@@ -19,7 +20,8 @@ OUT = os.path.join("sample", "Data", "Textures", "Menu")
 
 BUTTON_W, BUTTON_H = 260, 64
 SMALL_W, SMALL_H = 124, 44
-PANEL_W, PANEL_H = 300, 400
+PANEL_W, PANEL_H = 300, 440
+DIALOG_W, DIALOG_H = 300, 200
 TRACK_W, TRACK_H = 180, 20
 KNOB_W, KNOB_H = 20, 28
 BOX = 28
@@ -81,21 +83,29 @@ def diamond(cx, cy, r):
     return lambda x, y: sd_polygon(x, y, [(cx, cy - r), (cx + r, cy), (cx, cy + r), (cx - r, cy)])
 
 
-def panel():
-    # Night glass in a gold frame; a line under the player's name, ornaments at the corners.
-    c = Canvas(PANEL_W, PANEL_H)
-    w, h = PANEL_W, PANEL_H
+def board(name, w, h, divider, glass=0.9):
+    # Night glass in a gold frame; a line under the heading, ornaments at the corners.
+    c = Canvas(w, h)
     c.paint(lambda x, y: sd_round_rect(x, y, 4, 6, w - 2, h - 2, 20), SHADOW, alpha=0.4)
     c.paint(lambda x, y: sd_round_rect(x, y, 2, 2, w - 4, h - 4, 20), GOLD)
-    c.paint(lambda x, y: sd_round_rect(x, y, 6, 6, w - 8, h - 8, 16), NIGHT, alpha=0.9)
+    c.paint(lambda x, y: sd_round_rect(x, y, 6, 6, w - 8, h - 8, 16), NIGHT, alpha=glass)
     c.paint(lambda x, y: abs(sd_round_rect(x, y, 14, 14, w - 16, h - 16, 10)) - 0.8, GOLD, alpha=0.55)
     for cx, cy in ((14, 14), (w - 16, 14), (14, h - 16), (w - 16, h - 16)):
         c.paint(diamond(cx, cy, 7), GOLD)
         c.paint(diamond(cx, cy, 3), NIGHT)
-    divider = 100
     c.paint(lambda x, y: max(abs(y - divider) - 0.9, abs(x - w / 2) - 100), GOLD, alpha=0.7)
     c.paint(diamond(w / 2, divider, 6), GOLD)
-    c.save("Panel.png", OUT)
+    c.save(name, OUT)
+
+
+def panel():
+    # The line under the player's name; the lowest plank stands well above the bottom frame.
+    board("Panel.png", PANEL_W, PANEL_H, 100)
+
+
+def dialog():
+    # Opaque, so that the screen beneath does not show through the message.
+    board("Dialog.png", DIALOG_W, DIALOG_H, 52, glass=1.0)
 
 
 def slider():
@@ -148,10 +158,12 @@ def frame(name, w, h, radius):
 def list_parts():
     frame("ListFrame.png", LIST_W, LIST_H, 10)
     frame("TextFrame.png", FIELD_W, FIELD_H, 8)
-    # The chosen player's row: a soft gold bar, brightest in the middle.
+    # The chosen player's row: a dark red bar in a thin gold rim, under the name in the
+    # font's own white, which stands out from it as the gold names of the other rows do from
+    # the night.
     c = Canvas(ROW_W, ROW_H)
-    c.paint(lambda x, y: sd_round_rect(x, y, 1, 2, ROW_W - 1, ROW_H - 2, 8), GOLD, alpha=0.35)
-    c.paint(lambda x, y: sd_round_rect(x, y, 30, 4, ROW_W - 30, ROW_H - 4, 6), GOLD, alpha=0.25)
+    c.paint(lambda x, y: sd_round_rect(x, y, 1, 1, ROW_W - 1, ROW_H - 1, 8), GOLD, alpha=0.9)
+    c.paint(lambda x, y: sd_round_rect(x, y, 2.5, 2.5, ROW_W - 2.5, ROW_H - 2.5, 6.5), (96, 28, 22))
     c.save("ListSelection.png", OUT)
 
 
@@ -162,6 +174,7 @@ def main():
     buttons()
     small_buttons()
     panel()
+    dialog()
     slider()
     check_box()
     list_parts()

@@ -32,7 +32,9 @@ void RegisterTextFieldBindings() {
             .def("GetAcceptsEuropeanCharacters", &Field::GetAcceptsEuropeanCharacters)
             .def("SetAcceptsEuropeanCharacters", &Field::SetAcceptsEuropeanCharacters)
             .def("GetAcceptsCyrillicCharacters", &Field::GetAcceptsCyrillicCharacters)
-            .def("SetAcceptsCyrillicCharacters", &Field::SetAcceptsCyrillicCharacters),
+            .def("SetAcceptsCyrillicCharacters", &Field::SetAcceptsCyrillicCharacters)
+            .def("GetAcceptsFontCharacters", &Field::GetAcceptsFontCharacters)
+            .def("SetAcceptsFontCharacters", &Field::SetAcceptsFontCharacters),
         luabind::def("CreateTextField", &Create)
     ];
 }

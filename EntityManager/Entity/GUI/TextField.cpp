@@ -87,10 +87,17 @@ CTextField::Typed CTextField::TakeTypedCharacter() {
     if (c < 0 || (maxLength_ >= 0 && CountCharacters(text_) >= maxLength_))
         return Typed::Unchanged;
     const auto typed = static_cast<char32_t>(c);
-    if (!IsAcceptedCharacter(typed, accepts_))
+    if (!IsAcceptedCharacter(typed, accepts_) && !FontDraws(typed))
         return Typed::Unchanged;
     utf8::append(static_cast<std::uint32_t>(typed), std::back_inserter(text_));
     return Typed::Changed;
+}
+
+bool CTextField::FontDraws(char32_t c) const {
+    if (!acceptsFontCharacters_ || c < 0x20 || (c >= 0x7F && c < 0xA0) || c == U'<')
+        return false;
+    const pgeFont* font = font_.Get();
+    return font && font->GetGlyph(static_cast<std::uint32_t>(c)) != nullptr;
 }
 
 void CTextField::Render() {

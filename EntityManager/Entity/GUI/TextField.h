@@ -51,6 +51,10 @@ public:
     void SetAcceptsEuropeanCharacters(bool accepts) { accepts_.european = accepts; }
     bool GetAcceptsCyrillicCharacters() const { return accepts_.cyrillic; }
     void SetAcceptsCyrillicCharacters(bool accepts) { accepts_.cyrillic = accepts; }
+    // Also every other character the field's font draws as it stands: one it has a glyph for,
+    // other than a control character and '<', which opens a colour tag.
+    bool GetAcceptsFontCharacters() const { return acceptsFontCharacters_; }
+    void SetAcceptsFontCharacters(bool accepts) { acceptsFontCharacters_ = accepts; }
 
     // Seconds since typing last changed the text (0.01 right after), and the caret's phase.
     float GetCaretTimer() const { return caretTimer_; }
@@ -61,11 +65,13 @@ private:
     // Applies the character typed this frame. Enter runs the action, which may change the
     // text or delete the field.
     Typed TakeTypedCharacter();
+    bool FontDraws(char32_t c) const;
 
     bool editable_ = false;
     bool caretVisible_ = false;
     float caretTimer_ = 0.0f;
     TypedCharacterSets accepts_;
+    bool acceptsFontCharacters_ = false;
     std::string text_;
     std::string fontName_;
     CResourceManager::FontPointer font_;

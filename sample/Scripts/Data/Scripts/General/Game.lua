@@ -78,15 +78,18 @@ end
 function AppFocusGain()
 end
 
--- The options screen shows the change once the settings have taken it in.
+-- The options screen shows the change once the settings have taken it in; a switch that
+-- could not be made is told.
 function FullScreenChange()
+	NoteFullScreenToggle()
 	GTimerDoString('RefreshOptionChecks()', 0)
 end
 
 function WideScreenChange()
 end
 
--- There are no message windows yet: the message goes to the log.
+-- The engine's messages go to the log and on a board over the screens.
 function DisplayMessage(title, text)
 	Log(title .. ': ' .. text)
+	ShowMessage(title, text)
 end

@@ -1,7 +1,8 @@
 -- The options screen: a slider for each of the sound, music and voice volumes and check boxes
 -- for full screen and the drawn cursor, each handed to the game manager as it changes. The
 -- game manager keeps them in the current player's profile, which is written when the screen
--- is left (and at exit), so the next start shows them again.
+-- is left (and at exit), so the next start shows them again. The full screen box shows the
+-- window as it is: a display without a mode for the game keeps it windowed, and says so.
 
 -- Label string key, then the game manager's getter and setter; top to bottom.
 local SLIDERS = {
@@ -10,15 +11,23 @@ local SLIDERS = {
 	{ name = 'Voice', key = 'OPTIONS_VOICE', get = 'GetVoiceVolume', set = 'SetVoiceVolume' },
 }
 local CHECKS = {
-	{ name = 'FullScreen', key = 'OPTIONS_FULL_SCREEN', get = 'GetFullScreen', set = 'SetFullScreen' },
-	{ name = 'CustomCursor', key = 'OPTIONS_CUSTOM_CURSOR', get = 'GetShowCustomCursor', set = 'SetShowCustomCursor' },
+	{ name = 'FullScreen', key = 'OPTIONS_FULL_SCREEN', get = function() return APP:IsFullScreen() end,
+		set = 'SetFullScreen' },
+	{ name = 'CustomCursor', key = 'OPTIONS_CUSTOM_CURSOR', get = function() return GM:GetShowCustomCursor() end,
+		set = 'SetShowCustomCursor' },
 }
 
+-- The text alignments of a text entity.
+local ALIGN_LEFT, ALIGN_RIGHT = 0, 1
+
 -- The track's middle and size; the knob is as wide as the room kept free at the track's ends.
+-- A slider's label ends a little left of its track; a check box's label starts a little right
+-- of its box.
 local TRACK_X, TRACK_W, TRACK_H, KNOB_W, KNOB_H = 888, 180, 20, 20, 28
-local LABEL_X = 752
+local LABEL_RIGHT = TRACK_X - TRACK_W / 2 - 12
 local SLIDER_TOP, SLIDER_STEP = 440, 44
-local BOX_X, BOX_SIZE, CHECK_LABEL_X = 730, 28, 826
+local BOX_X, BOX_SIZE = 730, 28
+local CHECK_LABEL_LEFT = BOX_X + BOX_SIZE / 2 + 12
 local CHECK_TOP, CHECK_STEP = 574, 38
 
 -- Nothing stands until ShowOptions. The sliders and check boxes by name.
@@ -38,18 +47,47 @@ local function SliderChanged(self)
 	end
 end
 
+-- A setting that did not take (full screen without a mode for it: the engine has said why)
+-- is handed back as it is, so the profile keeps what the game shows, and the box follows.
 local function CheckChanged(self)
 	local on = self.control:GetState() ~= 0
 	GM[self.set](GM, on)
+	RememberFullScreen()
+	local now = self.get()
+	if now ~= on then
+		GM[self.set](GM, now)
+		self.control:SetState(now and 1 or 0)
+		Log(string.format('Options: %s stays %s.', self.name, now and 'on' or 'off'))
+		return
+	end
 	Log(string.format('Options: %s %s.', self.name, on and 'on' or 'off'))
 end
 
--- The check boxes follow the game manager's settings, which may change while the screen stands
--- (Alt+Enter switches the full screen).
+-- The check boxes follow the settings, which may change while the screen stands (Alt+Enter
+-- switches the full screen).
 function RefreshOptionChecks()
 	for _, handler in ipairs(checkHandlers) do
-		handler.control:SetState(GM[handler.get](GM) and 1 or 0)
+		handler.control:SetState(handler.get() and 1 or 0)
 	end
+end
+
+-- The window's mode as last seen. After a switch by the keys that left it unchanged the
+-- display had no mode for the game, and the player is told.
+local lastFullScreen = nil
+
+function NoteFullScreenToggle()
+	local full = APP:IsFullScreen()
+	if lastFullScreen ~= nil and full == lastFullScreen and not full then
+		Log('Options: the switch to full screen did not happen.')
+		DisplayMessage(GetString('WARNING'), GetString('FULLSCREEN_NOT_SUPPORTED'))
+	end
+	lastFullScreen = full
+end
+
+-- The mode the keys' next switch starts from; the screens note it as they are shown, and
+-- the full screen box as it switches.
+function RememberFullScreen()
+	lastFullScreen = APP:IsFullScreen()
 end
 
 function ShowOptions()
@@ -60,7 +98,8 @@ function ShowOptions()
 	OptionsSliders = {}
 	for n, entry in ipairs(SLIDERS) do
 		local y = SLIDER_TOP + (n - 1) * SLIDER_STEP
-		AddText(OptionsRoot, CreateTextEntity(MENU_SMALL_FONT, entry.key), LABEL_X, y, TEXT_COLOUR)
+		local label = AddText(OptionsRoot, CreateTextEntity(MENU_SMALL_FONT, entry.key), LABEL_RIGHT, y, TEXT_COLOUR)
+		label:SetTextAlignment(ALIGN_RIGHT)
 		-- The track is a picture of its own so that it fades with the screen.
 		AddPicture(OptionsRoot, 'SliderTrack.png', TRACK_X, y, TRACK_W, TRACK_H)
 		local slider = CreateSlider()
@@ -81,7 +120,9 @@ function ShowOptions()
 		local y = CHECK_TOP + (n - 1) * CHECK_STEP
 		-- The empty box is a picture; the check box draws only the mark, so both fade.
 		AddPicture(OptionsRoot, 'CheckBox.png', BOX_X, y, BOX_SIZE, BOX_SIZE)
-		AddText(OptionsRoot, CreateTextEntity(MENU_SMALL_FONT, entry.key), CHECK_LABEL_X, y, TEXT_COLOUR)
+		local label = AddText(OptionsRoot, CreateTextEntity(MENU_SMALL_FONT, entry.key), CHECK_LABEL_LEFT, y,
+			TEXT_COLOUR)
+		label:SetTextAlignment(ALIGN_LEFT)
 		local box = CreateCheckBox()
 		AddElement(OptionsRoot, box, BOX_X, y)
 		box:SetRect(BOX_X - BOX_SIZE / 2, y - BOX_SIZE / 2, BOX_SIZE, BOX_SIZE)

@@ -4,7 +4,8 @@
 -- players yet, starts here.
 --
 -- The last player is never deleted: Delete stays greyed while only one is left, so there is
--- always a player to return to the menu with.
+-- always a player to return to the menu with. Delete asks first; a name that cannot be taken
+-- is refused with a message saying why.
 
 -- As many players as the list has rows; Create stays greyed while the list is full.
 local MAX_PLAYERS = 5
@@ -49,9 +50,30 @@ local function FillList(chosen)
 		end
 	end
 	PlayersList:SetSelectedPos(mark)
-	PlayersButtons.Create:SetEnabled(count < MAX_PLAYERS)
-	PlayersButtons.Delete:SetEnabled(count > 1)
-	PlayersButtons.OK:SetEnabled(count > 0)
+	SetButtonEnabled(PlayersButtons.Create, 'Create', count < MAX_PLAYERS)
+	SetButtonEnabled(PlayersButtons.Delete, 'Delete', count > 1)
+	SetButtonEnabled(PlayersButtons.OK, 'OK', count > 0)
+end
+
+-- A board over the screen; the name field takes no typing while it stands.
+local function Ask(title, text, answers)
+	PlayersName:SetEditable(false)
+	for _, answer in ipairs(answers) do
+		local run = answer[3]
+		answer[3] = function()
+			if PlayersName ~= nil then
+				PlayersName:SetEditable(true)
+			end
+			if run ~= nil then
+				run()
+			end
+		end
+	end
+	ShowDialog(title, text, answers)
+end
+
+local function Refuse(key, name)
+	Ask(GetString('PLAYERS_NEW'), string.format(GetString(key), name), { { 'OK', 'DIALOG_OK' } })
 end
 
 function ShowPlayers()
@@ -77,6 +99,8 @@ function ShowPlayers()
 	PlayersName:SetRect(PANEL_X - FIELD_W / 2, FIELD_Y - FIELD_H / 2, FIELD_W, FIELD_H)
 	PlayersName:SetFontName(MENU_SMALL_FONT)
 	PlayersName:SetMaxLength(NAME_LENGTH)
+	-- Every character the font draws, accented letters and marks such as the apostrophe too.
+	PlayersName:SetAcceptsFontCharacters(true)
 	PlayersName:SetEditable(true)
 	-- Enter creates the player, as the Create button does.
 	PlayersName:SetAction('PlayersCreate')
@@ -98,14 +122,17 @@ function PlayersCreate()
 	local name = Trim(PlayersName:GetText())
 	if name == '' then
 		Log('Players: a new player needs a name.')
+		Refuse('PLAYERS_NAME_NEEDED', name)
 		return
 	end
 	if PlayerProfilesManager:GetProfilesCount() >= MAX_PLAYERS then
 		Log('Players: the list is full.')
+		Refuse('PLAYERS_LIST_FULL', name)
 		return
 	end
 	if PlayerProfilesManager:GetPlayer(name) ~= nil then
 		Log('Players: ' .. name .. ' is there already.')
+		Refuse('PLAYERS_NAME_TAKEN', name)
 		return
 	end
 	PlayerProfilesManager:AddPlayer(name)
@@ -114,15 +141,24 @@ function PlayersCreate()
 	FillList(name)
 end
 
+-- A player's progress goes with the player: the marked player is deleted only once the
+-- question is answered Yes.
 function PlayersDelete()
 	local name = PlayersList:GetSelectedName()
 	if name == '' or PlayerProfilesManager:GetProfilesCount() <= 1 then
 		return
 	end
-	PlayerProfilesManager:DeletePlayer(name)
-	Log('Player deleted: ' .. name .. '.')
-	local current = PlayerProfilesManager:GetCurrPlayer()
-	FillList(current and current.name)
+	Ask(GetString('PLAYERS_DELETE_TITLE'), string.format(GetString('PLAYERS_DELETE_CONFIRM'), name), {
+		{ 'Yes', 'DIALOG_YES', function()
+			PlayerProfilesManager:DeletePlayer(name)
+			Log('Player deleted: ' .. name .. '.')
+			local current = PlayerProfilesManager:GetCurrPlayer()
+			FillList(current and current.name)
+		end },
+		{ 'No', 'DIALOG_NO', function()
+			Log('Players: ' .. name .. ' is kept.')
+		end },
+	})
 end
 
 -- The marked player becomes the current one, with that player's options; the list is written
@@ -141,5 +177,8 @@ function PlayersOK()
 	CountVisit(PlayerProfilesManager:GetCurrPlayer())
 	PlayersRoot:ScreenDestroy()
 	PlayersRoot, PlayersList, PlayersName, PlayersButtons = nil, nil, nil, nil
+	for _, name in ipairs({ 'Create', 'Delete', 'OK' }) do
+		DisabledButtons[name] = nil
+	end
 	ShowMenu()
 end

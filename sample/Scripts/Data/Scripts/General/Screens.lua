@@ -9,9 +9,11 @@ MENU_TEXTURES = 'Data/Textures/Menu/'
 -- Opacity per second: a screen comes or goes in half a second.
 SCREEN_FADE_SPEED = 2
 
--- The panel's middle; everything on a screen is placed from here.
+-- The panel's middle; everything on a screen is placed from here. The panel's picture
+-- reaches further down than up, so the lowest plank stands clear of its border.
 PANEL_X, PANEL_Y = 848, 510
-local PANEL_W, PANEL_H = 300, 400
+local PANEL_W, PANEL_H = 300, 440
+local PANEL_DROP = 20
 
 TEXT_COLOUR = 'FFF0C45A'
 HOVER_COLOUR = 'FFFFF4D0'
@@ -22,8 +24,10 @@ NAME_COLOUR = 'FFFFF0D8'
 local PLANK_W, PLANK_H = 260, 64
 local SMALL_W, SMALL_H = 124, 44
 
--- The buttons under the pointer, by name, as the screens report them.
+-- The buttons under the pointer, by name, as the screens report them, and the buttons that
+-- are greyed, by name: the pointer over them stays the arrow.
 HoveredButtons = {}
+DisabledButtons = {}
 
 function ScreenButtonMouseEnter(name)
 	HoveredButtons[name] = true
@@ -33,9 +37,20 @@ function ScreenButtonMouseLeave(name)
 	HoveredButtons[name] = nil
 end
 
--- Whether the pointer is over a button of a shown screen.
+-- Whether the pointer is over a button of a shown screen that can be clicked.
 function MenuUnderMouse()
-	return next(HoveredButtons) ~= nil
+	for name in pairs(HoveredButtons) do
+		if not DisabledButtons[name] then
+			return true
+		end
+	end
+	return false
+end
+
+-- Greys the button `name` or makes it clickable again.
+function SetButtonEnabled(button, name, enabled)
+	button:SetEnabled(enabled)
+	DisabledButtons[name] = (not enabled) or nil
 end
 
 -- Whether the pointer is on the panel while a screen stands on it: a press there is the
@@ -46,7 +61,7 @@ function PanelUnderMouse()
 		return false
 	end
 	local mouse = GetMousePos()
-	return math.abs(mouse.x - PANEL_X) <= PANEL_W / 2 and math.abs(mouse.y - PANEL_Y) <= PANEL_H / 2
+	return math.abs(mouse.x - PANEL_X) <= PANEL_W / 2 and math.abs(mouse.y - PANEL_Y - PANEL_DROP) <= PANEL_H / 2
 end
 
 -- A screen that is not shown yet: it stands transparent until EnterScreen fades it in.
@@ -62,6 +77,7 @@ end
 function EnterScreen(screen)
 	GM:SetCurrentScreen(screen)
 	screen:ScreenShow()
+	RememberFullScreen()
 end
 
 -- A picture of the menu folder, w × h, centred on (x, y), over the panel and behind the
@@ -82,7 +98,7 @@ function AddPicture(screen, picture, x, y, w, h)
 end
 
 function AddPanel(screen)
-	local panel = AddPicture(screen, 'Panel.png', PANEL_X, PANEL_Y, PANEL_W, PANEL_H)
+	local panel = AddPicture(screen, 'Panel.png', PANEL_X, PANEL_Y + PANEL_DROP, PANEL_W, PANEL_H)
 	panel:SetZ(0)
 	return panel
 end
@@ -220,4 +236,66 @@ function AskQuestion(titleKey, questionKey, answered)
 	EnterScreenHolding(screen, { yes, no })
 	Log('Asked: ' .. questionKey .. '.')
 	return screen
+end
+
+-- A message board over the panel: a title, a text and its answers, each { name, string key,
+-- function }. Until an answer is clicked nothing beneath the board takes a click; the answer
+-- closes the board, then its function runs. A new board replaces one that stands.
+local DIALOG_W, DIALOG_H = 300, 200
+local DIALOG_X, DIALOG_Y = PANEL_X, PANEL_Y + PANEL_DROP
+local DIALOG_TEXT_W = 260
+-- A text entity's alignment: centred lines in its box.
+local ALIGN_CENTRE = 2
+DialogRoot, DialogText = nil, nil
+
+-- The board goes at once: while it faded out it would still cover the screen beneath.
+function CloseDialog()
+	if DialogRoot == nil then
+		return
+	end
+	DialogRoot:Destroy()
+	DialogRoot, DialogText = nil, nil
+	for name in pairs(HoveredButtons) do
+		if name:find('^Dialog') then
+			HoveredButtons[name] = nil
+		end
+	end
+end
+
+local function Answered(answer)
+	CloseDialog()
+	if answer.run ~= nil then
+		answer.run()
+	end
+end
+
+function ShowDialog(title, text, answers)
+	CloseDialog()
+	local screen = NewScreen()
+	screen:SetZ(4)
+	-- The board's screen covers the whole window, so the controls beneath it take no click.
+	screen:SetRect(0, 0, SCR_W, SCR_H)
+	AddPicture(screen, 'Dialog.png', DIALOG_X, DIALOG_Y, DIALOG_W, DIALOG_H)
+	AddText(screen, CreateTextEntityWOLocalization(MENU_FONT, title), DIALOG_X, DIALOG_Y - 64, NAME_COLOUR)
+	local body = AddText(screen, CreateTextEntityWOLocalization(MENU_SMALL_FONT, text), DIALOG_X, DIALOG_Y - 14,
+		HOVER_COLOUR)
+	body:SetTextAlignment(ALIGN_CENTRE)
+	body:SetBorderSize(DIALOG_TEXT_W, 70)
+	local step = 140
+	local left = DIALOG_X - (#answers - 1) * step / 2
+	for n, answer in ipairs(answers) do
+		local name = 'Dialog' .. answer[1]
+		local handler = { run = answer[3], Chosen = Answered }
+		local button = AddButton(screen, name, answer[2], 'CloseDialog', left + (n - 1) * step, DIALOG_Y + 60, true)
+		button:SetAction('Chosen', handler)
+	end
+	DialogRoot, DialogText = screen, body
+	screen:ScreenShow()
+	Log('Dialog: ' .. title .. '.')
+	return screen
+end
+
+-- A message that only needs reading: the board with OK.
+function ShowMessage(title, text, after)
+	return ShowDialog(title, text, { { 'OK', 'DIALOG_OK', after } })
 end
