@@ -193,10 +193,11 @@ bool ResourceFiles::AttachPack(const char* name, const char* password) {
     std::string reason;
     pack->zip = host::ZipReader::Open(host::ResolvePath(path), missing, reason);
     if (!pack->zip) {
-        // Resources found on disk still load; what the pack held will fail by name.
+        // Resources found on disk still load; what the pack held will fail by name. A game may
+        // well ship its data as loose files only, so a missing pack is no fault by itself.
         const std::string line = "Pack " + path + " can't be attached: " + reason;
         if (missing)
-            PelorinEngine::CLogWriter::GetInstance().Warning(line);
+            PelorinEngine::CLogWriter::GetInstance().Info(line);
         else
             PelorinEngine::CLogWriter::GetInstance().Error(line);
         return false;

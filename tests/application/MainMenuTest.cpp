@@ -215,8 +215,7 @@ TEST_F(MainMenuTest, ClicksOnTheButtonsRunTheirActionsAndQuitEndsTheGame) {
     EXPECT_EQ(GlobalAs<bool>("hovered"), false);
     Click(848, 665);
     EXPECT_FALSE(app->IsQuitting()) << "Quit asks first";
-    Advance(0.5f);
-    Click(kYesX, kAnswerY);
+    Click(kDialogYesX, kDialogY);
     EXPECT_TRUE(app->IsQuitting());
     EXPECT_EQ(FirstOutOfOrder(Log(), {"Info: Lua: Menu: Play.", "Info: Lua: Menu: Quit.", "Info: Lua: Answer: yes.",
                                       "Info: Lua: Wyldmere: Grimhallow is closing."}),
@@ -224,32 +223,30 @@ TEST_F(MainMenuTest, ClicksOnTheButtonsRunTheirActionsAndQuitEndsTheGame) {
     EXPECT_EQ(CountEntries(Log(), "Info: Lua: Menu: Quit."), 1u);
 }
 
-// Quit asks, in the menu's place, whether to leave: No brings the menu back and the game goes
-// on; Yes ends it. Its answers take no click while it fades in.
+// Quit asks on a board over the menu whether to leave: a second click where Quit stands is
+// not the menu's while the board stands; No leaves the menu standing and the game goes on; Yes
+// ends it.
 TEST_F(MainMenuTest, QuitAsksFirstNoKeepsTheGameAndYesEndsIt) {
     OpenMenu();
     Click(kButtonX, kMenuQuitY);
-    Click(kYesX, kAnswerY);
-    EXPECT_FALSE(app->IsQuitting()) << "the question was still fading in";
-    Advance(0.5f);
-    RunLoopFrame(*Pge());
-    ASSERT_EQ(Eval("QuestionRoot ~= nil and QuestionRoot:GetOpacity()"), "1") << Log();
-    EXPECT_EQ(Eval("MenuRoot:IsHidden()"), "true");
-    EXPECT_EQ(Eval("QuestionText:GetText()"), "Leave Wyldmere and return to the desktop?");
-    EXPECT_EQ(Eval("QuestionText:GetScrOpacity()"), "1");
-
-    ClickAndFade(kNoX, kAnswerY);
+    ASSERT_EQ(Eval("DialogRoot ~= nil and DialogText:GetText()"), kQuitQuestion) << Log();
+    QuickClick(kButtonX, kMenuQuitY);
+    Click(kButtonX, kMenuQuitY);
     EXPECT_FALSE(app->IsQuitting());
-    EXPECT_EQ(Eval("QuestionRoot == nil and not MenuRoot:IsHidden() and MenuRoot:GetOpacity()"), "1");
+    EXPECT_EQ(CountEntries(Log(), "Info: Lua: Menu: Quit."), 1u) << Log();
+    EXPECT_EQ(Eval("DialogRoot ~= nil"), "true");
+
+    ClickAndFade(kDialogNoX, kDialogY);
+    EXPECT_FALSE(app->IsQuitting());
+    EXPECT_EQ(Eval("DialogRoot == nil and not MenuRoot:IsHidden() and MenuRoot:GetOpacity()"), "1");
     // The menu answers again; this time Yes.
     ClickAndFade(kButtonX, kMenuQuitY);
-    Click(kYesX, kAnswerY);
+    Click(kDialogYesX, kDialogY);
     EXPECT_TRUE(app->IsQuitting());
     const std::string log = Log();
-    EXPECT_EQ(FirstOutOfOrder(log, {"Info: Lua: Menu: Quit.", "Info: Lua: Asked: EXIT_CONFIRM.",
-                                    "Info: Lua: Answer: no.", "Info: Lua: The main menu is shown.",
-                                    "Info: Lua: Menu: Quit.", "Info: Lua: Asked: EXIT_CONFIRM.",
-                                    "Info: Lua: Answer: yes.", "Info: Lua: Wyldmere: Grimhallow is closing."}),
+    EXPECT_EQ(FirstOutOfOrder(log, {"Info: Lua: Menu: Quit.", "Info: Lua: Dialog: Quit.", "Info: Lua: Answer: no.",
+                                    "Info: Lua: Menu: Quit.", "Info: Lua: Dialog: Quit.", "Info: Lua: Answer: yes.",
+                                    "Info: Lua: Wyldmere: Grimhallow is closing."}),
               "");
     EXPECT_EQ(Count(log, "Info: Lua: Answer: "), 2u) << log;
     ExpectCleanLog();
@@ -282,7 +279,7 @@ TEST_F(MainMenuTest, TheMenuTakesNoClickWhileItFadesIn) {
         pointer.Button(SDL_BUTTON_LEFT, false);
         RunLoopFrame(*Pge());
         EXPECT_EQ(CountEntries(Log(), "Info: Lua: Menu: Quit."), 0u) << Log();
-        EXPECT_EQ(Eval("QuestionRoot"), "nil");
+        EXPECT_EQ(Eval("DialogRoot"), "nil");
         // Over the standing menu the hand shows again, and a click is the menu's.
         EXPECT_EQ(Eval("MenuButtons[4]:IsMouseOver() and MenuUnderMouse()"), "true");
     }

@@ -42,10 +42,10 @@ constexpr int kBoxX = 730, kFullScreenY = 574, kCustomCursorY = 612;
 // The players' list: rows of 26 from y 420; the name field; the short buttons.
 constexpr int kListRow0 = 433, kRowStep = 26;
 constexpr int kFieldX = 848, kFieldY = 578, kCreateX = 784, kDeleteX = 912, kShortButtonY = 626;
-// The question before quitting: its short Yes and No planks, left of their captions.
-constexpr int kYesX = 784 - 40, kNoX = 912 - 40, kAnswerY = 570;
 // A message board's short buttons: OK alone in the middle, or Yes and No side by side.
 constexpr int kDialogY = 590, kDialogOkX = 830, kDialogYesX = 760, kDialogNoX = 900;
+// What Quit asks.
+constexpr const char* kQuitQuestion = "Leave Wyldmere and return to the desktop?";
 // In the level: the inventory's slot and the hint button on the panel; the short plank back
 // to the menu in the top right corner.
 constexpr int kSlotX = 56, kSlotY = 718;
@@ -98,7 +98,7 @@ protected:
         if (Shipped())
             CopyShippedGame();
         else
-            for (const char* folder : {"Data", "Sounds"})
+            for (const char* folder : {"Data", "Sounds", "Resources"})
                 fs::copy(fs::path(PELORIN_SAMPLE_DIR) / folder, sandbox.WorkDir() / folder, fs::copy_options::recursive);
         ResourceFiles::SetAppFolderForTests(sandbox.WorkDir().string());
         Prepare();
@@ -309,12 +309,12 @@ protected:
         return lines;
     }
 
-    // Quit from the standing menu, the question's fade, then Yes: the game ends.
+    // Quit from the standing menu, its question on a board, then Yes: the game ends.
     void QuitTheGame() {
         ClickAndFade(kButtonX, kMenuQuitY);
-        ASSERT_EQ(Eval("QuestionRoot ~= nil and QuestionRoot:GetOpacity()"), "1") << Log();
+        ASSERT_EQ(Eval("DialogRoot ~= nil and DialogText:GetText()"), kQuitQuestion) << Log();
         ASSERT_FALSE(app->IsQuitting());
-        Click(kYesX, kAnswerY);
+        Click(kDialogYesX, kDialogY);
         ASSERT_TRUE(app->IsQuitting()) << Log();
     }
 

@@ -157,8 +157,8 @@ TEST_F(WholeRoadTest, ANewPlayerPlaysTheWholeGameAndComesBackToIt) {
 
     // Quit, the way the player leaves: first No, then Yes.
     ClickAndFade(kButtonX, kMenuQuitY);
-    ASSERT_TRUE(Standing("QuestionRoot")) << Log();
-    ClickAndFade(kNoX, kAnswerY);
+    ASSERT_EQ(Eval("DialogRoot ~= nil and DialogText:GetText()"), kQuitQuestion) << Log();
+    ClickAndFade(kDialogNoX, kDialogY);
     ASSERT_TRUE(Standing("MenuRoot")) << Log();
     EXPECT_FALSE(app->IsQuitting());
     QuitTheGame();
@@ -168,9 +168,9 @@ TEST_F(WholeRoadTest, ANewPlayerPlaysTheWholeGameAndComesBackToIt) {
                                       "Info: Lua: Options: CustomCursor off.", "Info: Lua: Options: Back.",
                                       "Info: Lua: Menu: Play.", "Info: Lua: Level: OnAllItemsFound",
                                       "Info: Lua: Cutscene: back to the menu", "Info: Lua: The main menu is shown.",
-                                      "Info: Lua: Menu: Quit.", "Info: Lua: Asked: EXIT_CONFIRM.",
-                                      "Info: Lua: Answer: no.", "Info: Lua: The main menu is shown.",
-                                      "Info: Lua: Menu: Quit.", "Info: Lua: Answer: yes.",
+                                      "Info: Lua: Menu: Quit.", "Info: Lua: Dialog: Quit.",
+                                      "Info: Lua: Answer: no.", "Info: Lua: Menu: Quit.",
+                                      "Info: Lua: Dialog: Quit.", "Info: Lua: Answer: yes.",
                                       "Info: Lua: Wyldmere: Grimhallow is closing."}),
               "");
     ExpectCleanLog();

@@ -243,7 +243,7 @@ TEST_F(ResourceTest, APackThatCannotBeAttachedIsNamedWithTheReason) {
         const char* pack;
         std::string line;
     } cases[] = {
-        {"missing.pak", "Warning: Pack " + app_ + "missing.pak can't be attached: it is missing"},
+        {"missing.pak", "Info: Pack " + app_ + "missing.pak can't be attached: it is missing"},
         {"truncated.pak", "Error: Pack " + app_ + "truncated.pak" + noEnd},
         {"text.pak", "Error: Pack " + app_ + "text.pak" + noEnd},
         {"baddir.pak", "Error: Pack " + app_ + "baddir.pak can't be attached: its central directory is damaged"},

@@ -113,18 +113,18 @@ function MenuOptions()
 	LeaveMenuFor(ShowOptions)
 end
 
--- Quitting is asked first; No brings the menu back.
+-- Quitting is asked first, on a board over the menu; No leaves the menu as it stands.
 function MenuQuit()
 	Log('Menu: Quit.')
-	LeaveMenuFor(function()
-		AskQuestion('MENU_QUIT', 'EXIT_CONFIRM', QuitAnswered)
-	end)
+	ShowDialog(GetString('MENU_QUIT'), GetString('EXIT_CONFIRM'), {
+		{ 'Yes', 'DIALOG_YES', function() QuitAnswered(true) end },
+		{ 'No', 'DIALOG_NO', function() QuitAnswered(false) end },
+	})
 end
 
 function QuitAnswered(yes)
+	Log(yes and 'Answer: yes.' or 'Answer: no.')
 	if yes then
 		APP:Exit()
-	else
-		ShowMenu()
 	end
 end
