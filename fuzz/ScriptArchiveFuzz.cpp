@@ -4,10 +4,9 @@
 #include "host/zip/ZipReader.h"
 #include "script/ScriptArchive.h"
 
-#include <cryptopp/cryptlib.h>
-
 #include <algorithm>
 #include <filesystem>
+#include <stdexcept>
 
 namespace {
 
@@ -17,7 +16,7 @@ void ReadScript(const std::string& name) {
     std::string text;
     try {
         PelorinEngine::ReadScriptFromArch(name, text);
-    } catch (const CryptoPP::Exception&) {
+    } catch (const std::runtime_error&) {
         // An entry that does not decipher: the loader lets the script see the error.
     }
 }

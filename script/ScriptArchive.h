@@ -26,7 +26,8 @@ const std::string& GetScriptArchiveSettings();
 bool LoadScriptFromArch(const std::string& name);
 // The same, the chunk named so in the script's messages ("@" + file name).
 bool LoadScriptFromArch(const std::string& name, const std::string& chunkName);
-// The same lookup and deciphering into `text`, without running it.
+// The same lookup and deciphering into `text`, without running it. An entry that does not
+// decipher throws std::runtime_error, which becomes an error of the calling script.
 bool ReadScriptFromArch(const std::string& name, std::string& text);
 
 // Why the last load of the entry failed, in the words of its log line (after "Script archive
