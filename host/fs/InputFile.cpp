@@ -8,6 +8,30 @@
 
 namespace host {
 
+namespace {
+
+// Reads until `size` bytes are in or the file ends, calling `readSome(out, left, got)` again
+// after a short or interrupted read; the count read, or -1 on an error.
+template <typename ReadSome>
+long long ReadFully(void* buffer, std::size_t size, ReadSome readSome) {
+    auto* out = static_cast<char*>(buffer);
+    std::size_t got = 0;
+    while (got < size) {
+        const ssize_t n = readSome(out + got, size - got, got);
+        if (n == 0)
+            break;
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return -1;
+        }
+        got += static_cast<std::size_t>(n);
+    }
+    return static_cast<long long>(got);
+}
+
+} // namespace
+
 InputFile::InputFile(const std::string& path, bool followLink) {
     const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | (followLink ? 0 : O_NOFOLLOW));
     if (fd < 0) {
@@ -33,39 +57,15 @@ InputFile::~InputFile() {
 long long InputFile::Read(void* buffer, std::size_t size) {
     if (fd_ < 0)
         return -1;
-    auto* out = static_cast<char*>(buffer);
-    std::size_t got = 0;
-    while (got < size) {
-        const ssize_t n = read(fd_, out + got, size - got);
-        if (n == 0)
-            break;
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            return -1;
-        }
-        got += static_cast<std::size_t>(n);
-    }
-    return static_cast<long long>(got);
+    return ReadFully(buffer, size, [this](char* out, std::size_t left, std::size_t) { return read(fd_, out, left); });
 }
 
 long long InputFile::ReadAt(std::uint64_t offset, void* buffer, std::size_t size) {
     if (fd_ < 0)
         return -1;
-    auto* out = static_cast<char*>(buffer);
-    std::size_t got = 0;
-    while (got < size) {
-        const ssize_t n = pread(fd_, out + got, size - got, static_cast<off_t>(offset + got));
-        if (n == 0)
-            break;
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            return -1;
-        }
-        got += static_cast<std::size_t>(n);
-    }
-    return static_cast<long long>(got);
+    return ReadFully(buffer, size, [this, offset](char* out, std::size_t left, std::size_t got) {
+        return pread(fd_, out, left, static_cast<off_t>(offset + got));
+    });
 }
 
 bool InputFile::ReadExactly(void* buffer, std::size_t size) {
