@@ -1,4 +1,5 @@
 #include "host/gpu/GlBackend.h"
+#include "host/gpu/DrawAnalysis.h"
 #include "host/window/DisplaySource.h"
 #include "host/window/Window.h"
 
@@ -7,7 +8,6 @@
 #include <epoxy/gl.h>
 
 #include <algorithm>
-#include <cmath>
 #include <cstring>
 #include <vector>
 
@@ -90,23 +90,6 @@ void main() {
     fragColor = texture(texture0, coord0) * diffuse;
 }
 )";
-
-bool AllOpaque(const uint8_t* bgra, int width, int height, size_t pitchBytes) {
-    // Whole texels AND-ed together: the loop vectorises, and a video frame is checked in a
-    // fraction of the time its upload takes.
-    for (int y = 0; y < height; ++y) {
-        const uint8_t* row = bgra + y * pitchBytes;
-        uint32_t all = 0xFFFFFFFFu;
-        for (int x = 0; x < width; ++x) {
-            uint32_t texel;
-            std::memcpy(&texel, row + x * 4, 4);
-            all &= texel;
-        }
-        if ((all >> 24) != 0xFF)  // B,G,R,A bytes: alpha is the high byte of the little-endian word
-            return false;
-    }
-    return true;
-}
 
 GLenum BlendFactorGl(BlendFactor factor) {
     switch (factor) {
@@ -613,7 +596,7 @@ uint32_t GlBackend::CreateTexture(int width, int height, const uint8_t* bgra) {
     // The unsized format lets the driver store the texels as they come, B,G,R,A: with GL_RGBA8
     // Mesa stores R,G,B,A and every upload is swizzled, several times the cost of a plain copy.
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_BGRA, GL_UNSIGNED_BYTE, bgra);
-    textures_[texture] = {width, height, AllOpaque(bgra, width, height, static_cast<size_t>(width) * 4)};
+    textures_[texture] = {width, height, AllTexelsOpaque(bgra, width, height, static_cast<size_t>(width) * 4)};
     return texture;
 }
 
@@ -627,10 +610,10 @@ void GlBackend::UpdateTexture(uint32_t texture, int x, int y, int width, int hei
         pitchBytes = width * 4;
     if (pitchBytes < width * 4)
         return;
-    TextureInfo& info = it->second;
+    TextureFacts& info = it->second;
     const bool whole = x == 0 && y == 0 && width == info.width && height == info.height;
     if (whole || info.opaque)
-        info.opaque = AllOpaque(bgra, width, height, static_cast<size_t>(pitchBytes));
+        info.opaque = AllTexelsOpaque(bgra, width, height, static_cast<size_t>(pitchBytes));
     BindTexture(applied_.activeUnit, texture);
     if (pitchBytes % 4 == 0) {
         glPixelStorei(GL_UNPACK_ROW_LENGTH, pitchBytes / 4);
@@ -751,73 +734,6 @@ void GlBackend::Clear(const GpuRect& rect, uint32_t argb, float z, uint32_t sten
         glDepthMask(applied_.depthWrite ? GL_TRUE : GL_FALSE);
     if (applied_.known && applied_.viewportKnown)
         SetScissor(applied_.viewport);
-}
-
-bool GlBackend::Opaque(const DrawState& state, const TextureInfo* texture0, const GpuVertex* vertices,
-                       size_t count) const {
-    // With a source alpha of one these factors weigh the source 1 and the destination 0.
-    if (state.colorAdd || state.texture1 != 0 ||
-        (state.source != BlendFactor::SrcAlpha && state.source != BlendFactor::One) ||
-        (state.destination != BlendFactor::InvSrcAlpha && state.destination != BlendFactor::Zero))
-        return false;
-    if (state.texture0 != 0 && (!texture0 || !texture0->opaque))
-        return false;
-    uint32_t alpha = 0xFF000000u;
-    for (size_t i = 0; i < count; ++i)
-        alpha &= vertices[i].col;
-    return alpha == 0xFF000000u;
-}
-
-bool GlBackend::TexelsOnPixels(const DrawState& state, const TextureInfo* texture0, const GpuVertex* vertices,
-                               size_t count, size_t perPrimitive) const {
-    if (!state.linearFilter || !texture0)
-        return false;
-    // view × projection, rows first for row vectors; the result must keep w at one.
-    float m[16];
-    for (int r = 0; r < 4; ++r)
-        for (int c = 0; c < 4; ++c) {
-            float sum = 0;
-            for (int k = 0; k < 4; ++k)
-                sum += state.view[r * 4 + k] * state.projection[k * 4 + c];
-            m[r * 4 + c] = sum;
-        }
-    if (m[3] != 0 || m[7] != 0 || m[11] != 0 || m[15] != 1)
-        return false;
-    // Clip x and y to pixels with the centres on whole numbers (the shader's half-pixel nudge
-    // and the viewport's whole-pixel origin cancel out of that).
-    const float halfWidth = 0.5f * static_cast<float>(state.viewport.width);
-    const float halfHeight = 0.5f * static_cast<float>(state.viewport.height);
-    const float texWidth = static_cast<float>(texture0->width);
-    const float texHeight = static_cast<float>(texture0->height);
-    // Per primitive, texel coordinate minus (or plus, mirrored) pixel coordinate: one value
-    // over all its corners, a texel centre where a pixel has its centre.
-    constexpr float kTolerance = 1.0f / 1024.0f;
-    const auto centred = [](float offset) { return std::fabs(offset - std::floor(offset) - 0.5f) <= kTolerance; };
-    for (size_t first = 0; first + perPrimitive <= count; first += perPrimitive) {
-        bool along[2] = {true, true}, across[2] = {true, true};
-        float along0[2] = {}, across0[2] = {};
-        for (size_t i = first; i < first + perPrimitive; ++i) {
-            const GpuVertex& v = vertices[i];
-            const float px = (v.x * m[0] + v.y * m[4] + v.z * m[8] + m[12] + 1.0f) * halfWidth;
-            const float py = (v.x * m[1] + v.y * m[5] + v.z * m[9] + m[13] + 1.0f) * halfHeight;
-            const float tu = v.tx * texWidth, tv = v.ty * texHeight;
-            const float a[2] = {tu - px, tu + px}, b[2] = {tv - py, tv + py};
-            for (int k = 0; k < 2; ++k) {
-                if (i == first) {
-                    along[k] = centred(a[k]);
-                    across[k] = centred(b[k]);
-                    along0[k] = a[k];
-                    across0[k] = b[k];
-                } else {
-                    along[k] = along[k] && std::fabs(a[k] - along0[k]) <= kTolerance;
-                    across[k] = across[k] && std::fabs(b[k] - across0[k]) <= kTolerance;
-                }
-            }
-        }
-        if (!(along[0] || along[1]) || !(across[0] || across[1]))
-            return false;
-    }
-    return count >= perPrimitive;
 }
 
 void GlBackend::Apply(const DrawState& state, bool opaque, bool nearest) {
@@ -952,8 +868,8 @@ void GlBackend::Draw(Primitive primitive, const GpuVertex* vertices, size_t coun
     const size_t perPrimitive = primitive == Primitive::Lines ? 2 : primitive == Primitive::Triangles ? 3 : 4;
     const size_t vertexTotal = count * perPrimitive;
     const auto found = state.texture0 ? textures_.find(state.texture0) : textures_.end();
-    const TextureInfo* texture0 = found != textures_.end() ? &found->second : nullptr;
-    Apply(state, Opaque(state, texture0, vertices, vertexTotal),
+    const TextureFacts* texture0 = found != textures_.end() ? &found->second : nullptr;
+    Apply(state, DrawIsOpaque(state, texture0, vertices, vertexTotal),
           primitive != Primitive::Lines && TexelsOnPixels(state, texture0, vertices, vertexTotal, perPrimitive));
     const size_t chunk = primitive == Primitive::Quads ? kMaxQuadsPerDraw : kRingVertices / perPrimitive;
     while (count > 0) {

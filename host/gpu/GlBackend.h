@@ -7,8 +7,9 @@
 // its PresentArea when the window has another size. Render targets are always stored top
 // row first. Two shortcuts give the same pixels for less work on a software rasteriser: a
 // draw that hides what lies beneath skips blending and the alpha test, and a texture shown
-// at its own size is sampled nearest instead of linearly.
+// at its own size is sampled nearest instead of linearly (DrawAnalysis works both out).
 
+#include "host/gpu/DrawAnalysis.h"
 #include "host/gpu/GpuBackend.h"
 #include "host/gpu/PresentArea.h"
 
@@ -67,10 +68,6 @@ private:
     struct Size {
         int width = 0, height = 0;
     };
-    struct TextureInfo {
-        int width = 0, height = 0;
-        bool opaque = false;  // every texel's alpha is 255
-    };
     struct Target {
         uint32_t framebuffer = 0, texture = 0, depth = 0;
         int width = 0, height = 0;
@@ -116,16 +113,6 @@ private:
     void SetScissor(const GpuRect& rect);
     void SetOrigin();
     void ClearWhole(unsigned mask);
-    // Whether every fragment of a draw comes out with alpha one under a blend that then only
-    // writes the source: such a draw needs neither blending nor the alpha test.
-    // `texture0` is the record of state.texture0, null when it has none.
-    bool Opaque(const DrawState& state, const TextureInfo* texture0, const GpuVertex* vertices, size_t count) const;
-    // Whether every pixel centre of a draw falls on a texel centre of texture 0 (each
-    // primitive shows its texture at its own size, unturned, maybe mirrored): linear
-    // filtering then picks exactly the nearest texel, and the cheaper nearest sampling gives
-    // the same pixels.
-    bool TexelsOnPixels(const DrawState& state, const TextureInfo* texture0, const GpuVertex* vertices, size_t count,
-                        size_t perPrimitive) const;
     void Apply(const DrawState& state, bool opaque, bool nearest);
     void BindTexture(int unit, uint32_t name);
     // Binds a target's framebuffer, or the back buffer for 0.
@@ -158,7 +145,7 @@ private:
     bool upperLeft_ = false;        // the clip-space origin currently set
     bool scissorOn_ = false;
 
-    std::unordered_map<uint32_t, TextureInfo> textures_;
+    std::unordered_map<uint32_t, TextureFacts> textures_;
     std::unordered_map<uint32_t, Target> targets_;  // keyed by framebuffer name
     Applied applied_;
 };

@@ -1,4 +1,5 @@
 #include "support/Pixels.h"
+#include "host/GpuDrawSupport.h"
 #include "host/gpu/GlBackend.h"
 #include "host/window/Window.h"
 
@@ -29,6 +30,9 @@ using testsupport::kWhite;
 using testsupport::Near;
 using testsupport::Rgb;
 
+using gpudraw::Quad;
+using gpudraw::Texels;
+
 constexpr int kWidth = 1024;
 constexpr int kHeight = 768;
 
@@ -38,58 +42,7 @@ testing::AssertionResult FilledExactly(const Image& image, const GpuRect& rect, 
                                       outside);
 }
 
-// Row-vector matrices, rows first, as the renderer builds them.
-using Matrix = std::array<float, 16>;
-
-Matrix Multiply(const Matrix& a, const Matrix& b) {
-    Matrix m{};
-    for (int r = 0; r < 4; ++r)
-        for (int c = 0; c < 4; ++c)
-            for (int k = 0; k < 4; ++k)
-                m[r * 4 + c] += a[r * 4 + k] * b[k * 4 + c];
-    return m;
-}
-
-Matrix Scaling(float x, float y, float z) { return {x, 0, 0, 0, 0, y, 0, 0, 0, 0, z, 0, 0, 0, 0, 1}; }
-Matrix Translation(float x, float y, float z) { return {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, x, y, z, 1}; }
-Matrix OrthoOffCenterLH(float l, float r, float b, float t, float zn, float zf) {
-    return {2 / (r - l), 0, 0, 0, 0, 2 / (t - b), 0, 0, 0, 0, 1 / (zf - zn), 0,
-            (l + r) / (l - r), (t + b) / (b - t), zn / (zn - zf), 1};
-}
-
-// The renderer's projection for a width×height surface: game pixels, y down.
-Matrix ScreenProjection(int width, int height) {
-    const auto w = static_cast<float>(width), h = static_cast<float>(height);
-    return Multiply(Multiply(Scaling(1, -1, 1), Translation(-0.5f, 0.5f, 0)), OrthoOffCenterLH(0, w, -h, 0, 0, 1));
-}
-
-DrawState ScreenState(int width = kWidth, int height = kHeight) {
-    DrawState state;
-    const Matrix identity = Scaling(1, 1, 1);
-    const Matrix projection = ScreenProjection(width, height);
-    std::copy(identity.begin(), identity.end(), state.view);
-    std::copy(projection.begin(), projection.end(), state.projection);
-    state.viewport = {0, 0, width, height};
-    return state;
-}
-
-// TL, TR, BR, BL; both stages get the same coordinates.
-std::array<GpuVertex, 4> Quad(float x0, float y0, float x1, float y1, uint32_t col, float u0 = 0, float v0 = 0,
-                              float u1 = 1, float v1 = 1, float z = 0) {
-    return {{{x0, y0, z, col, u0, v0, u0, v0},
-             {x1, y0, z, col, u1, v0, u1, v0},
-             {x1, y1, z, col, u1, v1, u1, v1},
-             {x0, y1, z, col, u0, v1, u0, v1}}};
-}
-
-// Texels given as 0xAARRGGBB words, stored as B,G,R,A bytes.
-std::vector<uint8_t> Texels(std::initializer_list<uint32_t> words) {
-    std::vector<uint8_t> bytes;
-    for (uint32_t w : words)
-        bytes.insert(bytes.end(), {static_cast<uint8_t>(w), static_cast<uint8_t>(w >> 8),
-                                   static_cast<uint8_t>(w >> 16), static_cast<uint8_t>(w >> 24)});
-    return bytes;
-}
+DrawState ScreenState(int width = kWidth, int height = kHeight) { return gpudraw::ScreenState(width, height); }
 
 // Every case runs twice: drawn straight into the window, whose buffers match the back
 // buffer, and into the offscreen back buffer that a window without depth and stencil needs.
