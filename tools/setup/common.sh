@@ -10,6 +10,7 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   zlib1g-dev libcrypto++-dev
   zip openssl
+  python3  # the layer check among the tests
   libx11-dev xvfb
   clang libclang-rt-dev
   llvm  # llvm-symbolizer: the sanitizers' reports name functions and lines
