@@ -6,7 +6,6 @@
 #include "EntityManager/Entity/GUI/GUIControl.h"
 #include "EntityManager/Entity/Video/VideoEntity.h"
 #include "EntityManager/EntityManager.h"
-#include "audio/AudioManager.h"
 #include "foundation/LogWriter.h"
 #include "game/FoundObjectFlight.h"
 #include "game/GameObject.h"
@@ -29,7 +28,6 @@ namespace PelorinEngine {
 namespace {
 
 constexpr float kHintZ = 120.0f;
-const char kHintSound[] = "Hint";
 
 bool trackObjectUnderMouse = false;
 
@@ -50,26 +48,6 @@ void PrintConsoleLine(const std::string& line) {
         console->Print(line);
     else
         CLogWriter::GetInstance().Info(line);
-}
-
-// The names the global script function "GetAdditionalHintObjects" puts into the script text
-// list ("vector_string") it is given; none after a script error.
-std::vector<std::string> AdditionalHintObjects() {
-    lua_State* L = GetScriptManager().GetState();
-    luabind::object names;
-    try {
-        names = luabind::globals(L)["vector_string"]();
-    } catch (const std::exception&) {
-        return {};
-    }
-    GetScriptManager().CallFunctionForResult("GetAdditionalHintObjects", names);
-    try {
-        if (const auto* list = luabind::object_cast<std::vector<std::string>*>(names))
-            return *list;
-    } catch (const std::exception&) {
-        // Not a text list any more.
-    }
-    return {};
 }
 
 } // namespace
@@ -159,9 +137,6 @@ void CPlayField::CollectObjects(std::vector<CGameObject*>& live) const {
 
 CLevelScreen* CPlayField::GetLevelScreen() const { return owner_.Expired() ? nullptr : owner_.Get(); }
 CGameObject* CPlayField::GetObjectUnderMouse() const { return Live(objectUnderMouse_); }
-CGameObject* CPlayField::GetHintTarget() const { return Live(hintTarget_); }
-Hint* CPlayField::GetHint() const { return hint_.Expired() ? nullptr : hint_.Get(); }
-Hint* CPlayField::GetAdditionalHint() const { return additionalHint_.Expired() ? nullptr : additionalHint_.Get(); }
 
 luabind::object CPlayField::LevelScript() const {
     if (CLevelScreen* level = GetLevelScreen())
@@ -169,18 +144,9 @@ luabind::object CPlayField::LevelScript() const {
     return luabind::object();
 }
 
-template <typename... Args>
-void CPlayField::CallLevel(const luabind::object& script, const std::string& method, const Args&... args) const {
-    // Said once when the level was built and when it was loaded; not again every frame.
-    if (const CLevelScreen* level = GetLevelScreen(); level && !level->GetScriptObjectMissing().empty())
-        return;
-    GetScriptManager().CallMethod(script, method, args...);
-}
-
-luabind::object CPlayField::InventoryScript() const {
-    CLevelScreen* level = GetLevelScreen();
-    CScriptedGameScreen* inventory = level ? level->GetInventory() : nullptr;
-    return inventory ? inventory->GetAssociatedLuaObject() : luabind::object();
+bool CPlayField::LevelScriptMissing() const {
+    const CLevelScreen* level = GetLevelScreen();
+    return level && !level->GetScriptObjectMissing().empty();
 }
 
 CGameObject* CPlayField::CreateObject(const std::string& name, std::shared_ptr<CAnimation> animation, float x,
@@ -272,65 +238,6 @@ void CPlayField::DoNotIgnoreTaskObjectsOnTestPoint(const CTask& task) {
 
 void CPlayField::ShowWrongObjectEffect() {}
 
-CGameObject* CPlayField::GetToolObject(const std::string& name) const {
-    const luabind::object result = GetScriptManager().CallMethodForResult(InventoryScript(), "GetToolObject", name);
-    if (luabind::type(result) != LUA_TUSERDATA)
-        return nullptr;
-    try {
-        return luabind::object_cast<CGameObject*>(result);
-    } catch (const std::exception&) {
-        // Not a game object, or one that is gone.
-        return nullptr;
-    }
-}
-
-void CPlayField::SetTool(const std::string& name) {
-    const std::weak_ptr<void> life = GetLifeToken();
-    CLogWriter& log = CLogWriter::GetInstance();
-    if (!name.empty()) {
-        if (CGameObject* object = GetToolObject(name)) {
-            object->SetClippingRect(-170.0f, 0.0f, 1366.0f, 768.0f);
-            object->SetLayer(object->GetLayer() + 1.0f);
-        } else {
-            log.Warning("SetTool: the inventory names no object for the tool " + name);
-        }
-    } else if (CGameObject* previous = GetToolObject(tool_)) {
-        previous->SetLayer(previous->GetLayer() - 1.0f);
-    }
-    if (life.expired())
-        return;
-    if (EntityManager* manager = GetManager())
-        manager->MarkDirty();
-    tool_ = name;
-    if (name.empty())
-        return;
-    if (CGameObject* object = GetToolObject(name)) {
-        if (life.expired())
-            return;
-        object->AttachTo(this);
-    }
-    if (life.expired())
-        return;
-    CallLevel(LevelScript(), "OnSetTool", name);
-}
-
-void CPlayField::OnToolFound(const std::string& name, const luabind::object& object,
-                             const luabind::object& secondObject) {
-    const std::weak_ptr<void> life = GetLifeToken();
-    GetScriptManager().CallMethod(InventoryScript(), "AddTool", name, object, secondObject);
-    if (life.expired())
-        return;
-    const luabind::object level = LevelScript();
-    if (level.is_valid() && luabind::type(level) != LUA_TNIL) {
-        GetScriptManager().CallMethod(level, "OnToolFound", object);
-        return;
-    }
-    // The level's constructor script is still running: the level hears of it next frame.
-    timer_.AddAction(0.0f, false, 0.0f, Timer::kOneTickDuration, [this, object] {
-        CallLevel(LevelScript(), "OnToolFound", object);
-    });
-}
-
 void CPlayField::OnObjectFound(CGameObject* object) {
     if (!object)
         throw std::runtime_error("OnObjectFound: no object given (nil)");
@@ -344,75 +251,6 @@ void CPlayField::OnObjectFound(CGameObject* object) {
     if (life.expired() || !owner)
         return;
     StartFoundObjectFlight(*owner, *object);
-}
-
-void CPlayField::StartHint(Hint* hint, CGameObject* object) {
-    if (!hint)
-        return;
-    hint->ShowAt(object);
-    if (AudioManager* audio = GetAudioManager())
-        audio->PlaySound(kHintSound, false);
-}
-
-void CPlayField::StartHint(Hint* hint, float x, float y, float z, float layer) {
-    if (!hint)
-        return;
-    hint->ShowAtPoint(x, y, z, layer);
-    if (AudioManager* audio = GetAudioManager())
-        audio->PlaySound(kHintSound, false);
-}
-
-void CPlayField::PlayHint(CGameObject* object) { StartHint(GetHint(), object); }
-void CPlayField::PlayHint(float x, float y, float z, float layer) { StartHint(GetHint(), x, y, z, layer); }
-void CPlayField::PlayAdditionalHint(CGameObject* object) { StartHint(GetAdditionalHint(), object); }
-void CPlayField::PlayAdditionalHint(float x, float y, float z, float layer) {
-    StartHint(GetAdditionalHint(), x, y, z, layer);
-}
-
-bool CPlayField::ShowHintOnTaskObject() {
-    const std::weak_ptr<void> life = GetLifeToken();
-    CLevelScreen* level = GetLevelScreen();
-    std::vector<EntityRef<CGameObject>> candidates;
-    for (CGameObject* object : GetObjects()) {
-        const std::string& name = object->GetName();
-        if (level && level->IsTaskObject(name) && object->GetScrOpacity() > 0.0f && object->IsVisible() &&
-            !IsIgnoredOnTestPoint(name))
-            candidates.emplace_back(object);
-    }
-
-    const std::vector<std::string> extra = AdditionalHintObjects();
-    if (life.expired())
-        return false;
-
-    const auto named = [&extra](const std::string& name) {
-        return std::find(extra.begin(), extra.end(), name) != extra.end();
-    };
-    candidates.erase(std::remove_if(candidates.begin(), candidates.end(),
-                                    [&named](const EntityRef<CGameObject>& ref) {
-                                        return ref.Expired() || named(ref.Get()->GetName());
-                                    }),
-                     candidates.end());
-    if (candidates.empty())
-        for (const std::string& name : extra)
-            if (CGameObject* object = GetObject(name))
-                candidates.emplace_back(object);
-    if (candidates.empty())
-        return false;
-
-    CGameObject* target = candidates.front().Get();
-    if (candidates.size() > 1) {
-        PGE* pge = pgeInstance();
-        const int last = static_cast<int>(candidates.size()) - 1;
-        int index = pge ? pge->Random_Int(0, last) : 0;
-        if (Live(candidates[static_cast<std::size_t>(index)]) == GetHintTarget()) {
-            candidates.erase(candidates.begin() + index);
-            index = pge ? pge->Random_Int(0, last - 1) : 0;
-        }
-        target = candidates[static_cast<std::size_t>(index)].Get();
-    }
-    hintTarget_ = EntityRef<CGameObject>(target);
-    StartHint(GetHint(), target);
-    return true;
 }
 
 bool CPlayField::IsBusy(CScriptedGameScreen* screen) {

@@ -6,10 +6,13 @@
 //
 // The play field sits at (0, 0) with scale 1 under its level: the flight takes an object's
 // screen position as its local one when it detaches it, and back again when it arrives.
+//
+// The tools are in PlayFieldTools.cpp, the hints in PlayFieldHints.cpp.
 
 #include "EntityManager/Entity.h"
 #include "EntityManager/EntityRef.h"
 #include "EntityManager/Timer.h"
+#include "script/ScriptManager.h"
 
 #include <luabind/object.hpp>
 
@@ -117,6 +120,9 @@ private:
     // script:method(args...) on the level's object, unless the level was built without one.
     template <typename... Args>
     void CallLevel(const luabind::object& script, const std::string& method, const Args&... args) const;
+    // Whether the level was built without its script object: said once when the level was
+    // built and when it was loaded, not again on every call.
+    bool LevelScriptMissing() const;
     luabind::object InventoryScript() const;
     // The inventory's "GetToolObject" answer as a game object, or null.
     CGameObject* GetToolObject(const std::string& name) const;
@@ -143,5 +149,12 @@ private:
     std::set<std::string> ignoredNames_;
     Timer timer_;
 };
+
+template <typename... Args>
+void CPlayField::CallLevel(const luabind::object& script, const std::string& method, const Args&... args) const {
+    if (LevelScriptMissing())
+        return;
+    GetScriptManager().CallMethod(script, method, args...);
+}
 
 } // namespace PelorinEngine
