@@ -125,12 +125,19 @@ private:
     std::string name_;
     float opacity_ = 1.0f;
     float scaleX_ = 1.0f, scaleY_ = 1.0f;
+    // Set by Destroy (on the whole subtree); the manager deletes the entity at its next update.
     bool destroyed_ = false;
+    // Set by Hide: hides this entity and all its descendants.
     bool hidden_ = false;
+    // Set by Stop: no per-frame update for this entity and all its descendants.
     bool paused_ = false;
+    // SetVisible: whether this entity alone is drawn; children keep their own.
     bool visible_ = true;
+    // SetActive: false stops this entity's own per-frame update only.
     bool active_ = true;
+    // While the entity is in the manager's render list; kept by the manager.
     bool inRenderList_ = false;
+    // Queued into (and so owned by) an entity manager, which deletes it.
     bool managerOwned_ = false;
     std::uint64_t managerId_ = 0;
     std::vector<CEntity*> children_;

@@ -47,9 +47,9 @@ std::string Shortest(float value) {
     return std::string(buffer, result.ptr);
 }
 
-CApplication* App() { return dynamic_cast<CApplication*>(GetEngine()); }
-
 } // namespace
+
+CApplication* GetApplication() { return dynamic_cast<CApplication*>(GetEngine()); }
 
 CApplication::~CApplication() {
     if (renderContext_ && GetRenderContext() == renderContext_.get())
@@ -65,12 +65,12 @@ bool CApplication::Init() {
     imageLibraryStarted_ = true;
     ReadWorkArea();
     pge_->System_SetStateFunc(PGE_AFTERTOGGLEFUNC, [] {
-        if (CApplication* app = App())
+        if (CApplication* app = GetApplication())
             app->OnFullScreenChanged();
         return false;
     });
     pge_->System_SetStateFunc(PGE_BEFORETOGGLEFUNC, [] {
-        CApplication* app = App();
+        CApplication* app = GetApplication();
         return app ? app->CanToggleWindowed() : false;
     });
     ConfigurePge();

@@ -84,4 +84,7 @@ private:
     friend class FixupGuard;
 };
 
+// The engine as an application; null before it exists or when it is another kind.
+CApplication* GetApplication();
+
 } // namespace PelorinEngine

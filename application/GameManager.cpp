@@ -12,8 +12,6 @@
 namespace PelorinEngine {
 namespace {
 
-CApplication* App() { return dynamic_cast<CApplication*>(GetEngine()); }
-
 // The entry the loader chunk's last line asks for.
 constexpr char kFirstScriptEntry[] = "Data/Scripts/InitGame.asc";
 
@@ -104,7 +102,7 @@ bool CGameManager::GetFullScreen() const {
 }
 
 void CGameManager::SetFullScreen(bool full) {
-    if (CApplication* app = App()) {
+    if (CApplication* app = GetApplication()) {
         app->GetPge()->Ini_SetInt("SYSTEM", "Windowed", full ? 0 : 1);
         app->SetFullScreenMode(full, false);
     }
@@ -120,7 +118,7 @@ bool CGameManager::GetWideScreen() const {
 }
 
 void CGameManager::SetWideScreen(bool wide) {
-    if (CApplication* app = App()) {
+    if (CApplication* app = GetApplication()) {
         PGE* pge = app->GetPge();
         pge->Ini_SetInt("SYSTEM", "Widescreen", wide ? 1 : 0);
         pge->System_SetStateBool(PGE_ALTERNATIVESIZE, wide);
@@ -135,12 +133,12 @@ bool CGameManager::IsWidescreenModeSupported() const { return GetDesktopAspectRa
 bool CGameManager::GetShowCustomCursor() const {
     if (const PlayerProfile* player = CurrentPlayer())
         return player->CustomCursorMode;
-    const CApplication* app = App();
+    const CApplication* app = GetApplication();
     return app && app->GetCursorMode() == DrawnCursor;
 }
 
 void CGameManager::SetShowCustomCursor(bool show) {
-    if (CApplication* app = App())
+    if (CApplication* app = GetApplication())
         app->SetCursorMode(show ? DrawnCursor : HardwareCursor);
     if (PlayerProfile* player = CurrentPlayer())
         player->CustomCursorMode = show;

@@ -14,16 +14,16 @@
 namespace PelorinEngine {
 namespace {
 
-bool IsSpace(unsigned char c) {
-    return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f';
-}
-
 locale_t CLocale() {
     static const locale_t c = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(0));
     return c;
 }
 
 } // namespace
+
+bool IsAsciiSpace(unsigned char c) {
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f';
+}
 
 std::vector<std::string> ExplodeString(const std::string& delimiters, const std::string& text) {
     std::vector<std::string> pieces;
@@ -40,9 +40,9 @@ std::vector<std::string> ExplodeString(const std::string& delimiters, const std:
 
 std::vector<std::string> SplitStringBySeparators(const std::string& text, const std::vector<std::string>& separators) {
     std::size_t begin = 0, end = text.size();
-    while (begin < end && IsSpace(static_cast<unsigned char>(text[begin])))
+    while (begin < end && IsAsciiSpace(static_cast<unsigned char>(text[begin])))
         ++begin;
-    while (end > begin && IsSpace(static_cast<unsigned char>(text[end - 1])))
+    while (end > begin && IsAsciiSpace(static_cast<unsigned char>(text[end - 1])))
         --end;
     const std::string trimmed = text.substr(begin, end - begin);
 
@@ -107,7 +107,7 @@ namespace {
 // Where the number starts: after blanks and a '+' that a '-' does not follow.
 const char* NumberStart(std::string_view text) {
     std::size_t i = 0;
-    while (i < text.size() && IsSpace(static_cast<unsigned char>(text[i])))
+    while (i < text.size() && IsAsciiSpace(static_cast<unsigned char>(text[i])))
         ++i;
     if (i + 1 < text.size() && text[i] == '+' && text[i + 1] != '-')
         ++i;

@@ -10,6 +10,10 @@
 
 namespace PelorinEngine {
 
+// The six ASCII white-space bytes (blank, tab, line feed, carriage return, vertical tab,
+// form feed), whatever locale the process runs in.
+bool IsAsciiSpace(unsigned char c);
+
 // The pieces of `text` between any of the delimiter characters. Empty pieces are dropped,
 // except the last one: "a,,b" gives a, b; "a,b," gives a, b, ""; "" gives one "".
 std::vector<std::string> ExplodeString(const std::string& delimiters, const std::string& text);

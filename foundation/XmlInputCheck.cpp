@@ -1,5 +1,7 @@
 #include "foundation/XmlInputCheck.h"
 
+#include "foundation/StringHelpers.h"
+
 #include <utf8.h>
 
 #include <algorithm>
@@ -10,8 +12,6 @@ namespace PelorinEngine {
 namespace {
 
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
-
-bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }
 
 bool IsAsciiLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 
@@ -95,7 +95,7 @@ private:
 
     bool SkipBlanks() {
         const std::size_t start = at_;
-        while (!AtEnd() && IsBlank(Peek()))
+        while (!AtEnd() && IsAsciiSpace(Peek()))
             ++at_;
         return at_ > start;
     }
@@ -175,7 +175,7 @@ private:
             ++at_;
             while (!AtEnd() && Peek() != quote) {
                 const char c = Peek();
-                if (IsBlank(c) || c == '"' || c == '\'' || c == '<' || c == '>' || c == '&')
+                if (IsAsciiSpace(c) || c == '"' || c == '\'' || c == '<' || c == '>' || c == '&')
                     return Fail("malformed XML declaration");
                 ++at_;
             }

@@ -2,13 +2,11 @@
 
 #include "platform/PgeReference.h"
 
+#include "foundation/StringHelpers.h"
+
 #include <cstring>
 
 namespace {
-
-bool IsSpace(unsigned char c) {
-    return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f';
-}
 
 bool IsBreak(unsigned char c) { return c == '\n' || c == '\r'; }
 
@@ -28,7 +26,7 @@ public:
     void DropTrailingSpace() {
         if (cut_)
             return;
-        while (text_.size() > kept_ && IsSpace(static_cast<unsigned char>(text_.back())))
+        while (text_.size() > kept_ && PelorinEngine::IsAsciiSpace(static_cast<unsigned char>(text_.back())))
             text_.pop_back();
     }
     const std::string& Text() const { return text_; }
@@ -81,7 +79,7 @@ void pgeStringTable::Parse(const unsigned char* data, std::size_t size, const ch
 
     std::size_t at = 0;
     const auto skipSpace = [&] {
-        while (at < size && IsSpace(data[at]))
+        while (at < size && PelorinEngine::IsAsciiSpace(data[at]))
             ++at;
     };
 
@@ -104,7 +102,7 @@ void pgeStringTable::Parse(const unsigned char* data, std::size_t size, const ch
         }
 
         std::string name;
-        for (; at < size && data[at] != '=' && !IsSpace(data[at]); ++at)
+        for (; at < size && data[at] != '=' && !PelorinEngine::IsAsciiSpace(data[at]); ++at)
             if (name.size() < kMaxNameLength)
                 name.push_back(static_cast<char>(data[at]));
         if (at >= size)

@@ -1,5 +1,7 @@
 #include "host/desktop/ShellFolders.h"
 
+#include "host/desktop/FolderPaths.h"
+
 #include <pwd.h>
 #include <unistd.h>
 
@@ -11,18 +13,16 @@
 namespace host {
 namespace {
 
-bool IsAbsolute(const char* path) { return path && path[0] == '/'; }
-
 std::string HomeFolder() {
     const char* home = std::getenv("HOME");
-    if (IsAbsolute(home))
+    if (IsAbsolutePath(home))
         return home;
     // No usable HOME (services, cron): fall back to the password database.
     std::vector<char> buffer(16384);
     passwd entry{};
     passwd* found = nullptr;
     if (getpwuid_r(getuid(), &entry, buffer.data(), buffer.size(), &found) == 0 && found &&
-        IsAbsolute(found->pw_dir))
+        IsAbsolutePath(found->pw_dir))
         return found->pw_dir;
     return {};
 }
@@ -30,18 +30,12 @@ std::string HomeFolder() {
 // XDG base directory: the variable when absolute, otherwise $HOME/<fallback>.
 std::string XdgFolder(const char* variable, const char* homeRelative) {
     const char* value = std::getenv(variable);
-    if (IsAbsolute(value))
+    if (IsAbsolutePath(value))
         return value;
     const std::string home = HomeFolder();
     if (home.empty())
         return {};
     return home + "/" + homeRelative;
-}
-
-std::string StripTrailingSeparators(std::string path) {
-    while (path.size() > 1 && path.back() == '/')
-        path.pop_back();
-    return path;
 }
 
 } // namespace

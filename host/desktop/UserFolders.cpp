@@ -1,5 +1,6 @@
 #include "host/desktop/UserFolders.h"
 
+#include "host/desktop/FolderPaths.h"
 #include "host/fs/FileIO.h"
 
 #include <cstdlib>
@@ -7,8 +8,6 @@
 
 namespace host {
 namespace {
-
-bool IsAbsolute(const char* path) { return path && path[0] == '/'; }
 
 // Undoes the backslash escapes of a double-quoted shell word; false when it is not one.
 bool Unquote(const std::string& word, std::string& out) {
@@ -42,21 +41,19 @@ std::string UserDirFromConfig(const std::string& config, const std::string& key,
             continue;
         if (value.compare(0, 5, "$HOME") == 0 && (value.size() == 5 || value[5] == '/'))
             found = home + value.substr(5);
-        else if (IsAbsolute(value.c_str()))
+        else if (IsAbsolutePath(value.c_str()))
             found = value;
     }
-    while (found.size() > 1 && found.back() == '/')
-        found.pop_back();
-    return found;
+    return StripTrailingSeparators(found);
 }
 
 std::string UserFolderPath(UserFolder folder) {
     const char* homeValue = std::getenv("HOME");
-    if (!IsAbsolute(homeValue))
+    if (!IsAbsolutePath(homeValue))
         return {};
     const std::string home = homeValue;
     const char* configValue = std::getenv("XDG_CONFIG_HOME");
-    const std::string config = IsAbsolute(configValue) ? std::string(configValue) : home + "/.config";
+    const std::string config = IsAbsolutePath(configValue) ? std::string(configValue) : home + "/.config";
 
     const char* key = "XDG_DOCUMENTS_DIR";
     const char* fallback = "Documents";

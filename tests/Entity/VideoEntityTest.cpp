@@ -603,6 +603,68 @@ TEST_F(VideoEntityTest, AtTheEndTheVideoLoopsOrStopsOnceAndHidesAsAsked) {
     }
 }
 
+// Where each call leaves the playback: a pause before the first play still lets that play wait
+// for the first frame, the end is neither playing nor paused, and a stop always rests paused on
+// the first frame.
+TEST_F(VideoEntityTest, PlaybackCallsMoveBetweenUnstartedPlayingPausedAndEnded) {
+    using Steps = std::function<void(CVideoEntity&)>;
+    const Steps nothing = [](CVideoEntity&) {};
+    const Steps pause = [](CVideoEntity& v) { v.PauseVideo(); };
+    const Steps stop = [](CVideoEntity& v) { v.StopVideo(); };
+    struct Case {
+        const char* name;
+        bool playToEnd;  // first played through the 1 s clip for 1.5 s
+        Steps then;
+        bool playing, paused;
+        int frame;  // shown in the texture; -1: not checked
+    } const cases[] = {
+        {"new", false, nothing, false, true, -1},
+        {"paused before the first play", false, pause, false, true, -1},
+        {"played after a pause before any play", false,
+         [](CVideoEntity& v) {
+             v.PauseVideo();
+             v.PlayVideo();
+         },
+         true, false, 0},
+        {"stopped before any play", false, stop, false, true, 0},
+        {"played to the end", true, nothing, false, false, -1},
+        {"paused after the end", true, pause, false, true, -1},
+        {"stopped after the end", true, stop, false, true, 0},
+        {"restarted after the end", true,
+         [&](CVideoEntity& v) {
+             v.RestartVideo();
+             Run(v, 1, 0.5f);
+         },
+         true, false, 5},
+        {"paused and played again", false,
+         [&](CVideoEntity& v) {
+             v.PlayVideo();
+             Run(v, 2, 0.125f);
+             v.PauseVideo();
+             Run(v, 4, 0.125f);  // a paused video does not advance
+             v.PlayVideo();
+         },
+         true, false, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CVideoEntity* video = Make(clipA_, true);
+        video->SetHideOnStop(false);
+        if (c.playToEnd) {
+            video->PlayVideo();
+            Run(*video, 12, 0.125f);
+        }
+        c.then(*video);
+        EXPECT_EQ(video->IsPlaying(), c.playing);
+        EXPECT_EQ(video->IsVideoPaused(), c.paused);
+        if (c.frame >= 0) {
+            EXPECT_TRUE(ShowsFrame(*video, c.frame));
+        }
+        video->Destroy();
+        manager_->Update(0.0f);
+    }
+}
+
 // The tracks are the video's own children, outside the entity manager; a scene pause stops and
 // resumes them while the video plays, and they go with the video.
 TEST_F(VideoEntityTest, SoundAndVoiceTracksFollowTheVideo) {

@@ -106,7 +106,7 @@ void CVideoEntity::AddTrackEntities() {
 PGE* CVideoEntity::Platform() const { return platform_ != 0 && platform_ == pgeSerial() ? pgeInstance() : nullptr; }
 
 void CVideoEntity::Update(float dt) {
-    if (!playing_ || !clip_)
+    if (state_ != Playback::Playing || !clip_)
         return;
     if (catchingUp_) {
         dt += savedTime_;
@@ -132,7 +132,7 @@ void CVideoEntity::Update(float dt) {
     }
     if (hideOnStop_)
         Hide();
-    playing_ = false;
+    state_ = Playback::Ended;
     clip_->Pause();
     StopTracks();
 }
@@ -147,13 +147,13 @@ void CVideoEntity::Render() {
 
 void CVideoEntity::Stop() {
     CEntity::Stop();
-    if (playing_)
+    if (IsPlaying())
         PauseTracks();
 }
 
 void CVideoEntity::Go() {
     CEntity::Go();
-    if (!playing_)
+    if (!IsPlaying())
         return;
     if (sound_)
         sound_->PlaySound(sound_->IsCyclic());
@@ -217,8 +217,8 @@ host::TheoraVideoFrame* CVideoEntity::AwaitFrame() {
 void CVideoEntity::PlayVideo() {
     if (!clip_)
         return;
-    playing_ = true;
-    paused_ = false;
+    const bool firstPlay = state_ == Playback::Unstarted;
+    state_ = Playback::Playing;
     if (AudioManager* audio = GetAudioManager()) {
         if (!soundFile_.empty())
             audio->PlaySound(soundFile_, loop_);
@@ -227,17 +227,15 @@ void CVideoEntity::PlayVideo() {
     }
     clip_->Play();
     Show();
-    if (!started_) {
-        started_ = true;
+    if (firstPlay)
         SetOnFirstFrame();
-    }
 }
 
 void CVideoEntity::PauseVideo() {
     if (!clip_)
         return;
-    paused_ = true;
-    playing_ = false;
+    if (state_ != Playback::Unstarted)
+        state_ = Playback::Paused;
     clip_->Pause();
     PauseTracks();
 }
@@ -245,7 +243,7 @@ void CVideoEntity::PauseVideo() {
 void CVideoEntity::RestartVideo() {
     if (!clip_)
         return;
-    if (started_) {
+    if (state_ != Playback::Unstarted) {
         clip_->Restart();
         StopTracks();
     }
@@ -256,8 +254,8 @@ void CVideoEntity::StopVideo() {
     if (!clip_)
         return;
     // The first play uploads the first frame itself; waiting again would show the second.
-    const bool firstPlay = !started_;
-    if (started_) {
+    const bool firstPlay = state_ == Playback::Unstarted;
+    if (!firstPlay) {
         clip_->Restart();
         StopTracks();
     }
@@ -377,11 +375,9 @@ void CVideoEntity::SetNumWorkerThreads(int count) {
 }
 
 void CVideoEntity::DestroyVideo() {
-    if (released_)
+    if (state_ == Playback::Released)
         return;
-    released_ = true;
-    playing_ = false;
-    paused_ = false;
+    state_ = Playback::Released;
     if (clip_) {
         clip_->Pause();
         // The clip may outlive the manager that made it; then it is only let go.

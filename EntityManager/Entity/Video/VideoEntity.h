@@ -65,9 +65,10 @@ public:
     void Seek(float seconds);
     float GetDuration() const;
     float GetTimePosition() const;
-    bool IsPlaying() const { return playing_; }
-    // The video's own pause ("PauseVideo"), not the scene pause of IsPaused.
-    bool IsVideoPaused() const { return paused_; }
+    bool IsPlaying() const { return state_ == Playback::Playing; }
+    // The video's own pause ("PauseVideo"), not the scene pause of IsPaused; a video not yet
+    // played counts as paused, one that has ended or was released does not.
+    bool IsVideoPaused() const { return state_ == Playback::Unstarted || state_ == Playback::Paused; }
     void SetLoop(bool loop);
     void SetHideOnStop(bool hide) { hideOnStop_ = hide; }
     void SetPlaybackSpeed(float speed);
@@ -93,6 +94,15 @@ public:
     CVoiceEntity* GetVoiceEntity() const { return voice_.get(); }
 
 private:
+    // Where the playback is. Only the first play out of Unstarted waits for the first frame.
+    enum class Playback {
+        Unstarted,  // never played (a pause before the first play stays here)
+        Playing,
+        Paused,     // by PauseVideo or StopVideo, after a play
+        Ended,      // ran to its end without looping
+        Released,   // DestroyVideo ran: nothing plays or draws again
+    };
+
     bool Open();
     void AddTrackEntities();
     // The frame, or null after waiting 2 seconds in vain (with a Warning).
@@ -115,15 +125,14 @@ private:
     std::vector<uint8_t> mask_;
     std::string videoFile_, soundFile_, voiceFile_;
     int softX_ = 20, softY_ = 20;
+    Playback state_ = Playback::Unstarted;
     bool sideBySide_;
     bool useMask_ = false;
-    bool playing_ = false;
-    bool paused_ = true;
-    bool started_ = false;
     bool loop_ = false;
     bool hideOnStop_ = true;
-    bool released_ = false;
+    // A frame's time is held back because the frame rate is low; savedTime_ holds it.
     bool catchingUp_ = false;
+    // Each trouble is logged once per entity.
     bool lockFailureLogged_ = false;
     bool wideFrameLogged_ = false;
     bool damageLogged_ = false;
