@@ -1,32 +1,14 @@
 #include "game/ScriptedGameScreen.h"
 
+#include "EntityManager/Entity/GUI/PointerTracker.h"
 #include "game/GameObject.h"
 #include "game/ObjectPicking.h"
-#include "platform/PGEHost.h"
+#include "platform/PGE.h"
 #include "script/ScriptManager.h"
 
 namespace PelorinEngine {
 
 namespace {
-
-constexpr int kLeftButton = 1;
-
-pgeVector CursorPosition() {
-    pgeVector position(0.0f, 0.0f);
-    if (PGE* pge = pgeInstance())
-        pge->Input_GetMousePos(&position.x, &position.y);
-    return position;
-}
-
-bool LeftButton(bool down) {
-    PGE* pge = pgeInstance();
-    return pge && (down ? pge->Input_KeyDown(kLeftButton) : pge->Input_KeyUp(kLeftButton));
-}
-
-bool LeftButtonHeld() {
-    PGE* pge = pgeInstance();
-    return pge && pge->Input_GetKeyState(kLeftButton);
-}
 
 CGameObject* Live(const EntityRef<CGameObject>& ref) { return ref.Expired() ? nullptr : ref.Get(); }
 
@@ -68,7 +50,8 @@ void CScriptedGameScreen::Update(float dt) {
     if (life.expired())
         return;
 
-    const pgeVector cursor = CursorPosition();
+    // Picking asks the platform for the pointer, not the engine's copy the controls use.
+    const pgeVector cursor = GetPlatformPointer();
     CallScript("OnMouseMove", lastMouse_, cursor);
     if (life.expired())
         return;
@@ -93,8 +76,9 @@ void CScriptedGameScreen::Update(float dt) {
 
     // A quick click brings its press and its release in one frame: both are told, in the order
     // they came. Still held at the end of the frame, the release was the earlier click's.
-    const bool wentDown = LeftButton(true), wentUp = LeftButton(false);
-    const bool releaseFirst = wentDown && wentUp && LeftButtonHeld();
+    const PointerButton left = PointerButton::Read(PGE_INPUT_LBUTTON);
+    const bool wentDown = left.wentDown, wentUp = left.wentUp;
+    const bool releaseFirst = wentDown && wentUp && left.held;
     const char* calls[2] = {};
     int count = 0;
     if (wentUp && releaseFirst)

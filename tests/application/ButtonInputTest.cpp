@@ -91,13 +91,23 @@ protected:
         b->SetXY(kButtonX, kButtonY);
         b->SetAction("Act", Global("Target"));
         b->SetEventHandlerOnEnter("Entered");
+        made_ = b;
         return b;
     }
 
     // Words: "in" and "out" move the pointer onto and off the button, "centre" onto its very
-    // middle, "press" and "release" work the left button.
+    // middle, "press" and "release" work the left button; "stop", "go", "hide" and "disable"
+    // act on the button made last.
     bool Word(const std::string& w) {
-        if (w == "in" || w == "out")
+        if (w == "stop")
+            made_->Stop();
+        else if (w == "go")
+            made_->Go();
+        else if (w == "hide")
+            made_->Hide();
+        else if (w == "disable")
+            made_->SetEnabled(false);
+        else if (w == "in" || w == "out")
             w == "in" ? pointer_.Move(kButtonX + 50, kButtonY - 15) : pointer_.Move(10, 10);
         else if (w == "centre")
             pointer_.Move(kButtonX, kButtonY);
@@ -113,6 +123,7 @@ protected:
     void Settle() { SettleFrames(*Pge()); }
 
     WindowPointer pointer_;
+    CButtonEntity* made_ = nullptr;
 };
 
 TEST_F(ButtonInputTest, WhatTheListenerHearsAndWhenTheActionRuns) {
@@ -143,6 +154,42 @@ TEST_F(ButtonInputTest, WhatTheListenerHearsAndWhenTheActionRuns) {
         EXPECT_EQ(screen.Take(), k.reports);
         EXPECT_EQ(TakeScriptLog(), k.script);
         EXPECT_FALSE(b->IsPressed());
+        b->Destroy();
+        Frames("out release");
+        Settle();
+    }
+    EXPECT_EQ(CountEntries(Log(), "Error: "), 0u) << Log();
+}
+
+// Changes made to the button between the frames of a click, and a pause around the pointer's
+// move: the hover the button shows and reports is the one it clicks with.
+TEST_F(ButtonInputTest, AButtonChangedWhilePressedOrPaused) {
+    const struct {
+        const char* frames;
+        const char* reports;
+        const char* script;
+        bool mouseOver;
+    } cases[] = {
+        {"in press | disable | release", "enter b, press b, depress b", "enter handler", true},
+        {"in press | hide | release", "enter b, press b, leave b, depress b", "enter handler", false},
+        // Still pressed through the pause: the release after it clicks.
+        {"in press | stop | go | release", "enter b, press b, leave b, enter b, depress b",
+         "enter handler, enter handler, action", true},
+        // The pause's leave and the resume's enter are the only ones: the frames after them
+        // find the hover already in step.
+        {"in | stop | out | go | |", "enter b, leave b", "enter handler", false},
+        {"out | stop | in | go | |", "leave b, enter b", "enter handler", true},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.frames);
+        ScreenStandIn screen;
+        CButtonEntity* b = MakeButton(&screen);
+        Settle();
+        Frames(k.frames);
+        EXPECT_EQ(screen.Take(), k.reports);
+        EXPECT_EQ(TakeScriptLog(), k.script);
+        EXPECT_EQ(b->IsMouseOver(), k.mouseOver);
+        EXPECT_EQ(b->IsHovered(), k.mouseOver);
         b->Destroy();
         Frames("out release");
         Settle();

@@ -6,7 +6,6 @@
 #include "EntityManager/EntityManager.h"
 #include "EntityManager/HitTest.h"
 #include "foundation/LogWriter.h"
-#include "platform/PGEHost.h"
 #include "platform/pgeSprite.h"
 
 #include <cmath>
@@ -164,7 +163,7 @@ void CButtonEntity::Render() {
     float scale = 1.0f;
     if (pressed_ || !IsEnabled()) {
         sprite = spriteDown_.sprite.get();
-    } else if (mouseOver_) {
+    } else if (IsHovered()) {
         sprite = spriteOver_.sprite.get();
         scale = mouseOverScale_;
     }
@@ -218,7 +217,7 @@ void CButtonEntity::OnMouseOver(bool entered) {
     if (IsPaused())
         return;
     const std::weak_ptr<void> life = GetLifeToken();
-    if (entered != mouseOver_) {
+    if (entered != IsHovered()) {
         if (entered)
             RunScriptHandler(enterHandler_, enterHandlerObject_);
         else
@@ -226,7 +225,7 @@ void CButtonEntity::OnMouseOver(bool entered) {
         if (life.expired())
             return;
     }
-    mouseOver_ = entered;
+    SetHovered(entered);
     if (CButtonListener* listener = listener_.Get()) {
         const std::string name = GetName();
         if (entered)
@@ -271,9 +270,7 @@ void CButtonEntity::Stop() {
 
 void CButtonEntity::Go() {
     CGUIControl::Go();
-    pgeVector m;
-    if (PGE* pge = pgeInstance())
-        pge->Input_GetMousePos(&m.x, &m.y);
+    const pgeVector m = GetPlatformPointer();
     if (HasHitArea() && TestPoint(m.x, m.y))
         OnMouseOver(true);
 }

@@ -41,7 +41,7 @@ public:
     void Render() override;
     // Pressed off, the pointer counted as gone, then paused.
     void Stop() override;
-    // Unpaused; hovered again at once when the pointer is over the button.
+    // Unpaused; hovered again at once when the platform's pointer is over the button.
     void Go() override;
     void OnLeftButton(bool down) override;
     // Handlers only on a change; the listener hears of every call.
@@ -71,7 +71,8 @@ public:
 
     void SetMouseOverScale(float scale) { mouseOverScale_ = scale; }
     float GetMouseOverScale() const { return mouseOverScale_; }
-    bool IsMouseOver() const { return mouseOver_; }
+    // The control's hover, which the button also keeps in step through a pause.
+    bool IsMouseOver() const { return IsHovered(); }
     void SetPressed(bool pressed) { pressed_ = pressed; }
     bool IsPressed() const { return pressed_; }
     void DisableIfHidden(bool disable) { disableIfHidden_ = disable; }
@@ -106,7 +107,8 @@ private:
     Slot spriteUp_, spriteOver_, spriteDown_;
     pgeSprite* currentSprite_ = nullptr;
     float mouseOverScale_ = 1.0f;
-    bool mouseOver_ = false;
+    // The down look: scripts may set it apart from any press, and a pause clears it while the
+    // press itself goes on.
     bool pressed_ = false;
     bool disableIfHidden_ = false;
     bool rectAndTextureTest_ = false;

@@ -14,41 +14,27 @@ extern "C" {
 namespace PelorinEngine {
 namespace {
 
-constexpr int kLeftButton = 1;
-constexpr int kRightButton = 2;
-
-std::function<pgeVector()>& PointerSource() {
-    static std::function<pgeVector()> source;
-    return source;
-}
-
 bool KeyWentDown(int key) {
     PGE* pge = pgeInstance();
     return pge && pge->Input_KeyDown(key);
 }
 
-bool KeyWentUp(int key) {
-    PGE* pge = pgeInstance();
-    return pge && pge->Input_KeyUp(key);
-}
-
-bool KeyHeld(int key) {
-    PGE* pge = pgeInstance();
-    return pge && pge->Input_GetKeyState(key);
-}
-
 } // namespace
 
-void SetGUIPointerSource(std::function<pgeVector()> source) { PointerSource() = std::move(source); }
+// The control as the pointer tracker sees it.
+class CGUIControl::PointerTarget final : public PointerTracker::Target {
+public:
+    explicit PointerTarget(CGUIControl& control) : control_(control) {}
 
-pgeVector GetGUIPointer() {
-    if (PointerSource())
-        return PointerSource()();
-    pgeVector m;
-    if (PGE* pge = pgeInstance())
-        pge->Input_GetMousePos(&m.x, &m.y);
-    return m;
-}
+    bool Hits(const pgeVector& p) override { return control_.HasHitArea() && control_.TestPoint(p.x, p.y); }
+    bool IsCovered(const pgeVector& p) override { return control_.IsCovered(p); }
+    void MouseOver(bool entered) override { control_.OnMouseOver(entered); }
+    void LeftButton(bool pressed) override { control_.OnLeftButton(pressed); }
+    void RightButton(bool pressed) override { control_.OnRightButton(pressed); }
+
+private:
+    CGUIControl& control_;
+};
 
 CGUIControl::CGUIControl() { ControlList::GetInstance().Add(this, GetLifeToken()); }
 
@@ -66,18 +52,14 @@ void CGUIControl::OnPositionChanged() {
 }
 
 void CGUIControl::OnLeftButton(bool pressed) {
-    if (!pressed && leftPressed_ && hovered_)
+    if (!pressed && IsLeftPressed() && IsHovered())
         PerformAction();
 }
 
 void CGUIControl::OnMouseOver(bool) {}
 void CGUIControl::OnRightButton(bool) {}
 
-bool CGUIControl::TestPoint(float x, float y) const {
-    const float right = rect_.x + rect_.w;
-    const float bottom = rect_.y + rect_.h;
-    return rect_.x <= x && x <= right && rect_.y <= y && y <= bottom;
-}
+bool CGUIControl::TestPoint(float x, float y) const { return HitsClosedRect(x, y, rect_.x, rect_.y, rect_.w, rect_.h); }
 
 bool CGUIControl::HasHitArea() const { return rect_.w > 0.0f && rect_.h > 0.0f; }
 
@@ -98,75 +80,30 @@ bool CGUIControl::UpdateKeyEquivalent() {
     return !life.expired();
 }
 
-bool CGUIControl::IsCoveredBy(const CGUIControl& other) const {
-    const float layer = GetLayer(), otherLayer = other.GetLayer();
-    return layer < otherLayer || (layer == otherLayer && GetScrZ() < other.GetScrZ());
+// The walk runs over a copy of the list and skips controls deleted meanwhile; it ends as soon
+// as a handler deletes this control.
+bool CGUIControl::IsCovered(const pgeVector& m) {
+    const std::weak_ptr<void> life = GetLifeToken();
+    for (const ControlList::Entry& entry : ControlList::GetInstance().Snapshot()) {
+        CGUIControl* other = entry.control;
+        if (other == this || !entry.IsAlive())
+            continue;
+        if (!other->HasHitArea() || !other->TestPoint(m.x, m.y) || other->IsPaused() || !other->IsVisible())
+            continue;
+        if (IsDrawnAbove(*other, *this))
+            return true;
+        other->OnMouseOver(false);
+        if (life.expired())
+            return false;
+        if (entry.IsAlive())
+            other->pointer_.SetHovered(false);
+    }
+    return false;
 }
 
-// After every handler the control checks that it still exists; the walk runs over a copy of
-// the list and skips controls deleted meanwhile.
 bool CGUIControl::UpdatePointerState() {
-    const std::weak_ptr<void> life = GetLifeToken();
-    const pgeVector m = GetGUIPointer();
-    if (HasHitArea() && TestPoint(m.x, m.y)) {
-        for (const ControlList::Entry& entry : ControlList::GetInstance().Snapshot()) {
-            CGUIControl* other = entry.control;
-            if (other == this || !entry.IsAlive())
-                continue;
-            if (!other->HasHitArea() || !other->TestPoint(m.x, m.y) || other->IsPaused() || !other->IsVisible())
-                continue;
-            if (IsCoveredBy(*other)) {
-                if (hovered_) {
-                    OnMouseOver(false);
-                    if (life.expired())
-                        return false;
-                    hovered_ = false;
-                }
-                return true;
-            }
-            other->OnMouseOver(false);
-            if (life.expired())
-                return false;
-            if (entry.IsAlive())
-                other->hovered_ = false;
-        }
-        if (!hovered_) {
-            OnMouseOver(true);
-            if (life.expired())
-                return false;
-            hovered_ = true;
-        }
-        if (!leftPressed_ && KeyWentDown(kLeftButton)) {
-            OnLeftButton(true);
-            if (life.expired())
-                return false;
-            leftPressed_ = true;
-        }
-        if (!rightPressed_ && KeyWentDown(kRightButton)) {
-            OnRightButton(true);
-            if (life.expired())
-                return false;
-            rightPressed_ = true;
-        }
-    } else if (hovered_) {
-        OnMouseOver(false);
-        if (life.expired())
-            return false;
-        hovered_ = false;
-    }
-    if (leftPressed_ && (KeyWentUp(kLeftButton) || !KeyHeld(kLeftButton))) {
-        OnLeftButton(false);
-        if (life.expired())
-            return false;
-        leftPressed_ = false;
-    }
-    if (rightPressed_ && (KeyWentUp(kRightButton) || !KeyHeld(kRightButton))) {
-        OnRightButton(false);
-        if (life.expired())
-            return false;
-        rightPressed_ = false;
-    }
-    return true;
+    PointerTarget target(*this);
+    return pointer_.Update(target, PointerFrame::Read(), GetLifeToken());
 }
 
 void CGUIControl::SetAction(const std::string& name, const luabind::object& object) {

@@ -5,13 +5,12 @@
 // notifications, deciding between overlapping controls by drawing order.
 
 #include "EntityManager/Entity.h"
-#include "platform/pgeVector.h"
+#include "EntityManager/Entity/GUI/PointerTracker.h"
 #include "resources/RefCounter.h"
 
 #include <luabind/object.hpp>
 
 #include <cstdint>
-#include <functional>
 #include <string>
 
 namespace PelorinEngine {
@@ -38,7 +37,7 @@ public:
     virtual void OnLeftButton(bool pressed);
     virtual void OnMouseOver(bool entered);
     virtual void OnRightButton(bool pressed);
-    // The closed rectangle: borders count as inside.
+    // The closed rectangle of the controls' hit rule: borders count as inside.
     virtual bool TestPoint(float x, float y) const;
     // Whether the pointer can rest on the control at all. A control hit-tested by an empty
     // rectangle (a button's title, a screen) would own a single point: it is never hovered
@@ -58,9 +57,9 @@ public:
 
     bool IsEnabled() const { return enabled_; }
     void SetEnabled(bool enabled) { enabled_ = enabled; }
-    bool IsHovered() const { return hovered_; }
-    bool IsLeftPressed() const { return leftPressed_; }
-    bool IsRightPressed() const { return rightPressed_; }
+    bool IsHovered() const { return pointer_.IsHovered(); }
+    bool IsLeftPressed() const { return pointer_.IsLeftPressed(); }
+    bool IsRightPressed() const { return pointer_.IsRightPressed(); }
     std::int32_t GetTag() const { return tag_; }
     void SetTag(std::int32_t tag) { tag_ = tag; }
     // A key code 1..255; anything else means none.
@@ -80,15 +79,19 @@ public:
     const std::string& GetActionSound() const { return actionSound_; }
     void SetActionSound(const std::string& name) { actionSound_ = name; }
 
+protected:
+    // For a kind that keeps its hover in step itself, through a pause say.
+    void SetHovered(bool hovered) { pointer_.SetHovered(hovered); }
+
 private:
-    // Whether `other` is drawn over this control: a higher layer, or the same layer and a
-    // higher screen z.
-    bool IsCoveredBy(const CGUIControl& other) const;
+    class PointerTarget;
+
+    // Walks the ControlList for a control drawn above that is hit; those below are told that
+    // the pointer left them.
+    bool IsCovered(const pgeVector& m);
 
     bool enabled_ = true;
-    bool hovered_ = false;
-    bool leftPressed_ = false;
-    bool rightPressed_ = false;
+    PointerTracker pointer_{PointerTracker::kControlRules};
     std::string action_;
     luabind::object actionObject_;
     std::string actionSound_;
@@ -103,11 +106,5 @@ private:
 void RunScriptHandler(const std::string& name, const luabind::object& object);
 // Whether a handler object is set to something other than nil or false.
 bool IsHandlerObjectSet(const luabind::object& object);
-
-// The engine's copy of the mouse position in design coordinates, refreshed at the start of
-// every frame; the application installs it (the engine object is out of this library's
-// reach). Without one, the controls read the platform's pointer. An empty function removes it.
-void SetGUIPointerSource(std::function<pgeVector()> source);
-pgeVector GetGUIPointer();
 
 } // namespace PelorinEngine

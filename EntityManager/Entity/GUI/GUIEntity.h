@@ -4,6 +4,7 @@
 // from the GUI controls: an entity of this kind is covered only by another of its kind.
 
 #include "EntityManager/Entity.h"
+#include "EntityManager/Entity/GUI/PointerTracker.h"
 
 namespace PelorinEngine {
 
@@ -24,7 +25,8 @@ public:
     virtual void OnMouseOver(bool entered);
     virtual void OnLeftButton(bool pressed);
     virtual void OnRightButton(bool pressed);
-    // Half-open: the left and top borders are inside, the right and bottom ones are not.
+    // The half-open rectangle of the GUI entities' hit rule: the left and top borders are
+    // inside, the right and bottom ones are not.
     virtual bool TestPoint(float x, float y) const;
 
     float GetLeft() const { return left_; }
@@ -36,19 +38,19 @@ public:
     // width × height centred on the screen position.
     void SetRectSize(float width, float height);
 
-    bool IsHovered() const { return hovered_; }
-    bool IsLeftButtonHeld() const { return leftHeld_; }
-    bool IsRightButtonHeld() const { return rightHeld_; }
+    bool IsHovered() const { return pointer_.IsHovered(); }
+    bool IsLeftButtonHeld() const { return pointer_.IsLeftPressed(); }
+    bool IsRightButtonHeld() const { return pointer_.IsRightPressed(); }
 
 private:
+    class PointerTarget;
+
     // Another GUI entity that takes the pointer from this one: hit, not paused, shown, and
-    // drawn above (a higher layer, or the same layer and a higher screen z).
+    // drawn above. Those below are told nothing.
     bool IsCovered(float x, float y) const;
 
     float left_ = 0.0f, top_ = 0.0f, right_ = 0.0f, bottom_ = 0.0f;
-    bool hovered_ = false;
-    bool leftHeld_ = false;
-    bool rightHeld_ = false;
+    PointerTracker pointer_{PointerTracker::kGUIEntityRules};
 };
 
 } // namespace PelorinEngine
