@@ -99,7 +99,7 @@ void AddChain(CCompositionSequence& sequence, const std::string& picture, int in
 
 int main(int argc, char** argv) {
     // The reference keeps every frame's quads (about 200 KB a frame).
-    const int frames = std::min(bench::FramesFromArguments(argc, argv), 300);
+    const int frames = std::min(bench::FramesFromArguments(argc, argv, 300), 300);
     PGE* pge = bench::StartPlatform(kWidth, kHeight);
     if (!pge)
         return 1;
@@ -152,23 +152,24 @@ int main(int argc, char** argv) {
 
         // Alternate, each going first every other frame, so that both see the same machine
         // state.
-        double engineMs = 0, referenceMs = 0;
+        bench::FrameLog engine, direct;
         for (int f = 0; f < frames; ++f) {
             for (int turn = 0; turn < 2; ++turn) {
                 const auto start = Clock::now();
                 if ((f + turn) % 2 == 0) {
                     frame();
-                    engineMs += MsSince(start);
+                    engine.Add(MsSince(start));
                 } else {
                     reference(recorded[static_cast<size_t>(f)]);
-                    referenceMs += MsSince(start);
+                    direct.Add(MsSince(start));
                 }
             }
         }
-        engineMs /= frames;
-        referenceMs /= frames;
-        std::printf("%8s %16s %16s %8s\n", "elements", "composition ms", "direct quads ms", "ratio");
-        std::printf("%8zu %16.3f %16.3f %8.2f\n", sequence->GetElements().size(), engineMs, referenceMs, engineMs / referenceMs);
+        const bench::Summary e = engine.Blocks(), d = direct.Blocks();
+        std::printf("ms per frame over blocks of %d frames: median (fastest-slowest)\n", bench::kBlockFrames);
+        std::printf("%8s %26s %26s %8s\n", "elements", "composition", "direct quads", "ratio");
+        std::printf("%8zu %26s %26s %8.2f\n", sequence->GetElements().size(), bench::Format(e).c_str(),
+                    bench::Format(d).c_str(), e.median / d.median);
     }
     SetRenderContext(nullptr);
     std::filesystem::remove(picture);

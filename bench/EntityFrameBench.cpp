@@ -68,10 +68,20 @@ double Ms(Clock::time_point start) {
     return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
 }
 
+// Per side the median block of frames and the fastest and slowest, and the ratio of the
+// medians.
+void PrintFigures(const bench::FrameLog& graph, const bench::FrameLog& plain) {
+    const bench::Summary g = graph.Blocks(), p = plain.Blocks();
+    std::printf("ms per frame over blocks of %d frames: median (fastest-slowest)\n", bench::kBlockFrames);
+    std::printf("%8s %26s %26s %8s\n", "entities", "scene graph", "direct", "ratio");
+    std::printf("%8d %26s %26s %8.3f\n", kEntities, bench::Format(g).c_str(), bench::Format(p).c_str(),
+                g.median / p.median);
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
-    const int frames = bench::FramesFromArguments(argc, argv);
+    const int frames = bench::FramesFromArguments(argc, argv, 300);
     PGE* pge = bench::StartPlatform(kWidth, kHeight);
     if (!pge)
         return 1;
@@ -104,7 +114,7 @@ int main(int argc, char** argv) {
         for (int i = 0; i < kEntities; i += 2)
             direct.push_back(motions[static_cast<size_t>(i)]);
 
-        double graph = 0, plain = 0;
+        bench::FrameLog graph, plain;
         for (int f = -1; f < frames; ++f) {
             // 1% of the entities move in depth; the render list is re-sorted once.
             for (int k = 0; k < kEntities / 100; ++k)
@@ -117,7 +127,7 @@ int main(int argc, char** argv) {
             pge->Gfx_EndScene();
             glFinish();
             if (f >= 0)
-                graph += Ms(start);
+                graph.Add(Ms(start));
 
             start = Clock::now();
             for (Motion& m : direct)
@@ -129,10 +139,9 @@ int main(int argc, char** argv) {
             pge->Gfx_EndScene();
             glFinish();
             if (f >= 0)
-                plain += Ms(start);
+                plain.Add(Ms(start));
         }
-        std::printf("%8s %16s %16s %8s\n", "entities", "scene graph ms", "direct ms", "ratio");
-        std::printf("%8d %16.3f %16.3f %8.3f\n", kEntities, graph / frames, plain / frames, graph / plain);
+        PrintFigures(graph, plain);
     }
     pge->Release();
     return 0;

@@ -7,6 +7,7 @@
 //
 //   SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy ./sample_level_bench [frames]
 
+#include "BenchSupport.h"
 #include "SampleGameBench.h"
 
 #include "application/GameApplication.h"
@@ -40,6 +41,10 @@ pgeCallback g_render = nullptr;
 int g_framesLeft = 0;
 bool g_sweep = false;
 Totals g_totals;
+// Whole frames, from one frame's start to the next, while g_timing.
+bench::FrameLog g_frameLog;
+bool g_timing = false;
+Clock::time_point g_lastFrameStart;
 
 std::int64_t Ns(Clock::duration d) { return std::chrono::duration_cast<std::chrono::nanoseconds>(d).count(); }
 
@@ -58,6 +63,9 @@ bool TimedFrame() {
         return true;
     const std::int64_t scripts = ScriptClock::TotalNanoseconds();
     const auto start = Clock::now();
+    if (g_timing && g_totals.frames > 0)
+        g_frameLog.Add(bench::MsBetween(g_lastFrameStart, start));
+    g_lastFrameStart = start;
     const bool quit = g_frame();
     g_totals.update += Ns(Clock::now() - start);
     g_totals.scriptsInUpdate += ScriptClock::TotalNanoseconds() - scripts;
@@ -138,8 +146,10 @@ int main(int argc, char** argv) {
             g_sweep = true;
             RunFrames(pge, 200);  // warm-up
             g_totals = Totals();
+            g_timing = true;
             const std::int64_t scriptsBefore = ScriptClock::TotalNanoseconds();
             const double wallMs = RunFrames(pge, frames);
+            g_timing = false;
             const Totals t = g_totals;
             const std::int64_t scripts = ScriptClock::TotalNanoseconds() - scriptsBefore;
             g_sweep = false;
@@ -154,12 +164,15 @@ int main(int argc, char** argv) {
 
             // The empty frame: the same clear and present with nothing drawn.
             const int emptyFrames = std::max(1, frames / 4);
+            bench::FrameLog emptyLog;
             const auto start = Clock::now();
             for (int i = 0; i < emptyFrames; ++i) {
+                const auto frameStart = Clock::now();
                 pge.Gfx_BeginScene();
                 pge.Gfx_Clear(0xFF000000);
                 pge.Gfx_EndScene();
                 glFinish();
+                emptyLog.Add(bench::MsBetween(frameStart, Clock::now()));
             }
             const double emptyMs = bench::MsBetween(start, Clock::now()) / emptyFrames;
 
@@ -175,6 +188,9 @@ int main(int argc, char** argv) {
             row("frame loop", loopMs);
             std::printf("%-28s %10.3f\n", "empty frame (reference)", emptyMs);
             std::printf("work alone (no loop): %.0f frames per second\n", 1000.0 / (frameMs - loopMs));
+            std::printf("ms per frame over blocks of %d frames, median (fastest-slowest): level %s, empty %s\n",
+                        bench::kBlockFrames, bench::Format(g_frameLog.Blocks()).c_str(),
+                        bench::Format(emptyLog.Blocks()).c_str());
         }
         pge.System_SetStateFunc(PGE_FRAMEFUNC, g_frame);
         pge.System_SetStateFunc(PGE_RENDERFUNC, g_render);

@@ -1,15 +1,20 @@
-// N moving alpha-blended sprites drawn through pgeSprite at 1024×768, next to the fastest
-// plain OpenGL loop that draws the same quads: one streamed vertex buffer, one draw per
-// frame, straight into the window's framebuffer, in a context of its own. Rows of 32×32
-// sprites (fill-bound) and of 4×4 sprites (bound by the per-sprite work).
+// N moving alpha-blended sprites drawn through pgeSprite::RenderStretch between
+// Gfx_BeginScene and Gfx_EndScene at 1024×768, next to the fastest plain OpenGL loop that
+// draws the same quads: one streamed vertex buffer, one draw per frame, straight into the
+// window's framebuffer, in a context of its own. Rows of 32×32 sprites (fill-bound), of
+// 4×4 sprites (bound by the per-sprite work) and an empty frame.
 //
-// Each side runs its frames back to back and waits for the GPU once at the end of the run,
-// as a game does; the contexts are switched between runs, never inside one. Every row is
-// measured with the swap and without it (the swap call is skipped), both sides the same
-// way. Each figure is the best of a few alternating runs, which is what the machine can
-// do when nothing else disturbs it.
+// Each side runs a plain loop, 20 warm-up frames and then the timed ones back to back with
+// the swap, and waits for the GPU once at the end of the run, as a game does; the contexts
+// are switched between runs, never inside one. The runs alternate, engine first in one round
+// and the reference first in the next. Each side prints the median of its runs'
+// milliseconds per frame, their spread (fastest-slowest run), the slowest block of 30 frames
+// over all runs, so that a slow mode shows, and the page faults per frame (the median run),
+// which went with the slow mode; the ratio is that of the medians. The 32×32 rows of many
+// sprites run fewer frames, whole blocks of about ten seconds.
 //
-//   SDL_VIDEODRIVER=offscreen ./sprite_frame_bench [frames]
+//   SDL_VIDEODRIVER=offscreen ./sprite_frame_bench [frames [runs [SIZExSPRITES ...]]]
+//   (300 frames and 6 runs by default; rows such as 4x10000 pick rows)
 
 #include "BenchSupport.h"
 #include "platform/PGE.h"
@@ -17,8 +22,8 @@
 #include "platform/pgeSprite.h"
 
 #include <SDL2/SDL.h>
-#include <dlfcn.h>
 #include <epoxy/gl.h>
+#include <sys/resource.h>
 
 #include <algorithm>
 #include <chrono>
@@ -30,24 +35,9 @@
 
 namespace {
 
-bool g_swap = true;
-
-} // namespace
-
-// Every swap of the process goes through here, the engine's too, so that the rows without
-// the swap leave it out on both sides alike.
-extern "C" void SDL_GL_SwapWindow(SDL_Window* window) {
-    using Swap = void (*)(SDL_Window*);
-    static const auto real = reinterpret_cast<Swap>(dlsym(RTLD_NEXT, "SDL_GL_SwapWindow"));
-    if (g_swap && real)
-        real(window);
-}
-
-namespace {
-
 constexpr int kWidth = 1024, kHeight = 768;
-constexpr int kRounds = 3;
-constexpr double kRunBudgetMs = 1500;  // a run's length for the slow rows
+constexpr int kWarmUpFrames = 20;
+constexpr double kRunBudgetMs = 10000;  // the longest run of a fill-bound row
 
 struct Mover {
     float x, y, dx, dy;
@@ -76,8 +66,6 @@ void Move(std::vector<Mover>& movers, int size) {
             m.dy = -m.dy;
     }
 }
-
-using Clock = std::chrono::steady_clock;
 
 // A soft disc: transparent corners, so the alpha test and blending both have work.
 uint32_t DiscTexel(int x, int y, int size) {
@@ -129,6 +117,10 @@ public:
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+        // Clamped, as the engine samples it: the whole texture is shown, so the pixels are
+        // the same, and llvmpipe filters a clamped texture faster than a repeating one.
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
         glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, size, size, 0, GL_BGRA, GL_UNSIGNED_BYTE, pixels.data());
 
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
@@ -201,23 +193,62 @@ pgeTexture MakeEngineTexture(PGE* pge, int size) {
     return texture;
 }
 
-// Milliseconds per frame of `frames` frames drawn back to back from the same start.
+long MinorFaults() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_minflt;
+}
+
+// One run: `warmUp` frames, then `frames` timed one by one into `log`, the last one
+// including the wait for the GPU; adds the page faults per timed frame to `faults`.
 template <typename Draw>
-double Run(const std::vector<Mover>& start, int size, int frames, Draw draw) {
+void Run(const std::vector<Mover>& start, int size, int warmUp, int frames, bench::FrameLog& log,
+         std::vector<double>& faults, Draw draw) {
     std::vector<Mover> movers = start;
-    const auto begin = Clock::now();
-    for (int f = 0; f < frames; ++f) {
+    for (int f = 0; f < warmUp; ++f) {
         Move(movers, size);
         draw(movers);
     }
     glFinish();
-    return std::chrono::duration<double, std::milli>(Clock::now() - begin).count() / frames;
+    log.StartRun();
+    const long faultsBefore = MinorFaults();
+    auto last = bench::Clock::now();
+    for (int f = 0; f < frames; ++f) {
+        Move(movers, size);
+        draw(movers);
+        if (f + 1 == frames)
+            glFinish();
+        const auto now = bench::Clock::now();
+        log.Add(std::chrono::duration<double, std::milli>(now - last).count());
+        last = now;
+    }
+    faults.push_back(static_cast<double>(MinorFaults() - faultsBefore) / frames);
+}
+
+struct Row {
+    int size, sprites;
+};
+
+std::vector<Row> RowsFromArguments(int argc, char** argv) {
+    const std::vector<Row> all = {{32, 0}, {32, 1000}, {32, 10000}, {32, 50000}, {4, 10000}, {4, 50000}};
+    if (argc <= 3)
+        return all;
+    std::vector<Row> picked;
+    for (int i = 3; i < argc; ++i) {
+        Row row{};
+        if (std::sscanf(argv[i], "%dx%d", &row.size, &row.sprites) == 2 && row.size > 0 && row.sprites >= 0)
+            picked.push_back(row);
+        else
+            std::fprintf(stderr, "Not a row (SIZExSPRITES): %s\n", argv[i]);
+    }
+    return picked;
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
-    const int maxFrames = bench::FramesFromArguments(argc, argv);
+    const int maxFrames = argc > 1 ? bench::FramesFromArguments(argc, argv) : 300;
+    const int runs = argc > 2 ? std::max(1, std::atoi(argv[2])) : 6;
     PGE* pge = bench::StartPlatform(kWidth, kHeight);
     if (!pge)
         return 1;
@@ -231,21 +262,19 @@ int main(int argc, char** argv) {
     SDL_GL_SetSwapInterval(0);
     SDL_GL_MakeCurrent(window, engineContext);
 
-    std::printf("ms per frame, best of %d runs; 'shown' includes the swap\n", kRounds);
-    std::printf("%6s %8s | %10s %10s %7s | %10s %10s %7s\n", "size", "sprites", "engine", "raw GL", "ratio", "engine",
-                "raw GL", "ratio");
-    std::printf("%6s %8s | %30s | %30s\n", "", "", "shown", "not shown");
-    struct Row {
-        int size, sprites;
-    };
-    for (const Row row : {Row{32, 0}, Row{32, 1000}, Row{32, 10000}, Row{32, 50000}, Row{4, 10000}, Row{4, 50000}}) {
+    std::printf("ms per frame with the swap: median (fastest-slowest) of %d runs, slowest block of %d frames\n", runs,
+                bench::kBlockFrames);
+    std::printf("%6s %8s %6s | %-24s %8s %7s | %-24s %8s %7s | %6s\n", "size", "sprites", "frames", "engine",
+                "slowest", "faults", "raw GL", "slowest", "faults", "ratio");
+    for (const Row row : RowsFromArguments(argc, argv)) {
         const int size = row.size;
-        pgeSprite sprite(MakeEngineTexture(pge, size), 0, 0, static_cast<float>(size), static_cast<float>(size));
+        const auto fsize = static_cast<float>(size);
+        pgeSprite sprite(MakeEngineTexture(pge, size), 0, 0, fsize, fsize);
         const auto engineFrame = [&](const std::vector<Mover>& movers) {
             pge->Gfx_BeginScene();
             pge->Gfx_Clear(0xFF000000);
             for (const Mover& m : movers)
-                sprite.Render(m.x, m.y);
+                sprite.RenderStretch(m.x, m.y, m.x + fsize, m.y + fsize);
             pge->Gfx_EndScene();
         };
         SDL_GL_MakeCurrent(window, referenceContext);
@@ -254,25 +283,40 @@ int main(int argc, char** argv) {
         const auto referenceFrame = [&](const std::vector<Mover>& movers) { reference->Frame(movers); };
 
         const std::vector<Mover> start = MakeMovers(row.sprites, size);
-        // A warm-up frame of each sets the run length.
-        const double warm = Run(start, size, 1, engineFrame);
-        SDL_GL_MakeCurrent(window, referenceContext);
-        Run(start, size, 1, referenceFrame);
-        SDL_GL_MakeCurrent(window, engineContext);
-        const int frames = std::clamp(static_cast<int>(kRunBudgetMs / std::max(warm, 0.01)), 5, maxFrames);
+        // The fill-bound rows run whole blocks within the budget, set by a few frames.
+        int frames = maxFrames;
+        if (size >= 32) {
+            bench::FrameLog probe;
+            std::vector<double> probeFaults;
+            Run(start, size, 5, 3, probe, probeFaults, engineFrame);
+            const double once = std::max(probe.Runs().median, 0.01);
+            frames = std::max(bench::kBlockFrames, std::min(maxFrames, static_cast<int>(kRunBudgetMs / once)) /
+                                                       bench::kBlockFrames * bench::kBlockFrames);
+        }
+        const int warmUp = std::max(2, kWarmUpFrames * std::min(frames, 300) / 300);
 
-        double best[2][2] = {{1e30, 1e30}, {1e30, 1e30}};  // [swap][engine, reference]
-        for (int round = 0; round < kRounds; ++round)
-            for (int swap = 1; swap >= 0; --swap) {
-                g_swap = swap != 0;
-                best[swap][0] = std::min(best[swap][0], Run(start, size, frames, engineFrame));
-                SDL_GL_MakeCurrent(window, referenceContext);
-                best[swap][1] = std::min(best[swap][1], Run(start, size, frames, referenceFrame));
-                SDL_GL_MakeCurrent(window, engineContext);
+        bench::FrameLog engine, raw;
+        std::vector<double> engineFaults, rawFaults;
+        const auto runEngine = [&] { Run(start, size, warmUp, frames, engine, engineFaults, engineFrame); };
+        const auto runReference = [&] {
+            SDL_GL_MakeCurrent(window, referenceContext);
+            Run(start, size, warmUp, frames, raw, rawFaults, referenceFrame);
+            SDL_GL_MakeCurrent(window, engineContext);
+        };
+        for (int round = 0; round < runs; ++round) {
+            if (round % 2 == 0) {
+                runEngine();
+                runReference();
+            } else {
+                runReference();
+                runEngine();
             }
-        g_swap = true;
-        std::printf("%3d×%-2d %8d | %10.3f %10.3f %7.2f | %10.3f %10.3f %7.2f\n", size, size, row.sprites, best[1][0],
-                    best[1][1], best[1][0] / best[1][1], best[0][0], best[0][1], best[0][0] / best[0][1]);
+        }
+        const bench::Summary e = engine.Runs(), r = raw.Runs();
+        std::printf("%3d×%-2d %8d %6d | %-24s %8.3f %7.0f | %-24s %8.3f %7.0f | %6.2f\n", size, size, row.sprites,
+                    frames, bench::Format(e).c_str(), engine.SlowestBlock(), bench::Summarise(engineFaults).median,
+                    bench::Format(r).c_str(), raw.SlowestBlock(), bench::Summarise(rawFaults).median,
+                    e.median / r.median);
         std::fflush(stdout);
         SDL_GL_MakeCurrent(window, referenceContext);
         reference.reset();

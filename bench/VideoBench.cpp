@@ -7,7 +7,8 @@
 // It prints decoded frames per second of both, the processor time per frame of libtheora's
 // thread and of the kit's workers (which holds on a busy machine, where the rates do not),
 // and the main thread's milliseconds per frame spent on video while the clip plays in real
-// time at 60 game frames per second. A last row
+// time at 60 game frames per second, with the drawing's milliseconds on game frames that show
+// a new picture and on those that show the same, median (fastest-slowest). A last row
 // plays the clip through the video entity itself, in the platform's own 60 Hz frame loop:
 // its Update (clock, due frame, conversion into the locked texture, upload on unlocking)
 // is the main thread's cost, on average and on the frames that show a new picture.
@@ -184,8 +185,9 @@ struct RealTime {
     int shown = 0;
     double videoSeconds = 0;     // in the clip's calls, the copy and the upload
     double copySeconds = 0;      // the copy and the upload alone
-    double drawWithUpload = 0;   // drawing and presenting on game frames that showed a new video frame
-    double drawWithout = 0;      // and on those that did not
+    // Milliseconds of drawing and presenting on each game frame that showed a new video frame,
+    // and on each that did not: two sets of noisy timings, compared by their medians.
+    std::vector<double> drawWithUpload, drawWithout;
 };
 
 // The clip played at its own speed inside a 60 Hz game loop that draws it full screen.
@@ -216,7 +218,7 @@ RealTime PlayInRealTime(host::TheoraVideoManager& manager, const std::string& pa
         sprite.Render(0, 0);
         pge->Gfx_EndScene();
         glFinish();
-        (fresh ? result.drawWithUpload : result.drawWithout) += Seconds(drawStart);
+        (fresh ? result.drawWithUpload : result.drawWithout).push_back(1000 * Seconds(drawStart));
         ++result.gameFrames;
         next += tick;
         std::this_thread::sleep_until(next);
@@ -349,25 +351,22 @@ int main(int argc, char** argv) {
 
     // The entity's manager: four workers.
     host::TheoraVideoManager manager(4);
-    std::printf("%5s %12s %12s %8s %14s %14s %18s %14s %14s %14s %10s\n", "pass", "theora fps", "kit fps", "ratio",
+    std::printf("%5s %12s %12s %8s %14s %14s %18s %14s %14s %24s %24s %10s\n", "pass", "theora fps", "kit fps", "ratio",
                 "theora cpu ms", "workers cpu ms", "main ms/game frame", "main ms/shown", "copy ms/shown",
-                "upload in draw", "shown");
+                "draw ms new picture", "draw ms same picture", "shown");
     std::vector<EntityRun> entityRuns;
     for (int pass = 0; pass < passes; ++pass) {
         const Decoded alone = DecodeWithTheoraAlone(file);
         const Decoded kit = DecodeWithKit(manager, path, pge, texture);
         const RealTime play = PlayInRealTime(manager, path, pge, texture);
-        const int without = play.gameFrames - play.shown;
-        const double upload = play.shown && without
-                                  ? 1000 * (play.drawWithUpload / play.shown - play.drawWithout / without)
-                                  : 0.0;
         const int shown = std::max(play.shown, 1);
-        std::printf("%5d %12.1f %12.1f %8.3f %14.3f %14.3f %18.3f %14.3f %14.3f %14.3f %6d/%d\n", pass + 1,
+        std::printf("%5d %12.1f %12.1f %8.3f %14.3f %14.3f %18.3f %14.3f %14.3f %24s %24s %6d/%d\n", pass + 1,
                     alone.frames / alone.seconds, kit.frames / kit.seconds,
                     (kit.frames / kit.seconds) / (alone.frames / alone.seconds),
                     1000 * alone.cpuSeconds / std::max(alone.frames, 1), 1000 * kit.cpuSeconds / std::max(kit.frames, 1),
                     1000 * play.videoSeconds / std::max(play.gameFrames, 1), 1000 * play.videoSeconds / shown,
-                    1000 * play.copySeconds / shown, upload, play.shown, clipFrames);
+                    1000 * play.copySeconds / shown, bench::Format(bench::Summarise(play.drawWithUpload)).c_str(),
+                    bench::Format(bench::Summarise(play.drawWithout)).c_str(), play.shown, clipFrames);
         entityRuns.push_back(PlayThroughEntity(path, fps, clipFrames, pge, 1024, 768));
     }
     std::printf("\nThrough the video entity, in the platform's 60 Hz frame loop:\n");

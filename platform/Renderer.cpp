@@ -219,6 +219,9 @@ bool Renderer::BeginScene(pgeTarget target) {
         }
         Store(Identity(), state_.view);
     }
+    // A scene on the screen is a frame of its own (EndScene presents it).
+    if (target_ == 0)
+        backend_->BeginFrame();
     sceneOpen_ = true;
     count_ = 0;
     return true;

@@ -22,6 +22,7 @@ public:
     bool BindTarget(uint32_t) override { return true; }
     void Clear(const host::GpuRect&, uint32_t, float, uint32_t, uint32_t) override {}
     void Draw(host::Primitive, const host::GpuVertex*, size_t, const host::DrawState&) override {}
+    void BeginFrame() override {}
     void Present() override {}
     bool ReadBackBuffer(int&, int&, uint8_t*, size_t) override { return false; }
     // What the software renderer the tests run on answers.

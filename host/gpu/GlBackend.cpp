@@ -7,6 +7,8 @@
 #include <epoxy/egl.h>
 #include <epoxy/gl.h>
 
+#include <malloc.h>
+
 #include <algorithm>
 #include <cstring>
 #include <vector>
@@ -175,6 +177,23 @@ GLuint MakeSampler(GLenum filter, GLenum wrap) {
     return sampler;
 }
 
+// A software rasteriser takes each frame's work from the heap and frees it when the frame is
+// drawn. With the C library's default the top of the heap goes back to the kernel at every
+// such free and comes back through page faults on the next frame, which can take more time
+// than the drawing. Keep up to 64 MiB of freed heap (what the library itself settles on after
+// freeing large blocks), and serve blocks under 32 MiB from the heap.
+void KeepHeapForSoftwareRenderer() {
+    const auto* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    if (!renderer)
+        return;
+    for (const char* name : {"llvmpipe", "softpipe", "swrast", "SwiftShader"})
+        if (std::strstr(renderer, name)) {
+            mallopt(M_MMAP_THRESHOLD, 32 << 20);
+            mallopt(M_TRIM_THRESHOLD, 64 << 20);
+            return;
+        }
+}
+
 // Texture parameters that every texture shares; sampling comes from the sampler objects.
 void SingleLevel() {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_BASE_LEVEL, 0);
@@ -226,6 +245,7 @@ bool GlBackend::Create(Window& window, bool vsync) {
         return false;
     }
     SetVsync(vsync);
+    KeepHeapForSoftwareRenderer();
     if (!CreateObjects()) {
         Destroy();
         return false;
@@ -341,6 +361,7 @@ void GlBackend::Destroy() {
         glDeleteRenderbuffers(1, &entry.second.depth);
     }
     targets_.clear();
+    DeleteFrameFences();
     DeleteBackBuffer();
     glDeleteFramebuffers(1, &backFramebuffer_);
     glDeleteTextures(1, &white_);
@@ -887,6 +908,30 @@ void GlBackend::Draw(Primitive primitive, const GpuVertex* vertices, size_t coun
         vertices += vertexCount;
         count -= primitives;
     }
+}
+
+void GlBackend::BeginFrame() {
+    if (!context_)
+        return;
+    // The fence put in kFramesAhead frames ago marks the end of the oldest frame that may
+    // still be drawing; this one marks the end of the last.
+    void*& slot = frameFences_[nextFence_];
+    if (slot) {
+        const auto fence = static_cast<GLsync>(slot);
+        glClientWaitSync(fence, GL_SYNC_FLUSH_COMMANDS_BIT, 2'000'000'000);  // a GPU lost for 2 s: carry on
+        glDeleteSync(fence);
+    }
+    slot = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
+    nextFence_ = (nextFence_ + 1) % kFramesAhead;
+}
+
+void GlBackend::DeleteFrameFences() {
+    for (void*& slot : frameFences_) {
+        if (slot)
+            glDeleteSync(static_cast<GLsync>(slot));
+        slot = nullptr;
+    }
+    nextFence_ = 0;
 }
 
 void GlBackend::Present() {

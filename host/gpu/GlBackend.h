@@ -55,6 +55,10 @@ public:
     void Clear(const GpuRect& rect, uint32_t argb, float z, uint32_t stencil, uint32_t flags) override;
     void Draw(Primitive primitive, const GpuVertex* vertices, size_t count, const DrawState& state) override;
 
+    // Waits until all but the last kFramesAhead frames are drawn. Without a limit the driver
+    // may hold the work of many frames at once: Mesa's llvmpipe then grew the heap by hundreds
+    // of megabytes and took fresh pages, with their page faults, for the frames' work.
+    void BeginFrame() override;
     void Present() override;
     bool ReadBackBuffer(int& width, int& height, uint8_t* bgra, size_t capacity) override;
     int MaxTextureSize() const override { return maxTextureSize_; }
@@ -63,6 +67,8 @@ public:
     // Where Present shows the back buffer in the window, in window pixels (the window is
     // made without high-DPI scaling, so its pixels are its drawable's).
     PresentArea ShownArea() const;
+
+    static constexpr int kFramesAhead = 2;
 
 private:
     struct Size {
@@ -105,6 +111,7 @@ private:
     bool BuildBackBuffer(int width, int height, bool depthStencil);
     bool MakeOffscreenStorage(int width, int height, bool depthStencil);
     void MoveBackBuffer(bool toWindow);
+    void DeleteFrameFences();
     uint32_t BackName() const { return direct_ ? 0 : backFramebuffer_; }
     uint32_t BoundName() const { return boundTarget_ ? boundTarget_ : BackName(); }
     bool WindowBound() const { return direct_ && boundTarget_ == 0; }
@@ -144,6 +151,10 @@ private:
     uint32_t boundTarget_ = 0;      // 0: the back buffer
     bool upperLeft_ = false;        // the clip-space origin currently set
     bool scissorOn_ = false;
+
+    // A fence after each of the last kFramesAhead frames (GLsync), oldest at nextFence_.
+    void* frameFences_[kFramesAhead] = {};
+    int nextFence_ = 0;
 
     std::unordered_map<uint32_t, TextureFacts> textures_;
     std::unordered_map<uint32_t, Target> targets_;  // keyed by framebuffer name

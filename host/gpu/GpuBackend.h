@@ -90,6 +90,9 @@ public:
     // triangles 0-1-2, 2-3-0).
     virtual void Draw(Primitive primitive, const GpuVertex* vertices, size_t count, const DrawState& state) = 0;
 
+    // A frame for the window begins: a backend whose GPU works behind the caller waits here
+    // until it is at most a couple of frames behind.
+    virtual void BeginFrame() = 0;
     // Shows the back buffer in the window.
     virtual void Present() = 0;
     // The back buffer's pixels, rows top first, B,G,R,A bytes.

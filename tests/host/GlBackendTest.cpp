@@ -603,6 +603,36 @@ TEST_P(GlBackendTest, BackBufferSurvivesPresentAndResize) {
     EXPECT_EQ(small[(100 * 320 + 159) * 4 + 2], 0);
 }
 
+// Frames that are slow to fill and quick to hand over: the caller must not run ahead of the
+// GPU by more than kFramesAhead frames, or the driver's queue, and its memory, grows.
+TEST_P(GlBackendTest, BeginFrameWaitsForAllButTheLastFrames) {
+    constexpr int kFrames = 6;
+    constexpr int kLayers = 10;  // whole-window blended quads per frame
+    DrawState state = ScreenState();
+    std::vector<GpuVertex> layers;
+    for (int i = 0; i < kLayers; ++i) {
+        const auto quad = Quad(0, 0, kWidth, kHeight, 0x08FFFFFF);
+        layers.insert(layers.end(), quad.begin(), quad.end());
+    }
+    std::vector<GLsync> finished;  // after each frame's Present
+    for (int frame = 0; frame < kFrames; ++frame) {
+        gpu_.BeginFrame();
+        const int oldestWaited = frame - 1 - host::GlBackend::kFramesAhead;
+        for (int done = 0; done <= oldestWaited; ++done) {
+            GLint status = GL_UNSIGNALED;
+            glGetSynciv(finished[static_cast<size_t>(done)], GL_SYNC_STATUS, 1, nullptr, &status);
+            EXPECT_EQ(status, GL_SIGNALED) << "frame " << done << " still drawing when frame " << frame << " begins";
+        }
+        ClearAll(0xFF000000);
+        gpu_.Draw(Primitive::Quads, layers.data(), kLayers, state);
+        gpu_.Present();
+        finished.push_back(glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0));
+    }
+    glFinish();
+    for (GLsync fence : finished)
+        glDeleteSync(fence);
+}
+
 TEST_P(GlBackendTest, DestroyReleasesTheContext) {
     EXPECT_TRUE(gpu_.IsReady());
     gpu_.Destroy();

@@ -455,6 +455,25 @@ TEST_F(RendererTest, AFailedModeSwitchIsLoggedAndTheOldModeStays) {
     EXPECT_EQ(backend_->backBufferWidth, 1024);
 }
 
+// The backend hears of each frame for the window before its first drawing, and of no scene
+// drawn into a target.
+TEST_F(RendererTest, EachScreenSceneBeginsOneFrame) {
+    Start();
+    const pgeTarget target = pge_->Target_Create(64, 64, false);
+    ASSERT_TRUE(pge_->Gfx_BeginScene(target));
+    pge_->Gfx_EndScene();
+    EXPECT_EQ(backend_->frames, 0) << "a target scene is no frame";
+    for (int frame = 1; frame <= 2; ++frame) {
+        ASSERT_TRUE(pge_->Gfx_BeginScene());
+        EXPECT_EQ(backend_->frames, frame);
+        EXPECT_FALSE(pge_->Gfx_BeginScene()) << "a scene is already open";
+        EXPECT_EQ(backend_->frames, frame);
+        pge_->Gfx_EndScene();
+        EXPECT_EQ(backend_->presents, frame);
+    }
+    pge_->Target_Free(target);
+}
+
 TEST_F(RendererTest, FreeingTheTargetOfAnOpenSceneDropsItsDrawing) {
     Start();
     const pgeTarget target = pge_->Target_Create(64, 64, false);

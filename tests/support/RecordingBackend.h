@@ -36,6 +36,7 @@ public:
     std::map<uint32_t, uint32_t> targets;  // target → its texture
     std::map<uint32_t, int> deleteCalls;   // texture → how often DeleteTexture named it
     uint32_t boundTarget = 0;
+    int frames = 0;  // BeginFrame calls
     int presents = 0;
     bool refuseResize = false;  // the next back-buffer changes fail
     int backBufferWidth = 0, backBufferHeight = 0;
@@ -103,6 +104,7 @@ public:
         const size_t per = primitive == host::Primitive::Lines ? 2 : primitive == host::Primitive::Triangles ? 3 : 4;
         draws.push_back({primitive, std::vector<host::GpuVertex>(vertices, vertices + count * per), count, state});
     }
+    void BeginFrame() override { ++frames; }
     void Present() override { ++presents; }
     bool ReadBackBuffer(int&, int&, uint8_t*, size_t) override { return false; }
     int MaxTextureSize() const override { return 16384; }
