@@ -18,13 +18,13 @@ constexpr int kHeight = 600;
 class ReportContext : public testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_NE(host::DescribeVideoDevice(), "Unknown");
+        // The report keeps its context only when no other was current.
         SDL_GL_MakeCurrent(nullptr, nullptr);
+        ASSERT_NE(host::DescribeVideoDevice(), "Unknown");
     }
     void TearDown() override {
-        // Whatever a case left kept goes, so that it cannot reach the next.
-        if (void* left = host::TakeReportContext(nullptr, true))
-            SDL_GL_DeleteContext(left);
+        // Whatever a case left kept is freed (no window takes it), so it cannot reach the next.
+        EXPECT_EQ(host::TakeReportContext(nullptr, true), nullptr);
     }
     void OpenWindow(bool depthStencil) {
         host::GlBackend::RequestWindowBuffers(depthStencil);
