@@ -3,7 +3,9 @@
 // The first run finds an empty player folder (a first start); the others find what it left.
 // Each run's time is split into the game's construction (the first scripts), Init (audio,
 // log, window and renderer, resources, players, the scripts' InitResources and
-// StartApplication) and the first frame (update, draw and present).
+// StartApplication) and the first frame (update, draw and present). Each part and the total
+// is printed as the median and the spread of the later starts, with the machine's load
+// average before and after: other work on the machine moves these figures a lot.
 //
 //   SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy ./startup_bench [runs]
 
@@ -107,8 +109,30 @@ bool StartChild(const char* self, const std::string& home, Split& split) {
            std::sscanf(text.c_str(), "%lf %lf %lf", &split.construct, &split.init, &split.firstFrame) == 3;
 }
 
-void PrintRow(const char* what, const Split& s) {
-    std::printf("%-22s %10.1f %10.1f %12.1f %10.1f\n", what, s.construct, s.init, s.firstFrame, s.Total());
+// The machine's load over the last minute, from /proc/loadavg; negative when unreadable.
+double LoadAverage() {
+    double load = -1;
+    if (std::FILE* file = std::fopen("/proc/loadavg", "r")) {
+        if (std::fscanf(file, "%lf", &load) != 1)
+            load = -1;
+        std::fclose(file);
+    }
+    return load;
+}
+
+// Median and spread of one part of the starts.
+struct Spread {
+    double median = 0, min = 0, max = 0;
+};
+
+Spread SpreadOf(const std::vector<Split>& runs, double (*part)(const Split&)) {
+    std::vector<double> values;
+    for (const Split& run : runs)
+        values.push_back(part(run));
+    std::sort(values.begin(), values.end());
+    const std::size_t n = values.size();
+    const double median = n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+    return {median, values.front(), values.back()};
 }
 
 } // namespace
@@ -123,6 +147,7 @@ int main(int argc, char** argv) {
     if (home.Path().empty())
         return 1;
     const std::string self = "/proc/self/exe";
+    const double loadBefore = LoadAverage();
     std::vector<Split> later;
     Split first;
     for (int i = 0; i < runs; ++i) {
@@ -136,12 +161,24 @@ int main(int argc, char** argv) {
         else
             later.push_back(split);
     }
-    std::sort(later.begin(), later.end(), [](const Split& a, const Split& b) { return a.Total() < b.Total(); });
-    std::printf("main to the first presented frame, ms (%d runs after the first)\n", runs - 1);
-    std::printf("%-22s %10s %10s %12s %10s\n", "", "construct", "Init", "first frame", "total");
-    PrintRow("first start", first);
-    PrintRow("fastest", later.front());
-    PrintRow("median", later[later.size() / 2]);
-    PrintRow("slowest", later.back());
+    const double loadAfter = LoadAverage();
+    std::printf("main to the first presented frame, ms; %d later starts, load average %.1f before and %.1f after\n",
+                runs - 1, loadBefore, loadAfter);
+    std::printf("first start: construction %.1f, Init %.1f, first frame %.1f, total %.1f\n", first.construct,
+                first.init, first.firstFrame, first.Total());
+    std::printf("%-14s %10s %19s\n", "later starts", "median", "spread (min-max)");
+    const struct {
+        const char* name;
+        double (*part)(const Split&);
+    } parts[] = {
+        {"construction", [](const Split& s) { return s.construct; }},
+        {"Init", [](const Split& s) { return s.init; }},
+        {"first frame", [](const Split& s) { return s.firstFrame; }},
+        {"total", [](const Split& s) { return s.Total(); }},
+    };
+    for (const auto& part : parts) {
+        const Spread spread = SpreadOf(later, part.part);
+        std::printf("%-14s %10.1f %9.1f-%-9.1f\n", part.name, spread.median, spread.min, spread.max);
+    }
     return 0;
 }

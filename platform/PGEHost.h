@@ -19,7 +19,9 @@ class PGEHost {
 public:
     // The window, for the layers above that need its native handle.
     virtual host::Window& GetWindow() = 0;
-    // What the last frame drew: the back buffer, rows top first, B,G,R,A bytes.
+    // What the last frame drew: the back buffer, rows top first, B,G,R,A bytes. A window whose
+    // swap lost the frame has it drawn once more (the render function, as a repaint) and keeps
+    // it from then on, which costs a copy at every present.
     virtual bool ReadBackBuffer(int& width, int& height, std::vector<uint8_t>& bgra) = 0;
     virtual void System_SetCursor(pgeCursor cursor) = 0;
     // The handle given to the last System_SetCursor; null after the shown cursor was freed.

@@ -160,9 +160,7 @@ public:
     host::Window& GetWindow() override { return window_; }
     // Texture_Free calls that named no texture (diagnostics; the frees did nothing).
     uint64_t StrayTextureFrees() const { return renderer_.StrayTextureFrees(); }
-    bool ReadBackBuffer(int& width, int& height, std::vector<uint8_t>& bgra) override {
-        return renderer_.ReadBackBuffer(width, height, bgra);
-    }
+    bool ReadBackBuffer(int& width, int& height, std::vector<uint8_t>& bgra) override;
     void System_SetCursor(pgeCursor cursor) override;
     pgeCursor System_GetCursor() override { return cursor_; }
     pgeCursor System_GetStandardCursor(pgeStandardCursor kind) override;

@@ -71,13 +71,25 @@ void PGE_Impl::System_Snapshot(const char* filename) {
     }
     int width = 0, height = 0;
     std::vector<uint8_t> bgra;
-    if (!renderer_.ReadBackBuffer(width, height, bgra))
+    if (!ReadBackBuffer(width, height, bgra))
         return;
     std::vector<uint8_t> bgr(static_cast<size_t>(width) * height * 3);
     for (size_t i = 0, n = static_cast<size_t>(width) * height; i < n; ++i)
         std::copy_n(&bgra[i * 4], 3, &bgr[i * 3]);
     if (!WriteBmp24(path, width, height, bgr))
         PostError("System_Snapshot: Can't write " + path);
+}
+
+bool PGE_Impl::ReadBackBuffer(int& width, int& height, std::vector<uint8_t>& bgra) {
+    if (renderer_.ReadBackBuffer(width, height, bgra))
+        return true;
+    // Drawn straight into a window whose swap lost the frame: from now on the frame is kept
+    // for reading, and this once it is drawn again, as a repaint of the window draws it.
+    if (!gl_ || gl_->HoldsFrame() || gl_->KeepsFrame() || renderer_.SceneOpen() || !funcs_[PGE_RENDERFUNC])
+        return false;
+    gl_->KeepFrame();
+    funcs_[PGE_RENDERFUNC]();
+    return renderer_.ReadBackBuffer(width, height, bgra);
 }
 
 bool PGE_Impl::System_IsActive() { return active_; }

@@ -1,5 +1,6 @@
 #include "host/gpu/GlBackend.h"
 #include "host/gpu/DrawAnalysis.h"
+#include "host/gpu/VideoDevice.h"
 #include "host/window/DisplaySource.h"
 #include "host/window/Window.h"
 
@@ -11,10 +12,15 @@
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
 #include <vector>
 
 namespace host {
 namespace {
+
+// What the last RequestWindowBuffers asked of the windows made after it.
+std::optional<bool> requestedDepthStencil;
+bool simulateSwappedBuffers = false;
 
 constexpr size_t kMaxQuadsPerDraw = 1000;
 constexpr size_t kRingVertices = 32768;  // 1 MiB of streamed vertices between orphanings
@@ -214,6 +220,17 @@ void GlBackend::RequestWindowBuffers(bool depthStencil) {
     SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, depthStencil ? 8 : 0);
     SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, 0);
     SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, 0);
+    requestedDepthStencil = depthStencil;
+}
+
+void GlBackend::RequestContextAttributes() {
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, 0);
+    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, 0);
+    SDL_GL_SetAttribute(SDL_GL_FRAMEBUFFER_SRGB_CAPABLE, 0);
 }
 
 GlBackend::~GlBackend() { Destroy(); }
@@ -225,14 +242,14 @@ bool GlBackend::Create(Window& window, bool vsync) {
         error_ = "no window";
         return false;
     }
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
-    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, 0);
-    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, 0);
-    SDL_GL_SetAttribute(SDL_GL_FRAMEBUFFER_SRGB_CAPABLE, 0);
-    SDL_GLContext context = SDL_GL_CreateContext(window.Native());
+    RequestContextAttributes();
+    // The window's buffers were asked for before it was made; the system report's context
+    // was made with the same ones when they were the report's.
+    SDL_GLContext context = static_cast<SDL_GLContext>(
+        requestedDepthStencil ? TakeReportContext(window.Native(), *requestedDepthStencil) : nullptr);
+    const bool adopted = context != nullptr;
+    if (!context)
+        context = SDL_GL_CreateContext(window.Native());
     if (!context) {
         error_ = SDL_GetError();
         return false;
@@ -246,6 +263,14 @@ bool GlBackend::Create(Window& window, bool vsync) {
     }
     SetVsync(vsync);
     KeepHeapForSoftwareRenderer();
+    if (adopted) {
+        // A context starts with the viewport and scissor box of the first surface it was
+        // current on: the report's tiny window.
+        int width = 0, height = 0;
+        SDL_GL_GetDrawableSize(window.Native(), &width, &height);
+        glViewport(0, 0, width, height);
+        glScissor(0, 0, width, height);
+    }
     if (!CreateObjects()) {
         Destroy();
         return false;
@@ -381,7 +406,7 @@ void GlBackend::Destroy() {
     vertexArray_ = vertexBuffer_ = indexBuffer_ = white_ = stage1Sampler_ = 0;
     std::memset(samplers_, 0, sizeof samplers_);
     backFramebuffer_ = boundTarget_ = 0;
-    direct_ = upperLeft_ = false;
+    direct_ = upperLeft_ = frameLost_ = false;
     maxTextureSize_ = 0;
     applied_ = Applied();
 }
@@ -424,6 +449,7 @@ void GlBackend::ReadWindowFormat() {
         return static_cast<int>(value);
     };
     const GLenum color = windowDoubleBuffered_ ? GL_BACK_LEFT : GL_FRONT_LEFT;
+    windowDoubleBuffered_ = windowDoubleBuffered_ || simulateSwappedBuffers;
     // The offscreen buffer's exact formats: anything else would blend or quantise differently.
     windowRgb8_ = bits(color, GL_FRAMEBUFFER_ATTACHMENT_RED_SIZE) == 8 &&
                   bits(color, GL_FRAMEBUFFER_ATTACHMENT_GREEN_SIZE) == 8 &&
@@ -434,10 +460,9 @@ void GlBackend::ReadWindowFormat() {
 }
 
 bool GlBackend::WindowFits(int width, int height, bool depthStencil) const {
-    // A swap leaves a double-buffered window's back buffer undefined, and a snapshot taken
-    // after it must still show the frame: only a single buffer keeps it (SDL's offscreen
-    // windows have one). Double-buffered windows keep the offscreen buffer and its copy.
-    if (!canFlipOrigin_ || !window_ || !windowRgb8_ || windowDoubleBuffered_)
+    // A swap leaves a double-buffered window's back buffer undefined: once someone asks to
+    // read the frame after the present, such a window keeps the offscreen buffer and its copy.
+    if (!canFlipOrigin_ || !window_ || !windowRgb8_ || (windowDoubleBuffered_ && keepFrame_))
         return false;
     // Without depth the depth test never runs, but a stencil buffer would make the stencil
     // test bite where the offscreen buffer has none.
@@ -486,6 +511,7 @@ bool GlBackend::MakeOffscreenStorage(int width, int height, bool depthStencil) {
 bool GlBackend::BuildBackBuffer(int width, int height, bool depthStencil) {
     DeleteBackBuffer();
     backDepthStencilWanted_ = depthStencil;
+    frameLost_ = false;  // new storage starts cleared
     bool complete = true;
     direct_ = WindowFits(width, height, depthStencil);
     if (direct_) {
@@ -751,6 +777,8 @@ void GlBackend::Clear(const GpuRect& rect, uint32_t argb, float z, uint32_t sten
         glDepthMask(GL_TRUE);
     SetScissor(rect);
     glClear(mask);
+    if (boundTarget_ == 0)
+        frameLost_ = false;
     if (reopenDepth)
         glDepthMask(applied_.depthWrite ? GL_TRUE : GL_FALSE);
     if (applied_.known && applied_.viewportKnown)
@@ -892,6 +920,8 @@ void GlBackend::Draw(Primitive primitive, const GpuVertex* vertices, size_t coun
     const TextureFacts* texture0 = found != textures_.end() ? &found->second : nullptr;
     Apply(state, DrawIsOpaque(state, texture0, vertices, vertexTotal),
           primitive != Primitive::Lines && TexelsOnPixels(state, texture0, vertices, vertexTotal, perPrimitive));
+    if (boundTarget_ == 0)
+        frameLost_ = false;
     const size_t chunk = primitive == Primitive::Quads ? kMaxQuadsPerDraw : kRingVertices / perPrimitive;
     while (count > 0) {
         const size_t primitives = std::min(count, chunk);
@@ -962,7 +992,28 @@ void GlBackend::Present() {
         glBindFramebuffer(GL_FRAMEBUFFER, BoundName());
     }
     SDL_GL_SwapWindow(window_->Native());
+    if (direct_ && windowDoubleBuffered_) {
+        frameLost_ = true;
+        if (simulateSwappedBuffers) {
+            glBindFramebuffer(GL_FRAMEBUFFER, 0);
+            glDisable(GL_SCISSOR_TEST);
+            glClearColor(1, 0, 1, 1);
+            glClear(GL_COLOR_BUFFER_BIT);
+            if (scissorOn_)
+                glEnable(GL_SCISSOR_TEST);
+            glBindFramebuffer(GL_FRAMEBUFFER, BoundName());
+        }
+    }
 }
+
+void GlBackend::KeepFrame() {
+    keepFrame_ = true;
+    if (context_ && direct_ && backSize_.width > 0 && !WindowFits(backSize_.width, backSize_.height,
+                                                                  backDepthStencilWanted_))
+        MoveBackBuffer(false);
+}
+
+void GlBackend::SimulateSwappedBuffersForTests(bool on) { simulateSwappedBuffers = on; }
 
 PresentArea GlBackend::ShownArea() const {
     // Drawn straight into the window, the frame is the window's own buffer.
@@ -976,7 +1027,8 @@ PresentArea GlBackend::ShownArea() const {
 bool GlBackend::ReadBackBuffer(int& width, int& height, uint8_t* bgra, size_t capacity) {
     width = backSize_.width;
     height = backSize_.height;
-    if (!context_ || (!backColor_ && !direct_) || !bgra || capacity < static_cast<size_t>(width) * height * 4)
+    if (!context_ || (!backColor_ && !direct_) || frameLost_ || !bgra ||
+        capacity < static_cast<size_t>(width) * height * 4)
         return false;
     if (!direct_) {
         glBindFramebuffer(GL_READ_FRAMEBUFFER, backFramebuffer_);

@@ -1,10 +1,12 @@
 #pragma once
 // The drawing backend on OpenGL 3.3 core. Rectangles come in the engine's top-left pixel
 // coordinates. The frame is drawn straight into the window when the window's own buffer
-// matches the back buffer (single, same size, 8-bit RGB without alpha, D24S8 when asked)
-// and the driver can put the clip-space origin at the top; otherwise into an offscreen back
-// buffer stored top row first, which Present copies to the window upside down, scaled into
-// its PresentArea when the window has another size. Render targets are always stored top
+// matches the back buffer (same size, 8-bit RGB without alpha, D24S8 when asked) and the
+// driver can put the clip-space origin at the top; otherwise into an offscreen back buffer
+// stored top row first, which Present copies to the window upside down, scaled into its
+// PresentArea when the window has another size. A double-buffered window loses the frame
+// at the swap; once KeepFrame is asked for, such a window keeps the offscreen buffer and
+// its copy, so that the last frame can be read between frames. Render targets are always stored top
 // row first. Two shortcuts give the same pixels for less work on a software rasteriser: a
 // draw that hides what lies beneath skips blending and the alpha test, and a texture shown
 // at its own size is sampled nearest instead of linearly (DrawAnalysis works both out).
@@ -26,6 +28,9 @@ public:
     // 8-bit RGB, and a 24-bit depth with an 8-bit stencil buffer when `depthStencil`. The
     // window picks its pixel format when it is made, so call this before creating it.
     static void RequestWindowBuffers(bool depthStencil);
+    // The context every backend makes: OpenGL 3.3 core, double-buffered, no multisampling,
+    // no sRGB. Create asks for it itself; for whoever makes a context to hand over.
+    static void RequestContextAttributes();
 
     GlBackend() = default;
     ~GlBackend() override;
@@ -64,6 +69,16 @@ public:
     int MaxTextureSize() const override { return maxTextureSize_; }
     // True while the back buffer is the window's own framebuffer (no copy on present).
     bool DrawsToWindow() const { return direct_; }
+    // False from a swap of a double-buffered window drawn straight into until the next
+    // drawing: the back buffer no longer holds the frame, and ReadBackBuffer refuses.
+    bool HoldsFrame() const { return !frameLost_; }
+    // From now on the frame is drawn offscreen wherever the swap would lose it, so that it
+    // can still be read after the present. What the back buffer held moves with it.
+    void KeepFrame();
+    bool KeepsFrame() const { return keepFrame_; }
+    // For tests, whose windows have a single buffer: every window made from now on counts as
+    // double-buffered, and each swap leaves its back buffer magenta, as a swap may.
+    static void SimulateSwappedBuffersForTests(bool on);
     // Where Present shows the back buffer in the window, in window pixels (the window is
     // made without high-DPI scaling, so its pixels are its drawable's).
     PresentArea ShownArea() const;
@@ -146,6 +161,8 @@ private:
     bool direct_ = false;          // the back buffer is the window's framebuffer
     bool canFlipOrigin_ = false;   // glClipControl is there
     bool windowDoubleBuffered_ = false;
+    bool keepFrame_ = false;        // KeepFrame was asked for
+    bool frameLost_ = false;        // swapped away, nothing drawn since
     bool windowRgb8_ = false;
     int windowDepthBits_ = 0, windowStencilBits_ = 0;
     uint32_t boundTarget_ = 0;      // 0: the back buffer

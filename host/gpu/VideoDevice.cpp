@@ -1,4 +1,5 @@
 #include "host/gpu/VideoDevice.h"
+#include "host/gpu/GlBackend.h"
 #include "host/window/DisplaySource.h"
 
 #include <SDL2/SDL.h>
@@ -10,13 +11,19 @@
 namespace host {
 namespace {
 
-void RequestCoreContext(bool depthStencil) {
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
-    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, depthStencil ? 24 : 0);
-    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, depthStencil ? 8 : 0);
+// The report's context, kept for the first game window that asks for the same buffers.
+struct KeptContext {
+    SDL_Window* window = nullptr;
+    SDL_GLContext context = nullptr;
+};
+KeptContext g_kept;
+
+void DropKeptContext() {
+    if (g_kept.context)
+        SDL_GL_DeleteContext(g_kept.context);
+    if (g_kept.window)
+        SDL_DestroyWindow(g_kept.window);
+    g_kept = KeptContext();
 }
 
 const char* GlText(GLenum name) {
@@ -50,7 +57,9 @@ void DriverVersion(const std::string& text, int parts[4]) {
 std::string DescribeVideoDevice() {
     if (!EnsureVideo())
         return "Unknown";
-    RequestCoreContext(false);
+    // The buffers and context the game's window will ask for, so that it can take this one.
+    GlBackend::RequestWindowBuffers(true);
+    GlBackend::RequestContextAttributes();
     SDL_Window* window = SDL_CreateWindow("", 0, 0, 16, 16, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
     if (!window)
         return "Unknown";
@@ -69,12 +78,31 @@ std::string DescribeVideoDevice() {
                       GlText(GL_RENDERER), GlText(GL_VENDOR), parts[0], parts[1], parts[2], parts[3],
                       static_cast<int>(maxTexture), static_cast<int>(maxTexture));
         description = buffer;
-        SDL_GL_DeleteContext(context);
     }
+    if (context && !(previous && previousWindow)) {
+        DropKeptContext();
+        g_kept = {window, context};
+        return description;
+    }
+    if (context)
+        SDL_GL_DeleteContext(context);
     SDL_DestroyWindow(window);
     if (previous && previousWindow)
         SDL_GL_MakeCurrent(previousWindow, previous);
     return description;
+}
+
+void* TakeReportContext(SDL_Window* window, bool depthStencil) {
+    if (!g_kept.context)
+        return nullptr;
+    if (!depthStencil || !window || SDL_GL_MakeCurrent(window, g_kept.context) != 0) {
+        DropKeptContext();
+        return nullptr;
+    }
+    SDL_GLContext context = g_kept.context;
+    g_kept.context = nullptr;
+    DropKeptContext();
+    return context;
 }
 
 } // namespace host

@@ -646,4 +646,49 @@ TEST_P(GlBackendTest, DestroyReleasesTheContext) {
 INSTANTIATE_TEST_SUITE_P(Surfaces, GlBackendTest, testing::Bool(),
                          [](const testing::TestParamInfo<bool>& info) { return info.param ? "Window" : "Offscreen"; });
 
+// A double-buffered window is drawn into straight, with no copy at the present; its swap
+// loses the frame, which is then never read as if it were the frame. Once the frame is to be
+// kept, the window keeps the offscreen buffer and the frame outlives the present.
+TEST(GlBackendSwappedWindow, TheFrameIsReadOnlyWhileSomethingHoldsIt) {
+    host::GlBackend::SimulateSwappedBuffersForTests(true);
+    struct Restore {
+        ~Restore() { host::GlBackend::SimulateSwappedBuffersForTests(false); }
+    } restore;
+    host::GlBackend::RequestWindowBuffers(true);
+    host::Window window;
+    ASSERT_TRUE(window.Create("GlBackendSwappedWindow", kWidth, kHeight, false)) << window.Error();
+    host::GlBackend gpu;
+    ASSERT_TRUE(gpu.Create(window, false)) << gpu.Error();
+    ASSERT_TRUE(gpu.ResizeBackBuffer(kWidth, kHeight, true));
+    EXPECT_TRUE(gpu.DrawsToWindow()) << "no copy at the present";
+    Image image;
+    image.bgra.resize(static_cast<size_t>(kWidth) * kHeight * 4);
+    const auto read = [&] {
+        return gpu.ReadBackBuffer(image.width, image.height, image.bgra.data(), image.bgra.size());
+    };
+    const GpuRect whole{0, 0, kWidth, kHeight};
+
+    gpu.Clear(whole, 0xFFFF0000, 1, 0, 7);
+    ASSERT_TRUE(read()) << "before the present the back buffer is the frame";
+    EXPECT_TRUE(FilledExactly(image, whole, kRed, kRed));
+    gpu.Present();
+    EXPECT_FALSE(gpu.HoldsFrame());
+    EXPECT_FALSE(read()) << "the swap left the back buffer undefined";
+    gpu.Clear(whole, 0xFF00FF00, 1, 0, 7);
+    EXPECT_TRUE(gpu.HoldsFrame());
+    ASSERT_TRUE(read());
+    EXPECT_TRUE(FilledExactly(image, whole, kGreen, kGreen));
+
+    gpu.KeepFrame();
+    EXPECT_TRUE(gpu.KeepsFrame());
+    EXPECT_FALSE(gpu.DrawsToWindow());
+    ASSERT_TRUE(read()) << "what was drawn moved with the back buffer";
+    EXPECT_TRUE(FilledExactly(image, whole, kGreen, kGreen));
+    gpu.Clear(whole, 0xFF0000FF, 1, 0, 7);
+    gpu.Present();
+    EXPECT_TRUE(gpu.HoldsFrame());
+    ASSERT_TRUE(read()) << "the kept frame outlives the present";
+    EXPECT_TRUE(FilledExactly(image, whole, kBlue, kBlue));
+}
+
 } // namespace

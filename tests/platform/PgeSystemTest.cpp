@@ -1,7 +1,13 @@
 // Instance life cycle, the log hook, error texts and snapshots.
 #include "PgeTestSupport.h"
 
+#include "host/gpu/GlBackend.h"
+
+#include <array>
+#include <cstdint>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -98,6 +104,70 @@ protected:
     }
     fs::path folder_;
 };
+
+// The frame loop's callbacks for the swapped window below: two frames of one colour.
+PGE* g_drawer = nullptr;
+int g_frames = 0;
+int g_renders = 0;
+uint32_t g_colour = 0;
+
+bool TwoFrames() { return ++g_frames > 2; }
+
+bool DrawColour() {
+    ++g_renders;
+    if (g_drawer->Gfx_BeginScene()) {
+        g_drawer->Gfx_Clear(g_colour);
+        g_drawer->Gfx_EndScene();
+    }
+    return false;
+}
+
+// The B, G, R bytes of a pixel of a 24-bit shot (rows bottom first, padded to 4 bytes).
+std::array<uint8_t, 3> ShotPixel(const std::string& shot, int width, int height, int x, int y) {
+    const size_t pitch = (static_cast<size_t>(width) * 3 + 3) / 4 * 4;
+    const size_t at = 54 + static_cast<size_t>(height - 1 - y) * pitch + static_cast<size_t>(x) * 3;
+    if (shot.size() < at + 3)
+        return {};
+    return {static_cast<uint8_t>(shot[at]), static_cast<uint8_t>(shot[at + 1]), static_cast<uint8_t>(shot[at + 2])};
+}
+
+// A window whose swap loses the frame is drawn into without a copy; a read between frames
+// then draws the frame once more, as a repaint does, and from then on the frame is kept.
+TEST_F(PgeSnapshot, BetweenFramesOfASwappedWindowFindsTheLastFrame) {
+    host::GlBackend::SimulateSwappedBuffersForTests(true);
+    struct Restore {
+        ~Restore() { host::GlBackend::SimulateSwappedBuffersForTests(false); }
+    } restore;
+    g_drawer = pge_;
+    g_frames = g_renders = 0;
+    g_colour = 0xFF336699;
+    pge_->System_SetStateFunc(PGE_FRAMEFUNC, &TwoFrames);
+    pge_->System_SetStateFunc(PGE_RENDERFUNC, &DrawColour);
+    Initiate();
+    ASSERT_TRUE(pge_->System_Start());
+    ASSERT_EQ(g_renders, 2);
+
+    int width = 0, height = 0;
+    std::vector<uint8_t> bgra;
+    ASSERT_TRUE(impl_->ReadBackBuffer(width, height, bgra));
+    ASSERT_EQ(bgra.size(), static_cast<size_t>(width) * height * 4);
+    for (size_t at : {size_t{0}, bgra.size() - 4}) {
+        EXPECT_EQ(bgra[at], 0x99) << at;
+        EXPECT_EQ(bgra[at + 1], 0x66) << at;
+        EXPECT_EQ(bgra[at + 2], 0x33) << at;
+    }
+    EXPECT_EQ(g_renders, 3) << "drawn once more for the read";
+
+    g_frames = 0;
+    g_colour = 0xFF00FF00;
+    ASSERT_TRUE(pge_->System_Start());
+    EXPECT_EQ(g_renders, 5);
+    pge_->System_Snapshot("named.bmp");
+    EXPECT_EQ(g_renders, 5) << "the kept frame needs no second drawing";
+    const std::string shot = ReadFile(folder_ / "named.bmp");
+    for (const auto& [x, y] : {std::pair{0, 0}, std::pair{width - 1, height - 1}})
+        EXPECT_EQ(ShotPixel(shot, width, height, x, y), (std::array<uint8_t, 3>{0x00, 0xFF, 0x00})) << x << "," << y;
+}
 
 TEST_F(PgeSnapshot, FillsTheFirstGapAndNeverOverwrites) {
     Initiate();
