@@ -169,8 +169,14 @@ public:
         }
         glClear(GL_COLOR_BUFFER_BIT);
         glBindTexture(GL_TEXTURE_2D, texture_);
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices_.size() * sizeof(pgeVertex)), vertices_.data(),
-                     GL_STREAM_DRAW);
+        // The buffer's storage is made once at its largest size and only written after that:
+        // storage specified anew every frame costs the driver fresh memory each time.
+        const size_t bytes = vertices_.size() * sizeof(pgeVertex);
+        if (vertexBytes_ < bytes) {
+            glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(bytes), nullptr, GL_STREAM_DRAW);
+            vertexBytes_ = bytes;
+        }
+        glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), vertices_.data());
         glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(n * 6), GL_UNSIGNED_INT, nullptr);
         SDL_GL_SwapWindow(window_);
     }
@@ -180,6 +186,7 @@ private:
     int size_;
     GLuint texture_ = 0, program_ = 0, vao_ = 0, vbo_ = 0, ibo_ = 0;
     size_t indexCount_ = 0;
+    size_t vertexBytes_ = 0;
     std::vector<pgeVertex> vertices_;
 };
 
