@@ -237,7 +237,9 @@ struct Row {
 };
 
 std::vector<Row> RowsFromArguments(int argc, char** argv) {
-    const std::vector<Row> all = {{32, 0}, {32, 1000}, {32, 10000}, {32, 50000}, {4, 10000}, {4, 50000}};
+    // The small sprites first: after the rows of many large ones the driver's heap is large
+    // and scattered, and the plain loop, which never waits for the driver, slows down with it.
+    const std::vector<Row> all = {{4, 10000}, {4, 50000}, {32, 0}, {32, 1000}, {32, 10000}, {32, 50000}};
     if (argc <= 3)
         return all;
     std::vector<Row> picked;
